@@ -1,0 +1,28 @@
+// The key reads every program uses, over a Console.
+#include "platform/console.h"
+
+bool key_waiting(Console& c) { return c.owed_scan >= 0 || c.key_pending(); }
+
+KeyCode read_key(Console& c) {
+    if (c.owed_scan >= 0) {
+        // The rest of a key half read through read_char.
+        KeyCode k = static_cast<KeyCode>(c.owed_scan << 8);
+        c.owed_scan = -1;
+        return k;
+    }
+    return c.take_key();
+}
+
+uint8_t read_char(Console& c) {
+    if (c.owed_scan >= 0) {
+        uint8_t s = static_cast<uint8_t>(c.owed_scan);
+        c.owed_scan = -1;
+        return s;
+    }
+    KeyCode k = c.take_key();
+    if (key_char(k) == 0) {
+        c.owed_scan = key_scan(k);
+        return 0;
+    }
+    return key_char(k);
+}

@@ -1,0 +1,28 @@
+// The keyboard as the programs see it: PC key codes, a non-blocking status
+// check and the DOS two-part character read.
+#pragma once
+
+#include "platform/key_codes.h"
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // True when a key is pending. When none is, it may wait for input, but
+    // never past the next change of clock_seconds, so polling loops that
+    // also watch the clock cost no processor time.
+    virtual bool key_pending() = 0;
+    // Waits for a key and takes it.
+    virtual KeyCode take_key() = 0;
+
+    // Scan code still owed by read_char after it gave 0, or -1.
+    int owed_scan = -1;
+};
+
+// Console status: a key is waiting (the key stays waiting).
+bool key_waiting(Console& c);
+// BIOS keyboard service 00h: waits for a key and returns its key code.
+KeyCode read_key(Console& c);
+// DOS character read: the key's character; for a key without one, 0 and
+// then, on the next call, its scan code.
+uint8_t read_char(Console& c);

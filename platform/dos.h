@@ -1,0 +1,23 @@
+// DOS drives, directories and program starts, mapped onto the host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Dos {
+public:
+    virtual ~Dos() = default;
+    // Makes drive number (A = 0) current; a number that names no drive
+    // changes nothing.
+    virtual void select_drive(int number) = 0;
+    // Makes the directory current on its drive (the current drive unless the
+    // text names one); trailing blanks are no part of the name. False when
+    // the directory does not exist.
+    virtual bool change_directory(const char* text) = 0;
+    // The current drive and directory in DOS form, at most 80 characters.
+    virtual std::string get_current_directory() = 0;
+    // Starts the program file as a child and waits for its end. args[0] is
+    // the first argument; the others, each after one blank, form the command
+    // line. Returns -1 when the program cannot be started, else its status.
+    virtual int run_child(const char* path, const std::vector<std::string>& args) = 0;
+};
