@@ -1,0 +1,77 @@
+// The menu list: the seven shell colours and up to three pages of five
+// program entries, and the binary file both programs share (little-endian
+// 16-bit words, 265-byte records, no header).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+#include "common/screen_cells.h"
+
+inline constexpr int kMaxPages = 3;
+inline constexpr int kMaxEntries = 5;
+
+// One program entry, stored as its raw bytes. Every text field holds its text
+// blank-padded to full width and a NUL in its last byte.
+struct MenuEntry {
+    char start_from;           // 'D' data directory, 'P' program directory
+    char name[21];             // shown on the menu
+    char program_path[81];     // drive letter first
+    char data_directory[81];   // drive letter first
+    char command_tail[81];     // arguments for the program
+};
+static_assert(sizeof(MenuEntry) == 265);
+static_assert(offsetof(MenuEntry, name) == 1);
+static_assert(offsetof(MenuEntry, program_path) == 22);
+static_assert(offsetof(MenuEntry, data_directory) == 103);
+static_assert(offsetof(MenuEntry, command_tail) == 184);
+
+// The seven colour words; only their low bytes are used.
+struct ColourWords {
+    int16_t screen_background;
+    int16_t item_foreground;
+    int16_t selected_foreground;
+    int16_t selected_background;
+    int16_t title_foreground;
+    int16_t time_date_foreground;
+    int16_t page_foreground;
+};
+static_assert(sizeof(ColourWords) == 14);
+
+// Colours taken when the file is missing.
+inline constexpr ColourWords kDefaultColours{0, 7, 15, 0, 15, 15, 15};
+
+struct MenuList {
+    ColourWords colours;
+    int16_t page_count;                       // 0 to 3
+    int16_t entry_count[kMaxPages];           // 1 to 5 on a page in use
+    MenuEntry entries[kMaxPages][kMaxEntries];
+};
+
+// The template of a new entry: 'D' and every text field all blanks.
+extern const MenuEntry blank_entry;
+
+enum class LoadMode { Shell, Maintenance };
+
+// What a Maintenance-mode load found.
+enum class LoadResult { Loaded, Missing };
+
+// Size in bytes of the file holding the list.
+size_t menu_list_file_size(const MenuList& list);
+// Fills the list from the file's bytes, over a zeroed list: counts are kept
+// within 0..3 pages and 0..5 entries, surplus records are skipped, a page
+// cut short counts the records read whole, and every text ends in a NUL.
+void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list);
+// The file's bytes for the list.
+std::vector<uint8_t> encode_menu_list(const MenuList& list);
+
+// Fills the list from the menu list file. Shell mode loops through the
+// missing-file message and the maintenance program until the file opens,
+// and ends the program on a read error; Maintenance mode takes the default
+// colours and no pages when the file is missing.
+LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode);
+// Replaces the menu list file with the list; failures are shown on the
+// screen and leave the old file whole.
+void save_menu_list(Machine& machine, VideoState& video, const MenuList& list);

@@ -1,0 +1,122 @@
+// The platform fakes used by the unit tests.
+#include "tests/unit/fake_machine.h"
+
+#include <algorithm>
+
+void FakeClock::advance(int32_t n) {
+    seconds += n;
+    int total = (time.hour * 3600 + time.minute * 60 + time.second + n) % 86400;
+    if (total < 0) total += 86400;
+    time = TimeOfDay{static_cast<int16_t>(total / 3600), static_cast<int16_t>(total / 60 % 60),
+                     static_cast<int16_t>(total % 60)};
+}
+
+void FakeConsole::type(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) script.push_back({clock_.seconds, k});
+}
+
+bool FakeConsole::key_pending() {
+    if (!script.empty() && script.front().at <= clock_.seconds) return true;
+    if (waited_ >= max_wait_seconds) throw ScriptExhausted();
+    ++waited_;
+    clock_.advance(1);
+    return false;
+}
+
+KeyCode FakeConsole::take_key() {
+    if (script.empty()) throw ScriptExhausted();
+    if (script.front().at > clock_.seconds) {
+        int32_t wait = script.front().at - clock_.seconds;
+        waited_ += wait;
+        clock_.advance(wait);
+    }
+    KeyCode k = script.front().key;
+    script.pop_front();
+    if (on_take) on_take(k);
+    return k;
+}
+
+void FakeDos::select_drive(int number) {
+    calls.push_back("select " + std::to_string(number));
+    if (number >= 0 && number < 26) current_drive = number;
+}
+
+bool FakeDos::change_directory(const char* text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    calls.push_back("cd " + t);
+    int drive = current_drive;
+    std::string dir = t;
+    if (t.size() >= 2 && t[1] == ':') {
+        drive = t[0] - 'A';
+        dir = t.substr(2);
+    }
+    std::string full = std::string(1, static_cast<char>('A' + drive)) + ":" + dir;
+    if (std::find(existing.begin(), existing.end(), full) == existing.end()) return false;
+    cwd[drive] = dir;
+    return true;
+}
+
+std::string FakeDos::get_current_directory() {
+    auto it = cwd.find(current_drive);
+    return std::string(1, static_cast<char>('A' + current_drive)) + ":" +
+           (it == cwd.end() ? std::string("\\") : it->second);
+}
+
+int FakeDos::run_child(const char* path, const std::vector<std::string>& args) {
+    std::vector<std::string> run{path};
+    run.insert(run.end(), args.begin(), args.end());
+    runs.push_back(run);
+    calls.push_back(std::string("run ") + path);
+    if (during_run) during_run();
+    return run_result;
+}
+
+ReadStatus FakeFileStore::read_file(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    auto it = files.find(path);
+    if (it == files.end()) return ReadStatus::CannotOpen;
+    out = it->second;
+    return read_status_override;
+}
+
+WriteStatus FakeFileStore::replace_file(const std::string& path,
+                                        const std::vector<uint8_t>& bytes) {
+    if (write_status_override != WriteStatus::Ok) return write_status_override;
+    ++writes;
+    files[path] = bytes;
+    return WriteStatus::Ok;
+}
+
+FakeMachine::FakeMachine() {
+    machine.console = &console;
+    machine.clock = &clock;
+    machine.dos = &dos;
+    machine.printer = &printer;
+    machine.files = &files;
+    machine.process = &process;
+    machine.menu_list_path = "/fake/vantrelo/MENULIST.DAT";
+    machine.kestravo_path = "/fake/bin/kestravo";
+}
+
+std::string screen_text(const DisplayMemory& d, int row, int col, int len) {
+    std::string s;
+    for (int i = 0; i < len; ++i) s.push_back(static_cast<char>(display_cell(d, row, col + i).ch));
+    return s;
+}
+
+uint8_t screen_attr(const DisplayMemory& d, int row, int col) {
+    return display_cell(d, row, col).attr;
+}
+
+std::string screen_dump(const DisplayMemory& d) {
+    std::string s;
+    for (int r = 0; r < kScreenRows; ++r) {
+        for (int c = 0; c < kScreenCols; ++c) {
+            uint8_t ch = display_cell(d, r, c).ch;
+            s.push_back(ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : ch == 0 ? ' ' : '?');
+        }
+        s.push_back('\n');
+    }
+    return s;
+}

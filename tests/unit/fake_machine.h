@@ -1,0 +1,126 @@
+// Fakes of the platform for unit tests: a scripted keyboard, a clock the
+// test moves, a DOS that records its calls, a printer buffer, an in-memory
+// file store and a process whose end throws.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+// Thrown by FakeProcess::exit_program.
+struct ProgramEnded {
+    int status;
+};
+
+// Thrown when a test waits for a key its script does not hold.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+class FakeClock : public Clock {
+public:
+    int32_t seconds = 1000;
+    Date date{1990, 1, 5};
+    TimeOfDay time{9, 7, 3};
+    int32_t clock_seconds() override { return seconds; }
+    Date read_date() override { return date; }
+    TimeOfDay read_time() override { return time; }
+    // Moves every reading on by n seconds (the time of day wraps at midnight).
+    void advance(int32_t n);
+};
+
+// Keys arrive at given clock readings. While none is due, key_pending waits
+// by moving the clock on one second, as the real keyboard waits for input
+// no longer than the next clock change.
+class FakeConsole : public Console {
+public:
+    explicit FakeConsole(FakeClock& clock) : clock_(clock) {}
+    struct Event {
+        int32_t at;  // clock reading from which the key is waiting
+        KeyCode key;
+    };
+    std::deque<Event> script;
+    // Upper bound of seconds key_pending may wait in all before it throws.
+    int32_t max_wait_seconds = 100000;
+    // Called after each key taken, e.g. to check the screen mid-script.
+    std::function<void(KeyCode)> on_take;
+
+    // Queues keys due now, in order.
+    void type(std::initializer_list<KeyCode> keys);
+    // Queues a key due once the clock reads at.
+    void type_at(int32_t at, KeyCode key) { script.push_back({at, key}); }
+
+    bool key_pending() override;
+    KeyCode take_key() override;
+
+private:
+    FakeClock& clock_;
+    int32_t waited_ = 0;
+};
+
+// Records every call; directories exist when listed in `existing`.
+class FakeDos : public Dos {
+public:
+    std::vector<std::string> calls;
+    int current_drive = 2;
+    std::vector<std::string> existing;  // e.g. "D:\\WORK"
+    std::map<int, std::string> cwd;     // per drive, e.g. {2, "\\"}
+    int run_result = 0;
+    std::vector<std::vector<std::string>> runs;  // path, then arguments
+    std::function<void()> during_run;
+
+    void select_drive(int number) override;
+    bool change_directory(const char* text) override;
+    std::string get_current_directory() override;
+    int run_child(const char* path, const std::vector<std::string>& args) override;
+};
+
+class FakePrinter : public Printer {
+public:
+    std::string bytes;
+    int jobs = 0;
+    void put_byte(uint8_t b) override { bytes.push_back(static_cast<char>(b)); }
+    void end_job() override { ++jobs; }
+};
+
+// Files in memory; a path can be made to fail.
+class FakeFileStore : public FileStore {
+public:
+    std::map<std::string, std::vector<uint8_t>> files;
+    ReadStatus read_status_override = ReadStatus::Ok;  // used when not Ok
+    WriteStatus write_status_override = WriteStatus::Ok;
+    int writes = 0;
+    ReadStatus read_file(const std::string& path, std::vector<uint8_t>& out) override;
+    WriteStatus replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
+};
+
+class FakeProcess : public Process {
+public:
+    std::string out;
+    [[noreturn]] void exit_program(int status) override { throw ProgramEnded{status}; }
+    void write_stdout(const std::string& text) override { out += text; }
+};
+
+// A Machine wired to the fakes above.
+struct FakeMachine {
+    FakeClock clock;
+    FakeConsole console{clock};
+    FakeDos dos;
+    FakePrinter printer;
+    FakeFileStore files;
+    FakeProcess process;
+    Machine machine;
+    FakeMachine();
+};
+
+// The characters of row `row` from `col`, `len` cells long.
+std::string screen_text(const DisplayMemory& d, int row, int col, int len);
+// The attribute of the cell.
+uint8_t screen_attr(const DisplayMemory& d, int row, int col);
+// Every row as text, for failure messages.
+std::string screen_dump(const DisplayMemory& d);
