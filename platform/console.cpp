@@ -26,3 +26,8 @@ uint8_t read_char(Console& c) {
     }
     return key_char(k);
 }
+
+void discard_typed_ahead(Console& c) {
+    c.owed_scan = -1;
+    while (c.key_ready()) c.take_key();
+}

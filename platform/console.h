@@ -12,6 +12,8 @@ public:
     // never past the next change of clock_seconds, so polling loops that
     // also watch the clock cost no processor time.
     virtual bool key_pending() = 0;
+    // True when a key is pending right now; never waits.
+    virtual bool key_ready() = 0;
     // Waits for a key and takes it.
     virtual KeyCode take_key() = 0;
 
@@ -26,3 +28,5 @@ KeyCode read_key(Console& c);
 // DOS character read: the key's character; for a key without one, 0 and
 // then, on the next call, its scan code.
 uint8_t read_char(Console& c);
+// Throws away every key typed ahead, without waiting for more.
+void discard_typed_ahead(Console& c);

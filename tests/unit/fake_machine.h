@@ -56,6 +56,7 @@ public:
     void type_at(int32_t at, KeyCode key) { script.push_back({at, key}); }
 
     bool key_pending() override;
+    bool key_ready() override { return !script.empty() && script.front().at <= clock_.seconds; }
     KeyCode take_key() override;
 
 private:
