@@ -1,0 +1,12 @@
+// Parvelin's start-up, its idle loop with the running clock, and its keys.
+#pragma once
+
+#include "shell/shell_state.h"
+
+// Starts the shell on the machine and runs it until it ends the program.
+[[noreturn]] void run_shell(ShellState& s, Machine& machine);
+// Keeps the clock and date up to date until a key is waiting; starts the
+// idle blanker after more than a minute without a key.
+void idle_wait(ShellState& s);
+// Reads one key and acts on it.
+void handle_key(ShellState& s);

@@ -1,0 +1,22 @@
+// The menu screen: attributes from the colour words, the full redraw, the
+// page, the highlight and the hardware cursor.
+#pragma once
+
+#include "shell/shell_state.h"
+
+// Fills the attributes from the colour words (8-bit arithmetic).
+void build_attributes(ShellState& s);
+// Reads the date and time and paints the whole menu screen; hides the cursor.
+void redraw_menu_screen(ShellState& s);
+// Clears the screen and paints the date, title, clock, page label and bottom line.
+void draw_menu_header(ShellState& s);
+// Paints the page number, the entry lines and the highlight.
+void draw_menu_page(ShellState& s);
+// Marks the selected line.
+void highlight_selection(ShellState& s);
+// Takes the mark off the selected line.
+void unhighlight_selection(ShellState& s);
+// Turns the hardware cursor off.
+void hide_cursor(ShellState& s);
+// Shows a cursor of two scan lines at the foot of the cell.
+void show_cursor(ShellState& s);

@@ -1,0 +1,36 @@
+// Parvelin's state: the menu list, the colours painted with, the page and
+// line on the screen, and the clock readings of the idle loop.
+#pragma once
+
+#include <cstdint>
+
+#include "common/menu_list.h"
+#include "common/screen_cells.h"
+#include "platform/machine.h"
+
+// Attribute bytes built from the colour words.
+struct ShellAttributes {
+    uint8_t background;
+    uint8_t item;
+    uint8_t selected;
+    uint8_t title;
+    uint8_t time_date;
+    uint8_t page;
+};
+
+struct ShellState {
+    Machine* machine = nullptr;
+    VideoState video;
+    MenuList list{};
+    ShellAttributes attrs{};
+    int16_t shown_page = 0;
+    int16_t selection = 0;
+    int32_t last_key_time = 0;
+    int32_t last_second = 0;
+    int16_t shown_day = 0;
+    Date date{};
+    TimeOfDay time{};
+};
+
+// The maker's notice on the bottom line.
+inline constexpr const char* kMakerNotice = "(C) Copyright 1990 Orbanet";
