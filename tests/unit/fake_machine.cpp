@@ -5,8 +5,17 @@
 
 void FakeClock::advance(int32_t n) {
     seconds += n;
-    int total = (time.hour * 3600 + time.minute * 60 + time.second + n) % 86400;
-    if (total < 0) total += 86400;
+    int total = time.hour * 3600 + time.minute * 60 + time.second + n;
+    static const int16_t month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (; total >= 86400; total -= 86400) {
+        if (++date.day > month_days[date.month - 1]) {
+            date.day = 1;
+            if (++date.month > 12) {
+                date.month = 1;
+                ++date.year;
+            }
+        }
+    }
     time = TimeOfDay{static_cast<int16_t>(total / 3600), static_cast<int16_t>(total / 60 % 60),
                      static_cast<int16_t>(total % 60)};
 }
@@ -20,6 +29,7 @@ bool FakeConsole::key_pending() {
     if (waited_ >= max_wait_seconds) throw ScriptExhausted();
     ++waited_;
     clock_.advance(1);
+    if (on_wait) on_wait();
     return false;
 }
 

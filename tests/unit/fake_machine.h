@@ -30,7 +30,7 @@ public:
     int32_t clock_seconds() override { return seconds; }
     Date read_date() override { return date; }
     TimeOfDay read_time() override { return time; }
-    // Moves every reading on by n seconds (the time of day wraps at midnight).
+    // Moves every reading on by n seconds; past midnight the date moves on too.
     void advance(int32_t n);
 };
 
@@ -49,6 +49,8 @@ public:
     int32_t max_wait_seconds = 100000;
     // Called after each key taken, e.g. to check the screen mid-script.
     std::function<void(KeyCode)> on_take;
+    // Called each time key_pending waits a second for a key.
+    std::function<void()> on_wait;
 
     // Queues keys due now, in order.
     void type(std::initializer_list<KeyCode> keys);

@@ -1,0 +1,289 @@
+// The menu list file: its byte layout, damaged files, and the load and save
+// paths of both programs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "common/menu_list.h"
+#include "tests/unit/fake_machine.h"
+
+namespace {
+
+MenuEntry entry_named(const std::string& name) {
+    MenuEntry e = blank_entry;
+    std::memcpy(e.name, name.data(), std::min<size_t>(name.size(), 20));
+    std::memcpy(e.program_path, "C:\\APPS\\TOOL.EXE", 16);
+    return e;
+}
+
+std::string name_of(const MenuEntry& e) { return std::string(e.name, 20); }
+
+void put_word(std::vector<uint8_t>& b, int w) {
+    b.push_back(static_cast<uint8_t>(w & 0xFF));
+    b.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
+}
+
+void put_record(std::vector<uint8_t>& b, const std::string& name) {
+    MenuEntry e = entry_named(name);
+    auto* raw = reinterpret_cast<const uint8_t*>(&e);
+    b.insert(b.end(), raw, raw + sizeof e);
+}
+
+std::vector<uint8_t> header(int pages) {
+    std::vector<uint8_t> b;
+    for (int w : {1, 14, 15, 4, 11, 10, 12}) put_word(b, w);
+    put_word(b, pages);
+    return b;
+}
+
+MenuList two_pages() {
+    MenuList list{};
+    list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+    list.page_count = 2;
+    list.entry_count[0] = 1;
+    list.entries[0][0] = entry_named("Editor");
+    list.entry_count[1] = 5;
+    for (int i = 0; i < 5; ++i) list.entries[1][i] = entry_named("Prog " + std::to_string(i));
+    return list;
+}
+
+TEST(MenuListFile, RoundTripOfTwoPagesIs1610Bytes) {
+    MenuList list = two_pages();
+    std::vector<uint8_t> bytes = encode_menu_list(list);
+    ASSERT_EQ(bytes.size(), 1610u);
+    EXPECT_EQ(menu_list_file_size(list), 1610u);
+    // Little-endian words, no header.
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[1], 0);
+    EXPECT_EQ(bytes[14], 2);
+    EXPECT_EQ(bytes[16], 1);
+    EXPECT_EQ(bytes[18], 'D');
+    MenuList back;
+    decode_menu_list(bytes.data(), bytes.size(), back);
+    EXPECT_EQ(std::memcmp(&back, &list, sizeof list), 0);
+}
+
+TEST(MenuListFile, SizesAndBlankEntry) {
+    MenuList list{};
+    EXPECT_EQ(encode_menu_list(list).size(), 16u);
+    list.page_count = 1;
+    list.entry_count[0] = 1;
+    list.entries[0][0] = blank_entry;
+    std::vector<uint8_t> bytes = encode_menu_list(list);
+    ASSERT_EQ(bytes.size(), 283u);
+    EXPECT_EQ(bytes[18], 'D');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[19]), 21),
+              std::string(20, ' ') + '\0');
+    EXPECT_EQ(bytes[18 + 264], 0);
+}
+
+// What a damaged or unusual file loads as.
+struct DamagedCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int pages;
+    std::vector<int> counts;
+    std::vector<std::string> first_names;  // name of slot 0 of each page in use
+};
+
+std::vector<DamagedCase> damaged_cases() {
+    std::vector<DamagedCase> cases;
+    cases.push_back({"no pages", header(0), 0, {0, 0, 0}, {}});
+    {
+        auto b = header(7);
+        for (int p = 0; p < 3; ++p) {
+            put_word(b, 1);
+            put_record(b, "Page" + std::to_string(p));
+        }
+        put_word(b, 1);
+        put_record(b, "never read");
+        cases.push_back({"page count 7", b, 3, {1, 1, 1}, {"Page0", "Page1", "Page2"}});
+    }
+    {
+        auto b = header(1);
+        put_word(b, 5);
+        for (int i = 0; i < 3; ++i) put_record(b, "R" + std::to_string(i));
+        b.resize(b.size() + 100, 'x');  // part of the fourth record
+        cases.push_back({"cut in the fourth record", b, 1, {3, 0, 0}, {"R0"}});
+    }
+    {
+        auto b = header(2);
+        put_word(b, 9);
+        for (int i = 0; i < 9; ++i) put_record(b, "S" + std::to_string(i));
+        put_word(b, 1);
+        put_record(b, "Second page");
+        cases.push_back({"entry count 9", b, 2, {5, 1, 0}, {"S0", "Second page"}});
+    }
+    {
+        auto b = header(2);
+        put_word(b, -1);
+        put_word(b, 1);
+        put_record(b, "After");
+        cases.push_back({"entry count -1", b, 2, {0, 1, 0}, {"", "After"}});
+    }
+    cases.push_back({"page count -1", header(-1), 0, {0, 0, 0}, {}});
+    cases.push_back({"empty file", {}, 0, {0, 0, 0}, {}});
+    {
+        auto b = header(3);
+        put_word(b, 1);
+        put_record(b, "Only");
+        b.push_back(2);  // half of the second page's count
+        cases.push_back({"cut in a count", b, 1, {1, 0, 0}, {"Only"}});
+    }
+    {
+        auto b = header(2);
+        put_word(b, 1);
+        put_record(b, "Only");
+        put_word(b, 2);
+        b.resize(b.size() + 264, ' ');
+        cases.push_back({"cut in a page's first record", b, 1, {1, 0, 0}, {"Only"}});
+    }
+    return cases;
+}
+
+TEST(MenuListFile, DamagedFilesLoadWithinTheTable) {
+    for (const auto& c : damaged_cases()) {
+        MenuList list;
+        std::memset(&list, 0x55, sizeof list);  // a reload never shows old records
+        decode_menu_list(c.bytes.data(), c.bytes.size(), list);
+        EXPECT_EQ(list.page_count, c.pages) << c.what;
+        for (int p = 0; p < 3; ++p) EXPECT_EQ(list.entry_count[p], c.counts[p]) << c.what << p;
+        for (size_t p = 0; p < c.first_names.size(); ++p) {
+            std::string n = name_of(list.entries[p][0]);
+            EXPECT_EQ(n.substr(0, c.first_names[p].size()), c.first_names[p]) << c.what;
+        }
+        for (int p = list.page_count; p < 3; ++p)
+            for (const MenuEntry& e : list.entries[p])
+                EXPECT_EQ(e.start_from, 0) << c.what << " page " << p << " not cleared";
+    }
+}
+
+TEST(MenuListFile, ShortFileWordsReadAsMinusOne) {
+    std::vector<uint8_t> b = {7, 0, 9};
+    MenuList list;
+    decode_menu_list(b.data(), b.size(), list);
+    EXPECT_EQ(list.colours.screen_background, 7);
+    EXPECT_EQ(list.colours.item_foreground, -1);
+    EXPECT_EQ(list.colours.page_foreground, -1);
+    EXPECT_EQ(list.page_count, 0);
+}
+
+TEST(MenuListFile, EveryTextEndsInsideItsField) {
+    auto b = header(1);
+    put_word(b, 1);
+    b.resize(b.size() + 265, 'A');  // no NUL anywhere
+    MenuList list;
+    decode_menu_list(b.data(), b.size(), list);
+    const MenuEntry& e = list.entries[0][0];
+    EXPECT_EQ(std::strlen(e.name), 20u);
+    EXPECT_EQ(std::strlen(e.program_path), 80u);
+    EXPECT_EQ(std::strlen(e.data_directory), 80u);
+    EXPECT_EQ(std::strlen(e.command_tail), 80u);
+}
+
+TEST(MenuListFile, RandomBytesKeepCountsInRange) {
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> b(rng() % 4200);
+        for (auto& x : b) x = static_cast<uint8_t>(rng());
+        if (b.size() > 15 && round % 2) b[14] = static_cast<uint8_t>(rng() % 4), b[15] = 0;
+        MenuList list;
+        decode_menu_list(b.data(), b.size(), list);
+        ASSERT_GE(list.page_count, 0);
+        ASSERT_LE(list.page_count, 3);
+        for (int p = 0; p < 3; ++p) {
+            ASSERT_GE(list.entry_count[p], 0);
+            ASSERT_LE(list.entry_count[p], 5);
+            for (const MenuEntry& e : list.entries[p]) ASSERT_EQ(e.command_tail[80], 0);
+        }
+        ASSERT_LE(menu_list_file_size(list), b.size() + 16);
+    }
+}
+
+class MenuListLoad : public ::testing::Test {
+protected:
+    FakeMachine fm;
+    VideoState video;
+    MenuList list{};
+    void SetUp() override { init_video(video, fm.machine.display); }
+    const std::string& path() { return fm.machine.menu_list_path; }
+};
+
+TEST_F(MenuListLoad, ShellModeSendsTheUserToTheMaintenanceProgramUntilTheFileOpens) {
+    fm.console.type({'x'});                       // typed ahead: thrown away
+    fm.console.type_at(fm.clock.seconds + 3, 'y');  // the key that starts the maintenance program
+    std::string seen;
+    int runs = 0;
+    fm.dos.during_run = [&] {
+        seen = screen_text(fm.machine.display, 12, 32, 25) + "|" +
+               screen_text(fm.machine.display, 13, 32, 26);
+        if (++runs == 2) fm.files.files[path()] = encode_menu_list(two_pages());
+        // The first run "fails"; the message comes back and needs a new key.
+        if (runs == 1) fm.console.type_at(fm.clock.seconds + 2, 'z');
+    };
+    EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Shell), LoadResult::Loaded);
+    EXPECT_EQ(seen, "Cannot open MENULIST.DAT.|Press any key to continue.");
+    EXPECT_EQ(screen_attr(fm.machine.display, 12, 32), 0x07);
+    ASSERT_EQ(fm.dos.runs.size(), 2u);
+    EXPECT_EQ(fm.dos.runs[0][0], fm.machine.kestravo_path);
+    EXPECT_EQ(list.page_count, 2);
+    // The key that ended each wait was left waiting, then thrown away by the next pass.
+    ASSERT_EQ(fm.console.script.size(), 1u);
+    EXPECT_EQ(fm.console.script.front().key, 'z');
+}
+
+TEST_F(MenuListLoad, ShellModeReadErrorEndsTheShell) {
+    fm.files.files[path()] = header(0);
+    fm.files.read_status_override = ReadStatus::ReadError;
+    try {
+        load_menu_list(fm.machine, video, list, LoadMode::Shell);
+        FAIL() << "the shell went on";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.status, 1);
+    }
+    EXPECT_EQ(screen_text(fm.machine.display, 12, 33, 16), "File read error.");
+}
+
+TEST_F(MenuListLoad, MaintenanceModeMissingAndUnreadableFiles) {
+    std::memset(&list, 0x33, sizeof list);
+    EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Maintenance), LoadResult::Missing);
+    EXPECT_EQ(std::memcmp(&list.colours, &kDefaultColours, sizeof kDefaultColours), 0);
+    EXPECT_EQ(list.page_count, 0);
+    EXPECT_EQ(list.entry_count[0] + list.entry_count[1] + list.entry_count[2], 0);
+
+    auto b = encode_menu_list(two_pages());
+    b.resize(16 + 2 + 265 + 2 + 2 * 265);
+    fm.files.files[path()] = b;
+    fm.files.read_status_override = ReadStatus::ReadError;
+    EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Maintenance), LoadResult::Loaded);
+    EXPECT_EQ(fm.process.out, "\nFile read error\n\n");
+    EXPECT_EQ(list.page_count, 2);
+    EXPECT_EQ(list.entry_count[1], 2);
+}
+
+TEST_F(MenuListLoad, SaveWritesTheWholeListOrShowsWhyNot) {
+    save_menu_list(fm.machine, video, two_pages());
+    EXPECT_EQ(fm.files.files[path()].size(), 1610u);
+
+    struct {
+        WriteStatus status;
+        int col;
+        const char* message;
+    } failures[] = {{WriteStatus::CannotCreate, 32, "Cannot open file."},
+                    {WriteStatus::WriteFailed, 33, "File read error."}};
+    for (const auto& f : failures) {
+        clear_screen(video, 0x1E);
+        fm.files.write_status_override = f.status;
+        MenuList changed = two_pages();
+        changed.page_count = 1;
+        save_menu_list(fm.machine, video, changed);
+        EXPECT_EQ(fm.files.files[path()].size(), 1610u) << "old file kept";
+        EXPECT_EQ(screen_text(fm.machine.display, 12, f.col, static_cast<int>(std::strlen(f.message))),
+                  f.message);
+        EXPECT_EQ(screen_attr(fm.machine.display, 0, 0), 0x07);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Parvelin's menu screen, its keys and its idle loop, against the fakes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/menu_list.h"
+#include "shell/main_loop.h"
+#include "shell/menu_screen.h"
+#include "tests/unit/fake_machine.h"
+
+namespace {
+
+MenuEntry entry(const std::string& name, const std::string& path) {
+    MenuEntry e = blank_entry;
+    std::memcpy(e.name, name.data(), name.size());
+    std::memcpy(e.program_path, path.data(), path.size());
+    std::memcpy(e.data_directory, "C:\\", 3);
+    return e;
+}
+
+// Page 1: three entries; page 2: two.
+MenuList fixture_list() {
+    MenuList list{};
+    list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+    list.page_count = 2;
+    list.entry_count[0] = 3;
+    list.entries[0][0] = entry("Word processor", "C:\\WP\\WP.EXE");
+    list.entries[0][1] = entry("Spreadsheet", "C:\\CALC\\CALC.EXE");
+    list.entries[0][2] = entry("Games", "C:\\GAMES\\MENU.EXE");
+    list.entry_count[1] = 2;
+    list.entries[1][0] = entry("Backup", "C:\\BIN\\BACKUP.EXE");
+    list.entries[1][1] = entry("Mail", "C:\\BIN\\MAIL.EXE");
+    return list;
+}
+
+class ShellTest : public ::testing::Test {
+protected:
+    FakeMachine fm;
+    ShellState s;
+    const DisplayMemory& d = fm.machine.display;
+
+    void SetUp() override {
+        set_file(fixture_list());
+        // Tests that let time pass say how much.
+        fm.console.max_wait_seconds = 0;
+    }
+    void set_file(const MenuList& list) {
+        fm.files.files[fm.machine.menu_list_path] = encode_menu_list(list);
+    }
+    // Runs the shell over the scripted keys; returns the exit status, or -1
+    // when the script ran out with the shell still going.
+    int run() {
+        try {
+            run_shell(s, fm.machine);
+        } catch (const ProgramEnded& e) {
+            return e.status;
+        } catch (const ScriptExhausted&) {
+        }
+        return -1;
+    }
+    std::string text(int r, int c, int n) { return screen_text(d, r, c, n); }
+    uint8_t attr(int r, int c) { return screen_attr(d, r, c); }
+};
+
+TEST_F(ShellTest, MenuScreenLayoutAndColours) {
+    run();
+    EXPECT_EQ(text(0, 2, 16), "January  5, 1990");
+    EXPECT_EQ(attr(0, 2), 0x1A);
+    EXPECT_EQ(text(0, 35, 8), "Parvelin");
+    EXPECT_EQ(attr(0, 35), 0x1B);
+    EXPECT_EQ(text(3, 64, 8), "PAGE:   ");
+    EXPECT_EQ(text(3, 70, 2), " 1");
+    EXPECT_EQ(attr(3, 71), 0x1C);
+    EXPECT_EQ(text(4, 24, 26), "=>  1. Word processor      ");
+    EXPECT_EQ(attr(4, 24), 0x4F);
+    EXPECT_EQ(attr(4, 49), 0x4F);
+    EXPECT_EQ(attr(4, 50), 0x10);
+    EXPECT_EQ(text(6, 24, 26), "    2. Spreadsheet         ");
+    EXPECT_EQ(attr(6, 26), 0x1E);
+    EXPECT_EQ(attr(6, 24), 0x10);
+    EXPECT_EQ(text(8, 26, 10), " 3. Games ");
+    EXPECT_EQ(text(10, 24, 26), std::string(26, ' '));
+    EXPECT_EQ(text(24, 1, 22), "F10 = Print Order Form");
+    EXPECT_EQ(text(24, 26, static_cast<int>(std::strlen(kMakerNotice))), kMakerNotice);
+    EXPECT_LE(std::strlen(kMakerNotice), 31u);
+    EXPECT_NE(std::string(kMakerNotice).find("Orbanet"), std::string::npos);
+    EXPECT_EQ(text(24, 58, 11), "version 1.1");
+    EXPECT_EQ(attr(24, 58), 0x1A);
+    EXPECT_EQ(attr(12, 0), 0x10);
+    EXPECT_EQ(attr(24, 79), 0x10);
+    EXPECT_TRUE(d.cursor_start & kCursorHiddenBit);
+}
+
+TEST_F(ShellTest, AttributesFromColourWords) {
+    s.list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+    build_attributes(s);
+    EXPECT_EQ(s.attrs.background, 0x10);
+    EXPECT_EQ(s.attrs.item, 0x1E);
+    EXPECT_EQ(s.attrs.selected, 0x4F);
+    EXPECT_EQ(s.attrs.title, 0x1B);
+    EXPECT_EQ(s.attrs.time_date, 0x1A);
+    EXPECT_EQ(s.attrs.page, 0x1C);
+    // Byte arithmetic: only the low bytes count and sums wrap.
+    s.list.colours = ColourWords{0x10F, 0x1F2, 0, 0x120, 0, 0, 0};
+    build_attributes(s);
+    EXPECT_EQ(s.attrs.background, 0xF0);
+    EXPECT_EQ(s.attrs.item, 0xE2);
+    EXPECT_EQ(s.attrs.selected, 0x00);
+}
+
+// Each key and the page and line it leaves highlighted.
+TEST_F(ShellTest, MovingAndPaging) {
+    struct Step {
+        KeyCode key;
+        int page, selection;
+    } steps[] = {
+        {keys::Down, 0, 1},  {keys::Down, 0, 2},   {keys::Down, 0, 0},  {keys::Up, 0, 2},
+        {keys::Space, 0, 0}, {keys::PgDn, 1, 0},   {keys::Down, 1, 1},  {keys::PgDn, 0, 0},
+        {keys::PgUp, 1, 0},  {keys::Home, 0, 0},   {keys::End, 1, 0},   {keys::Up, 1, 1},
+        {keys::PgUp, 0, 0},  {0x1E61, 0, 0},       {keys::F5, 0, 0},    {0x1A1B, 0, 0},
+        {'0' | 0x0B00, 0, 0}, {keys::Left, 0, 0},
+    };
+    for (const Step& st : steps) fm.console.type({st.key});
+    size_t taken = 0;
+    std::string failures;
+    fm.console.on_take = [&](KeyCode) {
+        if (taken > 0) {
+            const Step& st = steps[taken - 1];
+            if (s.shown_page != st.page || s.selection != st.selection)
+                failures += "after step " + std::to_string(taken - 1) + ": page " +
+                            std::to_string(s.shown_page) + " line " + std::to_string(s.selection) + "\n";
+        }
+        ++taken;
+    };
+    fm.console.type({keys::Esc});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(taken, std::size(steps) + 1);
+}
+
+TEST_F(ShellTest, HighlightMovesOnTheScreen) {
+    fm.console.type({keys::Down});
+    std::string row4, row6;
+    fm.console.on_take = [&](KeyCode k) {
+        if (k == keys::Esc) {
+            row4 = text(4, 24, 3) + std::to_string(attr(4, 30));
+            row6 = text(6, 24, 3) + std::to_string(attr(6, 30));
+        }
+    };
+    fm.console.type({keys::PgDn, keys::Esc});
+    run();
+    // Page 2 shown with its first line highlighted; the other rows blanked.
+    EXPECT_EQ(row4, "=> " + std::to_string(0x4F));
+    EXPECT_EQ(row6, "   " + std::to_string(0x1E));
+    EXPECT_EQ(s.shown_page, 1);
+}
+
+TEST_F(ShellTest, NoPagesStayOnPageOne) {
+    MenuList empty{};
+    empty.colours = kDefaultColours;
+    set_file(empty);
+    fm.console.type({keys::PgUp, keys::PgDn, keys::Home, keys::End, keys::Down, keys::Up,
+                     keys::Enter, '1' | 0x0200});
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(s.shown_page, 0);
+    EXPECT_EQ(s.selection, 0);
+    EXPECT_EQ(text(3, 70, 2), " 1");
+    EXPECT_TRUE(fm.dos.runs.empty()) << "nothing to start on an empty page";
+    EXPECT_EQ(text(4, 24, 3), "=> ");
+}
+
+TEST_F(ShellTest, EscEndsTheShellWithStatusOne) {
+    fm.console.type({keys::Esc});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(text(0, 0, 80), std::string(80, ' '));
+    EXPECT_EQ(attr(0, 35), 0x07);
+    ASSERT_FALSE(fm.dos.calls.empty());
+    EXPECT_EQ(fm.dos.calls.back(), "cd C:\\");
+    EXPECT_FALSE(d.cursor_start & kCursorHiddenBit);
+    EXPECT_EQ(d.cursor_start, d.cursor_end - 1);
+}
+
+TEST_F(ShellTest, DigitsStartOnlyEntriesOfTheShownPage) {
+    fm.console.type({'4' | 0x0500, '5' | 0x0600, '0' | 0x0B00, '9' | 0x0A00, '2' | 0x0300});
+    fm.console.type({keys::Esc});
+    EXPECT_EQ(run(), 1);
+    ASSERT_EQ(fm.dos.runs.size(), 1u);
+    EXPECT_EQ(fm.dos.runs[0][0].substr(0, 16), "C:\\CALC\\CALC.EXE");
+    EXPECT_EQ(s.selection, 0) << "a digit does not move the highlight";
+}
+
+TEST_F(ShellTest, ClockTicksEverySecondAndTheDateFollowsTheDay) {
+    fm.clock.date = Date{1990, 9, 30};
+    fm.clock.time = TimeOfDay{23, 59, 57};
+    std::string at_key;
+    fm.console.on_take = [&](KeyCode) { at_key = text(0, 2, 17) + "|" + text(0, 69, 8); };
+    fm.console.type_at(fm.clock.seconds + 2, keys::Down);
+    fm.console.type_at(fm.clock.seconds + 5, keys::Down);
+    fm.console.max_wait_seconds = 10;
+    run();
+    // The second key came after midnight: the new month's name, no trace of the old label.
+    EXPECT_EQ(at_key, "October  1, 1990|12:00:02");
+    EXPECT_EQ(attr(0, 18), 0x10);
+}
+
+TEST_F(ShellTest, BlankerStartsAfterSixtyOneSecondsWithoutAKey) {
+    int32_t start = fm.clock.seconds;
+    int32_t blanked_at = -1;
+    fm.console.on_wait = [&] {
+        if (blanked_at < 0 && text(2, 22, 36) == "Press any key to return to Parvelin.")
+            blanked_at = fm.clock.seconds - start;
+    };
+    fm.console.type_at(start + 59, keys::Down);  // restarts the minute
+    fm.console.type_at(start + 200, keys::Down);
+    fm.console.max_wait_seconds = 400;
+    run();
+    EXPECT_GE(blanked_at, 59 + 61);
+    EXPECT_LE(blanked_at, 59 + 62);
+}
+
+TEST_F(ShellTest, InsRunsTheMaintenanceProgramAndReloads) {
+    fm.console.type({keys::PgDn, keys::Down, keys::Ins});
+    fm.dos.during_run = [&] {
+        MenuList changed = fixture_list();
+        changed.page_count = 1;
+        changed.colours.screen_background = 2;
+        set_file(changed);
+    };
+    run();
+    ASSERT_EQ(fm.dos.runs.size(), 1u);
+    EXPECT_EQ(fm.dos.runs[0][0], fm.machine.kestravo_path);
+    // Page 2 is gone: back to page 1 and its first entry, in the new colours.
+    EXPECT_EQ(s.shown_page, 0);
+    EXPECT_EQ(s.selection, 0);
+    EXPECT_EQ(attr(12, 0), 0x20);
+    EXPECT_EQ(text(4, 24, 10), "=>  1. Wor");
+}
+
+TEST_F(ShellTest, InsKeepsPageAndLineThatStillExist) {
+    fm.console.type({keys::PgDn, keys::Down, keys::Ins});
+    run();
+    EXPECT_EQ(s.shown_page, 1);
+    EXPECT_EQ(s.selection, 1);
+    EXPECT_EQ(text(6, 24, 3), "=> ");
+}
+
+}  // namespace
