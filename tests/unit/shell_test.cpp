@@ -69,14 +69,13 @@ TEST_F(ShellTest, MenuScreenLayoutAndColours) {
     EXPECT_EQ(attr(0, 2), 0x1A);
     EXPECT_EQ(text(0, 35, 8), "Parvelin");
     EXPECT_EQ(attr(0, 35), 0x1B);
-    EXPECT_EQ(text(3, 64, 8), "PAGE:   ");
-    EXPECT_EQ(text(3, 70, 2), " 1");
+    EXPECT_EQ(text(3, 64, 8), "PAGE:  1");
     EXPECT_EQ(attr(3, 71), 0x1C);
-    EXPECT_EQ(text(4, 24, 26), "=>  1. Word processor      ");
+    EXPECT_EQ(text(4, 24, 26), "=> 1. Word processor      ");
     EXPECT_EQ(attr(4, 24), 0x4F);
     EXPECT_EQ(attr(4, 49), 0x4F);
     EXPECT_EQ(attr(4, 50), 0x10);
-    EXPECT_EQ(text(6, 24, 26), "    2. Spreadsheet         ");
+    EXPECT_EQ(text(6, 24, 26), "   2. Spreadsheet         ");
     EXPECT_EQ(attr(6, 26), 0x1E);
     EXPECT_EQ(attr(6, 24), 0x10);
     EXPECT_EQ(text(8, 26, 10), " 3. Games ");
@@ -194,13 +193,13 @@ TEST_F(ShellTest, ClockTicksEverySecondAndTheDateFollowsTheDay) {
     fm.clock.date = Date{1990, 9, 30};
     fm.clock.time = TimeOfDay{23, 59, 57};
     std::string at_key;
-    fm.console.on_take = [&](KeyCode) { at_key = text(0, 2, 17) + "|" + text(0, 69, 8); };
+    fm.console.on_take = [&](KeyCode) { at_key = text(0, 2, 18) + "|" + text(0, 69, 8); };
     fm.console.type_at(fm.clock.seconds + 2, keys::Down);
     fm.console.type_at(fm.clock.seconds + 5, keys::Down);
     fm.console.max_wait_seconds = 10;
     run();
     // The second key came after midnight: the new month's name, no trace of the old label.
-    EXPECT_EQ(at_key, "October  1, 1990|12:00:02");
+    EXPECT_EQ(at_key, "October  1, 1990  |12:00:02");
     EXPECT_EQ(attr(0, 18), 0x10);
 }
 
@@ -234,7 +233,7 @@ TEST_F(ShellTest, InsRunsTheMaintenanceProgramAndReloads) {
     EXPECT_EQ(s.shown_page, 0);
     EXPECT_EQ(s.selection, 0);
     EXPECT_EQ(attr(12, 0), 0x20);
-    EXPECT_EQ(text(4, 24, 10), "=>  1. Wor");
+    EXPECT_EQ(text(4, 24, 10), "=> 1. Word");
 }
 
 TEST_F(ShellTest, InsKeepsPageAndLineThatStillExist) {
