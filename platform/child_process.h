@@ -1,0 +1,45 @@
+// Starting a program file as a child process without a shell, and waiting
+// for its end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+// Where a child starts and where its standard streams go.
+struct ChildOptions {
+    // Working directory of the child; empty for the caller's. A directory
+    // that cannot be entered leaves the caller's.
+    std::string directory;
+    // Descriptor that becomes the child's standard input; -1 for the caller's.
+    int stdin_fd = -1;
+    // Standard output and standard error go to /dev/null.
+    bool discard_output = false;
+};
+
+// Starts the program file (no PATH search) with the arguments (argv[0]
+// included), the caller's environment and every signal at its default
+// disposition. Returns the child's process id, or -1 when fork fails or the
+// exec fails (seen through a close-on-exec pipe; such a child is reaped).
+pid_t child_process_start(const std::string& program, const std::vector<std::string>& argv,
+                          const ChildOptions& options);
+
+// Waits, without polling, until the child ends, through interrupted waits.
+// Gives its exit status, or 128 + the signal number that ended it.
+int child_process_wait(pid_t pid);
+
+// Holds one signal's disposition for the life of the object and puts the
+// old one back after, e.g. SIGINT ignored while a child runs.
+class ScopedSignal {
+  public:
+    ScopedSignal(int signal, void (*handler)(int));
+    ~ScopedSignal();
+    ScopedSignal(const ScopedSignal&) = delete;
+    ScopedSignal& operator=(const ScopedSignal&) = delete;
+
+  private:
+    int signal_;
+    struct sigaction old_;
+};

@@ -1,0 +1,21 @@
+// The process environment as a lookup function.
+#include "platform/environment.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+Environment environment_of_process() {
+    return [](const char* name) -> const char* { return std::getenv(name); };
+}
+
+std::string environment_home_directory(const Environment& env) {
+    const char* home = env("HOME");
+    if (home != nullptr && *home != '\0')
+        return home;
+    const passwd* entry = getpwuid(getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return "";
+}

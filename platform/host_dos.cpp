@@ -1,0 +1,127 @@
+// The DOS of the host: drives, current directories and program starts.
+#include "platform/host_dos.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <string_view>
+
+#include "platform/child_process.h"
+#include "platform/command_tail.h"
+
+namespace {
+
+// The process's working directory, or empty when it cannot be read.
+std::string working_directory() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// True when the host path is a regular file (symbolic links followed).
+bool is_regular_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The names a DOS program name is tried as, in order: without extension the
+// name, then .COM, then .EXE; with .EXE or .COM the name, then the name
+// without it, since host programs carry no extension.
+std::vector<std::string> program_candidates(const std::string& name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return {name, name + ".COM", name + ".EXE"};
+    std::string_view extension = std::string_view(name).substr(dot + 1);
+    if (dos_path_same_name(extension, "EXE") || dos_path_same_name(extension, "COM")) {
+        return {name, name.substr(0, dot)};
+    }
+    return {name};
+}
+
+}  // namespace
+
+HostDos::HostDos(TerminalHandover* handover)
+    : HostDos(DosPaths(dos_path_drive_roots(environment_of_process()), working_directory()),
+              handover) {}
+
+HostDos::HostDos(DosPaths paths, TerminalHandover* handover)
+    : paths_(std::move(paths)), handover_(handover) {}
+
+void HostDos::select_drive(int number) {
+    paths_.select_drive(number);
+}
+
+bool HostDos::change_directory(const char* text) {
+    std::string_view t = dos_path_without_trailing_blanks(text);
+    if (t.empty())
+        return false;
+    // `X:` alone names the drive's root here, where DOS would name its
+    // current directory.
+    std::string dir(t);
+    if (dir.size() == 2 && dir[1] == ':')
+        dir += '\\';
+    std::optional<DosLocation> where = paths_.resolve(dir);
+    if (!where)
+        return false;
+    struct stat st;
+    if (stat(paths_.host_path(*where).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    paths_.set_current_directory(*where);
+    return true;
+}
+
+std::string HostDos::get_current_directory() {
+    return paths_.dos_text(paths_.current_directory(paths_.current_drive()));
+}
+
+std::optional<std::string> HostDos::find_program(const char* text) const {
+    std::string_view t = dos_path_without_trailing_blanks(text);
+    if (t.empty())
+        return std::nullopt;
+    std::optional<std::string> found;
+    if (t[0] == '/' && is_regular_file(std::string(t))) {
+        found = std::string(t);
+    } else if (auto split = paths_.resolve_directory_part(t)) {
+        if (split->last_name == "." || split->last_name == "..")
+            return std::nullopt;
+        std::string dir = paths_.host_path(split->directory);
+        for (const std::string& candidate : program_candidates(split->last_name)) {
+            auto entry = dos_path_find_entry(dir, candidate);
+            if (entry && is_regular_file(dir + "/" + *entry)) {
+                found = dir + "/" + *entry;
+                break;
+            }
+        }
+    }
+    if (!found || access(found->c_str(), X_OK) != 0)
+        return std::nullopt;
+    return found;
+}
+
+int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
+    std::optional<std::string> program = find_program(path);
+    if (!program)
+        return -1;
+    std::string command_line;
+    for (size_t i = 1; i < args.size(); ++i)
+        command_line += " " + args[i];
+    std::vector<std::string> argv{*program};
+    for (std::string& arg : command_tail_split(command_line))
+        argv.push_back(std::move(arg));
+
+    ChildOptions options;
+    options.directory = paths_.host_path(paths_.current_directory(paths_.current_drive()));
+    // Ctrl-C and Ctrl-\ typed while the child runs are the child's alone;
+    // SIGCHLD must not be ignored, or the child could not be waited for.
+    ScopedSignal interrupt(SIGINT, SIG_IGN);
+    ScopedSignal quit(SIGQUIT, SIG_IGN);
+    ScopedSignal child_end(SIGCHLD, SIG_DFL);
+    if (handover_ != nullptr)
+        handover_->hand_over();
+    pid_t pid = child_process_start(*program, argv, options);
+    int status = pid < 0 ? -1 : child_process_wait(pid);
+    if (handover_ != nullptr)
+        handover_->take_back();
+    return status;
+}

@@ -1,0 +1,44 @@
+// The DOS of the host: drive letters over host directories, and program
+// starts as child processes without a shell.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_path.h"
+#include "platform/terminal_handover.h"
+
+class HostDos : public Dos {
+  public:
+    // Drives from the process environment, the current drive and directory
+    // from the process's working directory. The terminal is lent to every
+    // child through handover (nullptr: no terminal to lend).
+    explicit HostDos(TerminalHandover* handover);
+    // The given drives and current directories, for tests.
+    HostDos(DosPaths paths, TerminalHandover* handover);
+
+    void select_drive(int number) override;
+    // Also takes `X:` alone as the root of drive X, so a program in a
+    // drive's root starts there.
+    bool change_directory(const char* text) override;
+    std::string get_current_directory() override;
+    // A path that starts with `/` and names an existing file as written is
+    // taken as a host path (how the maintenance program is started); any
+    // other resolves as a DOS path. The child runs in the host directory of
+    // the current drive's current directory; SIGINT and SIGQUIT are ignored
+    // while it runs. A child ended by a signal gives 128 + the signal.
+    int run_child(const char* path, const std::vector<std::string>& args) override;
+
+    // The drives and their current directories.
+    const DosPaths& paths() const { return paths_; }
+
+  private:
+    // The host path of the program file the text names, when it is a regular
+    // file the user may execute.
+    std::optional<std::string> find_program(const char* text) const;
+
+    DosPaths paths_;
+    TerminalHandover* handover_;
+};

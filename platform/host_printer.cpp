@@ -1,0 +1,119 @@
+// The printer of the host: jobs to a file, a device or a print command.
+#include "platform/host_printer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/child_process.h"
+#include "platform/command_tail.h"
+#include "platform/host_file_store.h"
+
+namespace {
+
+// The print command used when no printer is set.
+constexpr const char* default_command = "lp";
+// The search path used when PATH is unset.
+constexpr const char* default_search_path = "/usr/local/bin:/usr/bin:/bin";
+
+// Writes all the bytes to the descriptor; false on a write error.
+bool write_all(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// True when the host path is a regular file the user may execute.
+bool is_program(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+HostPrinter::HostPrinter(const Environment& env, std::string fallback_file)
+    : fallback_file_(std::move(fallback_file)) {
+    if (const char* setting = env("VANTRELO_PRINTER"))
+        setting_ = setting;
+    const char* path = env("PATH");
+    search_path_ = path != nullptr ? path : default_search_path;
+}
+
+void HostPrinter::put_byte(uint8_t byte) {
+    job_.push_back(byte);
+}
+
+void HostPrinter::end_job() {
+    if (job_.empty())
+        return;
+    bool taken =
+        setting_ && setting_->starts_with('/') ? append_to_file(*setting_) : feed_command();
+    if (!taken) {
+        size_t slash = fallback_file_.rfind('/');
+        if (slash != std::string::npos && slash > 0) {
+            host_file_store_make_directories(fallback_file_.substr(0, slash));
+        }
+        append_to_file(fallback_file_);
+    }
+    job_.clear();
+}
+
+bool HostPrinter::append_to_file(const std::string& path) const {
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = write_all(fd, job_);
+    return close(fd) == 0 && ok;
+}
+
+std::optional<std::string> HostPrinter::find_command(const std::string& name) const {
+    if (name.find('/') != std::string::npos) {
+        return is_program(name) ? std::optional<std::string>(name) : std::nullopt;
+    }
+    size_t start = 0;
+    while (start <= search_path_.size()) {
+        size_t end = search_path_.find(':', start);
+        if (end == std::string::npos)
+            end = search_path_.size();
+        std::string dir = search_path_.substr(start, end - start);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (is_program(candidate))
+            return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+bool HostPrinter::feed_command() const {
+    std::vector<std::string> words = command_tail_split(setting_ ? *setting_ : default_command);
+    if (words.empty())
+        return false;
+    std::optional<std::string> program = find_command(words[0]);
+    if (!program)
+        return false;
+
+    int feed[2];
+    if (pipe2(feed, O_CLOEXEC) != 0)
+        return false;
+    // A command that stops reading must give a write error here, not end us.
+    ScopedSignal broken_pipe(SIGPIPE, SIG_IGN);
+    ScopedSignal child_end(SIGCHLD, SIG_DFL);
+    ChildOptions options;
+    options.stdin_fd = feed[0];
+    options.discard_output = true;
+    pid_t pid = child_process_start(*program, words, options);
+    close(feed[0]);
+    bool fed = pid >= 0 && write_all(feed[1], job_);
+    close(feed[1]);
+    return pid >= 0 && child_process_wait(pid) == 0 && fed;
+}

@@ -1,0 +1,127 @@
+// The host printer: jobs to a file, to a command, and to PRN when the
+// target cannot take them.
+#include "platform/host_printer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "tests/unit/temp_tree.h"
+
+namespace {
+
+// A printer over the environment table, with PRN in cfg/ of the tree.
+class HostPrinterTest : public ::testing::Test {
+  protected:
+    // Commands are found on a PATH that holds the helper programs, since a
+    // setting that starts with `/` names a file.
+    HostPrinterTest() : prn(tree.at("cfg/vantrelo/PRN")), capture(tree.at("captured")) {
+        vars["PATH"] = search_path;
+    }
+
+    // Sends one job of the text and gives what reached the screen (the
+    // test's standard output and error) meanwhile.
+    std::string print(const std::string& text) {
+        Environment env = [this](const char* name) -> const char* {
+            auto it = vars.find(name);
+            return it == vars.end() ? nullptr : it->second.c_str();
+        };
+        HostPrinter printer(env, prn);
+        std::string screen = tree.at("screen");
+        fflush(stdout);
+        fflush(stderr);
+        int out = dup(1), err = dup(2);
+        int fd = open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        close(fd);
+        for (char c : text)
+            printer.put_byte(static_cast<uint8_t>(c));
+        printer.end_job();
+        dup2(out, 1);
+        dup2(err, 2);
+        close(out);
+        close(err);
+        return TempTree::read(screen);
+    }
+
+    TempTree tree;
+    std::string prn;
+    std::string capture;
+    std::string helper = std::string(TEST_HELPERS_DIR) + "/capture_stdin";
+    std::string search_path = std::string(std::getenv("PATH")) + ":" + TEST_HELPERS_DIR;
+    std::map<std::string, std::string> vars;
+};
+
+// Every byte value, as an order form sends code page 437 text with control bytes.
+std::string all_bytes() {
+    std::string text;
+    for (int i = 0; i < 256; ++i)
+        text.push_back(static_cast<char>(i));
+    return text;
+}
+
+TEST_F(HostPrinterTest, FileTargetIsAppendedToJobByJob) {
+    vars["VANTRELO_PRINTER"] = tree.write_file("lpt1", "before|");
+    EXPECT_EQ(print(all_bytes()), "");
+    EXPECT_EQ(print("second\f"), "");
+    EXPECT_EQ(TempTree::read(tree.at("lpt1")), "before|" + all_bytes() + "second\f");
+    EXPECT_FALSE(TempTree::exists(prn));
+}
+
+TEST_F(HostPrinterTest, CommandTargetGetsTheJobOnItsInputAndNothingReachesTheScreen) {
+    vars["VANTRELO_PRINTER"] = "capture_stdin \"" + capture + "\"";
+    EXPECT_EQ(print(all_bytes()), "");
+    EXPECT_EQ(TempTree::read(capture), all_bytes());
+    EXPECT_FALSE(TempTree::exists(prn));
+}
+
+TEST_F(HostPrinterTest, UnsetPrintsWithLpFoundOnPath) {
+    std::string bin = tree.make_dir("bin");
+    ASSERT_EQ(symlink(helper.c_str(), (bin + "/lp").c_str()), 0);
+    vars["PATH"] = tree.at("nothing") + ":" + bin;
+    setenv("CAPTURE_STDIN_FILE", capture.c_str(), 1);
+    EXPECT_EQ(print("job\r\n"), "");
+    unsetenv("CAPTURE_STDIN_FILE");
+    EXPECT_EQ(TempTree::read(capture), "job\r\n");
+    EXPECT_FALSE(TempTree::exists(prn));
+}
+
+TEST_F(HostPrinterTest, JobsThePrinterCannotTakeGoToPrn) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> setting;
+        std::string path;
+    } cases[] = {
+        {"command fails", "capture_stdin " + capture + " 3", search_path},
+        {"command missing", std::string("no-such-print-command-here -d x"), search_path},
+        {"command path missing", std::string("./no/such/printer"), search_path},
+        {"empty command", std::string(""), search_path},
+        {"file cannot be opened", tree.at("no/such/dir/lpt1"), search_path},
+        {"no lp on PATH", std::nullopt, tree.make_dir("empty-bin")},
+    };
+    for (const Case& c : cases) {
+        if (c.setting) {
+            vars["VANTRELO_PRINTER"] = *c.setting;
+        } else {
+            vars.erase("VANTRELO_PRINTER");
+        }
+        vars["PATH"] = c.path;
+        EXPECT_EQ(print(std::string(c.what) + "\n"), "") << c.what;
+    }
+    EXPECT_EQ(TempTree::read(capture), "command fails\n");  // it ran, and failed
+    EXPECT_EQ(TempTree::read(prn),
+              "command fails\ncommand missing\ncommand path missing\nempty command\n"
+              "file cannot be opened\nno lp on PATH\n");
+}
+
+TEST_F(HostPrinterTest, AnEmptyJobGoesNowhere) {
+    vars["VANTRELO_PRINTER"] = tree.at("no/such/dir/lpt1");
+    EXPECT_EQ(print(""), "");
+    EXPECT_FALSE(TempTree::exists(prn));
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// Starting programs through HostDos::run_child, against the helper programs
+// built for the tests.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/host_dos.h"
+#include "tests/unit/temp_tree.h"
+
+namespace {
+
+constexpr int drive_c = 2;
+constexpr int drive_d = 3;
+constexpr int drive_h = 7;
+
+// Counts the terminal's loans and checks the child ran between them.
+class RecordingHandover : public TerminalHandover {
+  public:
+    explicit RecordingHandover(std::string marker) : marker_(std::move(marker)) {}
+    void hand_over() override {
+        ++handed;
+        child_had_run_before_hand_over = TempTree::exists(marker_);
+    }
+    void take_back() override {
+        ++taken;
+        child_had_run_before_take_back = TempTree::exists(marker_);
+    }
+    int handed = 0;
+    int taken = 0;
+    bool child_had_run_before_hand_over = false;
+    bool child_had_run_before_take_back = false;
+
+  private:
+    std::string marker_;
+};
+
+// Sets an environment variable for the test's life.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// What record_args wrote: its working directory, its SIGINT disposition and
+// its arguments.
+struct Record {
+    std::string cwd;
+    std::string sigint;
+    std::vector<std::string> argv;
+};
+
+// Drive C: over a tree with a data directory, D: over another, H: over the
+// directory of the helper programs.
+class RunChildTest : public ::testing::Test {
+  protected:
+    RunChildTest()
+        : record_file(tree.at("record.txt")),
+          handover(record_file),
+          record_env("RECORD_ARGS_FILE", record_file) {
+        tree.make_dir("c/Work");
+        tree.make_dir("d");
+        roots[drive_c] = tree.at("c");
+        roots[drive_d] = tree.at("d");
+        char helpers[PATH_MAX];
+        if (realpath(TEST_HELPERS_DIR, helpers) != nullptr)
+            roots[drive_h] = helpers;
+        helper = roots[drive_h] + "/record_args";
+    }
+
+    // The HostDos over the roots, current on C:\Work.
+    HostDos make_dos() {
+        HostDos dos(DosPaths(roots, tree.at("c/Work")), &handover);
+        return dos;
+    }
+
+    // Copies record_args into the tree under the name, with the mode.
+    std::string copy_helper(const std::string& relative, mode_t mode = 0755) {
+        std::filesystem::create_directories(std::filesystem::path(tree.at(relative)).parent_path());
+        std::filesystem::copy_file(helper, tree.at(relative));
+        chmod(tree.at(relative).c_str(), mode);
+        return tree.at(relative);
+    }
+
+    // Reads and then removes what record_args wrote.
+    Record record() {
+        std::istringstream in(TempTree::read(record_file));
+        std::remove(record_file.c_str());
+        Record r;
+        std::getline(in, r.cwd);
+        std::getline(in, r.sigint);
+        for (std::string line; std::getline(in, line);)
+            r.argv.push_back(line);
+        return r;
+    }
+
+    TempTree tree;
+    std::string record_file;
+    RecordingHandover handover;
+    ScopedEnv record_env;
+    DriveRoots roots;
+    std::string helper;
+};
+
+TEST_F(RunChildTest, PassesTheCommandTailAsPlainArgumentsWithoutAShell) {
+    HostDos dos = make_dos();
+    std::string tail = " a \"two words\" \\\"q\\\" ; touch X $(touch Y) `touch Z` $HOME *   ";
+    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS.EXE   ", {"H:\\RECORD_ARGS.EXE", tail}), 0);
+    Record r = record();
+    std::vector<std::string> expected{helper,    "a",  "two words", "\"q\"", ";",     "touch", "X",
+                                      "$(touch", "Y)", "`touch",    "Z`",    "$HOME", "*"};
+    EXPECT_EQ(r.argv, expected);
+    for (const char* name : {"X", "Y", "Z", "Y)", "Z`"}) {
+        EXPECT_FALSE(TempTree::exists(tree.at(std::string("c/Work/") + name))) << name;
+    }
+}
+
+TEST_F(RunChildTest, EachArgumentAfterTheFirstGoesAfterOneBlank) {
+    HostDos dos = make_dos();
+    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS", {"ignored", "one", "two\"three", "four\""}), 0);
+    std::vector<std::string> expected{helper, "one", "twothree four"};
+    EXPECT_EQ(record().argv, expected);
+    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS", {"H:\\RECORD_ARGS"}), 0);
+    EXPECT_EQ(record().argv, std::vector<std::string>{helper});
+}
+
+TEST_F(RunChildTest, ChildRunsInTheCurrentDirectoryOfTheCurrentDrive) {
+    HostDos dos = make_dos();
+    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS", {"x"}), 0);
+    EXPECT_EQ(record().cwd, tree.at("c/Work"));
+    // Another drive's current directory does not count; its own does.
+    ASSERT_TRUE(dos.change_directory("C:\\"));
+    dos.select_drive(drive_d);
+    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS", {"x"}), 0);
+    EXPECT_EQ(record().cwd, tree.at("d"));
+    // The program's path is taken relative to the current drive.
+    copy_helper("d/tool.exe");
+    ASSERT_EQ(dos.run_child("TOOL.EXE", {"x"}), 0);
+    EXPECT_EQ(record().argv.at(0), tree.at("d/tool.exe"));
+}
+
+TEST_F(RunChildTest, LendsTheTerminalAroundTheChild) {
+    HostDos dos = make_dos();
+    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS", {"x"}), 0);
+    EXPECT_EQ(handover.handed, 1);
+    EXPECT_EQ(handover.taken, 1);
+    EXPECT_FALSE(handover.child_had_run_before_hand_over);
+    EXPECT_TRUE(handover.child_had_run_before_take_back);
+    // No loan when there is no program to start.
+    EXPECT_EQ(dos.run_child("C:\\NOPE.EXE", {"x"}), -1);
+    EXPECT_EQ(handover.handed, 1);
+}
+
+// A handler the test can tell apart from the default and from SIG_IGN.
+void test_handler(int) {}
+
+TEST_F(RunChildTest, ChildGetsDefaultSignalsAndTheCallersAreRestored) {
+    struct sigaction mine = {}, before = {}, after = {};
+    mine.sa_handler = test_handler;
+    sigaction(SIGINT, &mine, &before);
+    HostDos dos = make_dos();
+    int status = dos.run_child("H:\\RECORD_ARGS", {"x"});
+    sigaction(SIGINT, &before, &after);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(record().sigint, "sigint=default");
+    EXPECT_EQ(after.sa_handler, test_handler);
+}
+
+TEST_F(RunChildTest, GivesTheChildsExitStatus) {
+    HostDos dos = make_dos();
+    struct Case {
+        const char* variable;
+        const char* value;
+        int status;
+    } cases[] = {
+        {"RECORD_ARGS_EXIT", "0", 0},
+        {"RECORD_ARGS_EXIT", "255", 255},
+        {"RECORD_ARGS_EXIT", "3", 3},
+        {"RECORD_ARGS_SIGNAL", "15", 128 + 15},  // a signal counts as an end
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env(c.variable, c.value);
+        EXPECT_EQ(dos.run_child("H:\\RECORD_ARGS", {"x"}), c.status) << c.variable << c.value;
+    }
+}
+
+TEST_F(RunChildTest, TriesTheNameBareThenComThenExeThenWithoutExtension) {
+    tree.make_dir("c/bin/tool");  // a directory is no program: the next name is tried
+    copy_helper("c/bin/tool.COM");
+    copy_helper("c/bin/tool.EXE");
+    copy_helper("c/bin/only.EXE");
+    copy_helper("c/bin/plain");
+    HostDos dos = make_dos();
+    struct Case {
+        const char* path;
+        std::string started;
+    } cases[] = {
+        {"C:\\BIN\\TOOL", tree.at("c/bin/tool.COM")},
+        {"C:\\BIN\\TOOL.EXE", tree.at("c/bin/tool.EXE")},
+        {"C:\\BIN\\ONLY", tree.at("c/bin/only.EXE")},
+        {"C:\\BIN\\PLAIN.EXE  ", tree.at("c/bin/plain")},
+        {"C:\\BIN\\PLAIN.COM", tree.at("c/bin/plain")},
+        {"h:/record_args", helper},
+        {helper.c_str(), helper},  // a host path, as the maintenance program is started
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(dos.run_child(c.path, {"x"}), 0) << c.path;
+        EXPECT_EQ(record().argv.at(0), c.started) << c.path;
+    }
+}
+
+TEST_F(RunChildTest, GivesMinusOneWhenNoProgramCanStart) {
+    tree.make_dir("c/DIR.EXE");
+    copy_helper("c/noexec.exe", 0644);
+    tree.write_file("c/text.exe", "just some text\n", 0755);
+    tree.write_file("c/script.exe", "#!/nonexistent/interpreter\n", 0755);
+    copy_helper("escape.exe");  // beside drive C:, out of its reach
+    ScopedEnv path("PATH", roots[drive_h] + ":" + std::getenv("PATH"));
+    HostDos dos = make_dos();
+    for (const char* program :
+         {"C:\\NOPE.EXE", "C:\\DIR.EXE", "C:\\DIR", "C:\\NOEXEC.EXE", "C:\\TEXT.EXE",
+          "C:\\SCRIPT.EXE", "", "      ", "C:\\", "C:", "C:\\Work\\", "C:\\..", "Q:\\RECORD_ARGS",
+          "RECORD_ARGS", "C:\\..\\ESCAPE.EXE", "..\\..\\escape"}) {
+        EXPECT_EQ(dos.run_child(program, {program}), -1) << program;
+    }
+    EXPECT_FALSE(TempTree::exists(record_file));
+}
+
+}  // namespace
