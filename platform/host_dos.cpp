@@ -88,8 +88,12 @@ std::optional<std::string> HostDos::find_program(const char* text) const {
         std::string dir = paths_.host_path(split->directory);
         for (const std::string& candidate : program_candidates(split->last_name)) {
             auto entry = dos_path_find_entry(dir, candidate);
-            if (entry && is_regular_file(dir + "/" + *entry)) {
-                found = dir + "/" + *entry;
+            if (!entry)
+                continue;
+            DosLocation file = split->directory;
+            file.names.push_back(*entry);
+            if (is_regular_file(paths_.host_path(file))) {
+                found = paths_.host_path(file);
                 break;
             }
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -208,6 +209,12 @@ TEST_F(RunChildTest, TriesTheNameBareThenComThenExeThenWithoutExtension) {
     copy_helper("c/bin/tool.EXE");
     copy_helper("c/bin/only.EXE");
     copy_helper("c/bin/plain");
+    // The helper as a DOS path on drive Z:, the host's root: Z:\...\RECORD_ARGS.EXE.
+    roots[25] = "/";
+    std::string z_path = "Z:";
+    for (char c : helper)
+        z_path += c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    z_path += ".EXE";
     HostDos dos = make_dos();
     struct Case {
         const char* path;
@@ -220,6 +227,7 @@ TEST_F(RunChildTest, TriesTheNameBareThenComThenExeThenWithoutExtension) {
         {"C:\\BIN\\PLAIN.COM", tree.at("c/bin/plain")},
         {"h:/record_args", helper},
         {helper.c_str(), helper},  // a host path, as the maintenance program is started
+        {z_path.c_str(), helper},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(dos.run_child(c.path, {"x"}), 0) << c.path;
