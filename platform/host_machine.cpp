@@ -1,0 +1,46 @@
+// Wires the host implementations of the platform into the running
+// program's Machine.
+#include "platform/host_machine.h"
+
+#include "platform/environment.h"
+#include "platform/host_clock.h"
+#include "platform/host_dos.h"
+#include "platform/host_file_store.h"
+#include "platform/host_paths.h"
+#include "platform/host_printer.h"
+#include "platform/host_process.h"
+#include "platform/terminal.h"
+#include "platform/termination.h"
+
+Machine& host_machine() {
+    static Machine machine;
+    static bool built = false;
+    if (built) return machine;
+    built = true;
+
+    install_termination_handlers();
+    Environment env = environment_of_process();
+    machine.display.video_mode = Terminal::detect_monochrome() ? kMonoVideoMode : kColourVideoMode;
+    if (machine.display.video_mode == kMonoVideoMode) {
+        // A monochrome adapter's cursor sits on scan lines 11 and 12.
+        machine.display.cursor_start = 11;
+        machine.display.cursor_end = 12;
+    }
+
+    static HostClock clock;
+    static Terminal terminal(machine.display);
+    static HostDos dos(&terminal);
+    static HostFileStore files;
+    static HostProcess process;
+    machine.menu_list_path = host_paths_menu_list(env);
+    machine.kestravo_path = host_paths_sibling_program("kestravo");
+    static HostPrinter printer(env, host_paths_printer_file(machine.menu_list_path));
+
+    machine.console = &terminal;
+    machine.clock = &clock;
+    machine.dos = &dos;
+    machine.printer = &printer;
+    machine.files = &files;
+    machine.process = &process;
+    return machine;
+}
