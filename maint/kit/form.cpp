@@ -1,0 +1,564 @@
+// Data-entry forms: defining fields on a window, the key loop of read_form
+// with its field tests, and read_line.
+#include "maint/kit/form.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "maint/kit/blank_text.h"
+#include "maint/kit/picture.h"
+#include "maint/kit/prompt.h"
+#include "maint/kit/window.h"
+
+namespace {
+
+// What a key does in a form.
+enum class FormAction {
+    None,
+    Character,
+    NextField,
+    PreviousField,
+    Enter,
+    Complete,
+    Up,
+    Down,
+    FirstField,
+    LastField,
+    Left,
+    Right,
+    Home,
+    End,
+    WordLeft,
+    WordRight,
+    ToggleInsert,
+    Delete,
+    Backspace,
+    DeleteWordLeft,
+    DeleteWordRight,
+    ClearToEnd,
+    ClearRest,
+    Restore,
+    Escape,
+};
+
+struct FormKey {
+    KeyCode key;
+    FormAction action;
+};
+
+// The editing keys of a form.
+constexpr FormKey kFormKeys[] = {
+    {keys::Tab, FormAction::NextField},
+    {keys::ShiftTab, FormAction::PreviousField},
+    {keys::Enter, FormAction::Enter},
+    {keys::CtrlEnter, FormAction::Complete},
+    {keys::Up, FormAction::Up},
+    {keys::Down, FormAction::Down},
+    {keys::CtrlHome, FormAction::FirstField},
+    {keys::CtrlEnd, FormAction::LastField},
+    {keys::Left, FormAction::Left},
+    {keys::Right, FormAction::Right},
+    {keys::Home, FormAction::Home},
+    {keys::End, FormAction::End},
+    {keys::CtrlLeft, FormAction::WordLeft},
+    {keys::CtrlRight, FormAction::WordRight},
+    {keys::Ins, FormAction::ToggleInsert},
+    {keys::Del, FormAction::Delete},
+    {keys::Backspace, FormAction::Backspace},
+    {keys::CtrlBackspace, FormAction::DeleteWordLeft},
+    {keys::CtrlT, FormAction::DeleteWordRight},
+    {keys::CtrlU, FormAction::ClearToEnd},
+    {keys::CtrlY, FormAction::ClearRest},
+    {keys::CtrlR, FormAction::Restore},
+    {keys::Esc, FormAction::Escape},
+};
+
+constexpr uint8_t kEnterChar = 0x0D;
+constexpr uint8_t kEscChar = 0x1B;
+constexpr uint8_t kBackspaceChar = 0x08;
+
+// The action of a key: the table first, then its character.
+FormAction form_action(KeyCode key) {
+    for (const FormKey& k : kFormKeys)
+        if (k.key == key)
+            return k.action;
+    uint8_t ch = key_char(key);
+    if (ch >= 0x20 && ch <= 0x7E)
+        return FormAction::Character;
+    if (ch == kEnterChar)
+        return FormAction::Enter;
+    if (ch == kEscChar)
+        return FormAction::Escape;
+    if (ch == kBackspaceChar)
+        return FormAction::Backspace;
+    return FormAction::None;
+}
+
+// The open window with the handle, or null.
+KitWindow* find_open_window(Kit& kit, int handle) {
+    for (auto& w : kit.windows)
+        if (w->handle == handle)
+            return w.get();
+    return nullptr;
+}
+
+// Writes a field's working text in the attribute, cut at the window's inside.
+void draw_field(Kit& kit, const KitWindow& w, const KitField& f, uint8_t attr) {
+    int b = window_border_width(w);
+    int cols = window_inside_cols(w);
+    for (int i = 0; i < f.width && f.col + i < cols; ++i)
+        kit_put_cell(kit, w.srow + b + f.row, w.scol + b + f.col + i,
+                     static_cast<uint8_t>(f.working[static_cast<size_t>(i)]), attr);
+}
+
+// The position just after the last non-blank character; 0 for a blank text.
+int text_end(const std::string& text) {
+    size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+}
+
+// Removes `count` characters at `at`, filling blanks in at the end.
+void erase_chars(std::string& text, int at, int count) {
+    if (count <= 0)
+        return;
+    text.erase(static_cast<size_t>(at), static_cast<size_t>(count));
+    text.append(static_cast<size_t>(count), ' ');
+}
+
+// The editing of one form by read_form.
+class FormEditor {
+  public:
+    FormEditor(Kit& kit, KitForm& form, KitWindow& window)
+        : kit_(kit), form_(form), window_(window) {}
+
+    // Runs the key loop; 0 completed, 1 abandoned.
+    int run() {
+        kit_cursor_underline(kit_);
+        draw(field_, form_.active_attr);
+        place_cursor();
+        for (;;) {
+            KeyCode key = kit_read_key(kit_);
+            int result = act(key);
+            if (result >= 0)
+                return result;
+            place_cursor();
+        }
+    }
+
+  private:
+    KitField& field(int i) { return form_.fields[static_cast<size_t>(i)]; }
+    KitField& current() { return field(field_); }
+    int last() const { return static_cast<int>(form_.fields.size()) - 1; }
+
+    void draw(int i, uint8_t attr) { draw_field(kit_, window_, field(i), attr); }
+
+    void place_cursor() {
+        KitField& f = current();
+        int b = window_border_width(window_);
+        int col = std::min(f.col + pos_, window_inside_cols(window_) - 1);
+        bios_set_cursor_position(*kit_.video->display, window_.srow + b + f.row,
+                                 window_.scol + b + col);
+        if (insert_)
+            kit_cursor_block(kit_);
+        else
+            kit_cursor_underline(kit_);
+    }
+
+    // Tests a field before it is left: 0 accepted, else the 1-based position
+    // where the cursor goes.
+    int test(int i) {
+        KitField& f = field(i);
+        if (f.conversion == kConvertNumeric) {
+            f.working = right_justify_number(f.working, static_cast<size_t>(f.width));
+            draw(i, form_.active_attr);
+        }
+        if (!is_blank(f.working.c_str())) {
+            for (int k = 0; k < f.width; ++k) {
+                char ch = f.working[static_cast<size_t>(k)];
+                if (ch != ' ' && !picture_accepts(f.picture[static_cast<size_t>(k)], ch))
+                    return k + 1;
+            }
+        }
+        if (f.check) {
+            int n = f.check(f.working.c_str());
+            if (n > 0)
+                return n > f.width ? 1 : n;
+        }
+        return 0;
+    }
+
+    // Leaves the current field for field `to` at position `at`, after the
+    // current field passes its test; false when it was refused.
+    bool go_to(int to, int at) {
+        if (to != field_) {
+            int refused = test(field_);
+            if (refused) {
+                pos_ = refused - 1;
+                return false;
+            }
+            draw(field_, form_.normal_attr);
+            field_ = to;
+            draw(field_, form_.active_attr);
+        }
+        pos_ = std::clamp(at, 0, current().width - 1);
+        return true;
+    }
+
+    // Completes the form when the current field passes its test: 0, else -1.
+    int complete() {
+        int refused = test(field_);
+        if (refused) {
+            pos_ = refused - 1;
+            return -1;
+        }
+        for (int i = 0; i <= last(); ++i) {
+            KitField& f = field(i);
+            if (f.conversion == kConvertNumeric)
+                f.working = right_justify_number(f.working, static_cast<size_t>(f.width));
+            std::memcpy(f.buffer, f.working.data(), static_cast<size_t>(f.width));
+            f.buffer[f.width] = '\0';
+            draw(i, form_.normal_attr);
+        }
+        return 0;
+    }
+
+    // Puts every field's text back from its buffer: 1.
+    int abandon() {
+        for (int i = 0; i <= last(); ++i) {
+            KitField& f = field(i);
+            f.working.assign(f.buffer, static_cast<size_t>(f.width));
+            draw(i, form_.normal_attr);
+        }
+        return 1;
+    }
+
+    // The nearest field on a row above (step -1) or below (step +1), or -1.
+    int nearest_field(int step) {
+        int row = current().row;
+        int col = current().col + pos_;
+        int best = -1;
+        int best_row_gap = 0, best_col_gap = 0;
+        for (int i = 0; i <= last(); ++i) {
+            KitField& f = field(i);
+            int row_gap = (f.row - row) * step;
+            if (row_gap <= 0)
+                continue;
+            int col_gap = col < f.col              ? f.col - col
+                          : col >= f.col + f.width ? col - (f.col + f.width - 1)
+                                                   : 0;
+            if (best < 0 || row_gap < best_row_gap ||
+                (row_gap == best_row_gap && col_gap < best_col_gap)) {
+                best = i;
+                best_row_gap = row_gap;
+                best_col_gap = col_gap;
+            }
+        }
+        return best;
+    }
+
+    // Writes a typed character at the cursor and advances.
+    void type(char typed) {
+        KitField& f = current();
+        char ch = convert_char(f.conversion, typed);
+        if (ch != ' ' && !picture_accepts(f.picture[static_cast<size_t>(pos_)], ch))
+            return;
+        if (insert_) {
+            f.working.insert(static_cast<size_t>(pos_), 1, ch);
+            f.working.resize(static_cast<size_t>(f.width));
+        } else {
+            f.working[static_cast<size_t>(pos_)] = ch;
+        }
+        draw(field_, form_.active_attr);
+        if (pos_ < f.width - 1)
+            ++pos_;
+        else if (field_ < last())
+            go_to(field_ + 1, 0);
+    }
+
+    // Erases the character at `at`: shifted out in insert mode, blanked in
+    // overwrite mode.
+    void erase_at(int at) {
+        KitField& f = current();
+        if (insert_)
+            erase_chars(f.working, at, 1);
+        else
+            f.working[static_cast<size_t>(at)] = ' ';
+        pos_ = at;
+        draw(field_, form_.active_attr);
+    }
+
+    // Acts on one key: the form's result, or -1 to go on.
+    int act(KeyCode key) {
+        KitField& f = current();
+        std::string& text = f.working;
+        switch (form_action(key)) {
+            case FormAction::Character:
+                if (key_char(key) == '.' && f.conversion == kConvertNumeric) {
+                    text = right_justify_number(text.substr(0, static_cast<size_t>(pos_)),
+                                                static_cast<size_t>(f.width));
+                    pos_ = f.width - 1;
+                    draw(field_, form_.active_attr);
+                } else {
+                    type(static_cast<char>(key_char(key)));
+                }
+                break;
+            case FormAction::NextField:
+                go_to(field_ < last() ? field_ + 1 : 0, 0);
+                break;
+            case FormAction::PreviousField:
+                go_to(field_ > 0 ? field_ - 1 : last(), 0);
+                break;
+            case FormAction::Enter:
+                if (f.conversion == kConvertNumeric && pos_ > 0) {
+                    std::fill(text.begin() + pos_, text.end(), ' ');
+                    draw(field_, form_.active_attr);
+                }
+                if (field_ == last())
+                    return complete();
+                go_to(field_ + 1, 0);
+                break;
+            case FormAction::Complete:
+                return complete();
+            case FormAction::Up:
+            case FormAction::Down: {
+                int to = nearest_field(form_action(key) == FormAction::Up ? -1 : +1);
+                if (to >= 0)
+                    go_to(to, f.col + pos_ - field(to).col);
+                break;
+            }
+            case FormAction::FirstField:
+                go_to(0, 0);
+                break;
+            case FormAction::LastField:
+                go_to(last(), field(last()).width - 1);
+                break;
+            case FormAction::Left:
+                if (pos_ > 0)
+                    --pos_;
+                break;
+            case FormAction::Right:
+                if (pos_ < f.width - 1)
+                    ++pos_;
+                else if (field_ < last())
+                    go_to(field_ + 1, 0);
+                break;
+            case FormAction::Home:
+                pos_ = 0;
+                break;
+            case FormAction::End: {
+                int end = text_end(text);
+                pos_ = end == 0 || end >= f.width || end == pos_ ? f.width - 1 : end;
+                break;
+            }
+            case FormAction::WordLeft: {
+                int p = pos_;
+                while (p > 0 && text[static_cast<size_t>(p - 1)] == ' ')
+                    --p;
+                while (p > 0 && text[static_cast<size_t>(p - 1)] != ' ')
+                    --p;
+                pos_ = p;
+                break;
+            }
+            case FormAction::WordRight: {
+                int p = pos_;
+                while (p < f.width && text[static_cast<size_t>(p)] != ' ')
+                    ++p;
+                while (p < f.width && text[static_cast<size_t>(p)] == ' ')
+                    ++p;
+                if (p < f.width)
+                    pos_ = p;
+                break;
+            }
+            case FormAction::ToggleInsert:
+                insert_ = !insert_;
+                break;
+            case FormAction::Delete:
+                erase_chars(text, pos_, 1);
+                draw(field_, form_.active_attr);
+                break;
+            case FormAction::Backspace:
+                if (pos_ > 0) {
+                    erase_at(pos_ - 1);
+                } else if (field_ > 0) {
+                    // Erasing goes on at the end of the previous field's text.
+                    int end = text_end(field(field_ - 1).working);
+                    if (go_to(field_ - 1, end > 0 ? end - 1 : 0) && end > 0)
+                        erase_at(end - 1);
+                }
+                break;
+            case FormAction::DeleteWordLeft: {
+                int p = pos_;
+                while (p > 0 && text[static_cast<size_t>(p - 1)] == ' ')
+                    --p;
+                while (p > 0 && text[static_cast<size_t>(p - 1)] != ' ')
+                    --p;
+                erase_chars(text, p, pos_ - p);
+                pos_ = p;
+                draw(field_, form_.active_attr);
+                break;
+            }
+            case FormAction::DeleteWordRight: {
+                int p = pos_;
+                while (p < f.width && text[static_cast<size_t>(p)] != ' ')
+                    ++p;
+                while (p < f.width && text[static_cast<size_t>(p)] == ' ')
+                    ++p;
+                erase_chars(text, pos_, p - pos_);
+                draw(field_, form_.active_attr);
+                break;
+            }
+            case FormAction::ClearToEnd:
+                std::fill(text.begin() + pos_, text.end(), ' ');
+                draw(field_, form_.active_attr);
+                break;
+            case FormAction::ClearRest:
+                std::fill(text.begin() + pos_, text.end(), ' ');
+                draw(field_, form_.active_attr);
+                for (int i = field_ + 1; i <= last(); ++i) {
+                    std::fill(field(i).working.begin(), field(i).working.end(), ' ');
+                    draw(i, form_.normal_attr);
+                }
+                break;
+            case FormAction::Restore:
+                text.assign(f.buffer, static_cast<size_t>(f.width));
+                pos_ = 0;
+                draw(field_, form_.active_attr);
+                break;
+            case FormAction::Escape:
+                if (kit_.escape_enabled)
+                    return abandon();
+                break;
+            case FormAction::None:
+                break;
+        }
+        return -1;
+    }
+
+    Kit& kit_;
+    KitForm& form_;
+    KitWindow& window_;
+    int field_ = 0;
+    int pos_ = 0;
+    bool insert_ = false;
+};
+
+}  // namespace
+
+int form_begin(Kit& kit, int normal_attr, int active_attr) {
+    KitWindow* w = active_window(kit);
+    if (!w)
+        return kit.status = kStatusNoWindow;
+    try {
+        auto form = std::make_unique<KitForm>();
+        form->window_handle = w->handle;
+        form->normal_attr = kit_map_attr(kit, normal_attr);
+        form->active_attr = kit_map_attr(kit, active_attr);
+        kit.form = std::move(form);
+    } catch (const std::bad_alloc&) {
+        return kit.status = kStatusNoMemory;
+    }
+    return kit.status = kStatusOk;
+}
+
+int define_field(Kit& kit, int row, int col, char* buffer, const char* picture, int conversion,
+                 int mode, FieldCheck check, int /*help_tag*/) {
+    if (!kit.form)
+        return kit.status = kStatusNoDefinition;
+    KitWindow* w = find_open_window(kit, kit.form->window_handle);
+    if (!w)
+        return kit.status = kStatusNoWindow;
+    if (row < 0 || row >= window_inside_rows(*w) || col < 0 || col >= window_inside_cols(*w))
+        return kit.status = kStatusOutside;
+    KitField f;
+    if (!parse_picture(picture, f.picture))
+        return kit.status = kStatusBadArgument;
+    f.row = row;
+    f.col = col;
+    f.buffer = buffer;
+    f.width = static_cast<int>(f.picture.size());
+    f.conversion = conversion;
+    f.mode = mode;
+    f.check = std::move(check);
+    // The buffer itself is blank-padded or cut to the field's width.
+    size_t length = std::min(std::strlen(buffer), static_cast<size_t>(f.width));
+    std::memset(buffer + length, ' ', static_cast<size_t>(f.width) - length);
+    buffer[f.width] = '\0';
+    f.working.assign(buffer, static_cast<size_t>(f.width));
+    try {
+        kit.form->fields.push_back(std::move(f));
+    } catch (const std::bad_alloc&) {
+        return kit.status = kStatusNoMemory;
+    }
+    draw_field(kit, *w, kit.form->fields.back(), kit.form->normal_attr);
+    return kit.status = kStatusOk;
+}
+
+int read_form(Kit& kit) {
+    std::unique_ptr<KitForm> form = std::move(kit.form);
+    KitWindow* w = form ? find_open_window(kit, form->window_handle) : nullptr;
+    if (!form || !w || form->fields.empty()) {
+        kit.status = form ? kStatusNoWindow : kStatusNoDefinition;
+        return 1;
+    }
+    kit.status = kStatusOk;
+    return FormEditor(kit, *form, *w).run();
+}
+
+int read_line(Kit& kit, char* buffer, const char* picture) {
+    KitWindow* w = active_window(kit);
+    if (!w) {
+        kit.status = kStatusNoWindow;
+        return 1;
+    }
+    std::vector<PictureElement> elements;
+    if (!parse_picture(picture, elements)) {
+        kit.status = kStatusBadArgument;
+        return 1;
+    }
+    kit.status = kStatusOk;
+    int width = static_cast<int>(elements.size());
+    int b = window_border_width(*w);
+    int row = w->cursor_row;
+    int start = w->cursor_col;
+    int last_col = window_inside_cols(*w) - 1;
+    int typed = 0;
+    auto show = [&] {
+        w->cursor_col = std::min(start + typed, last_col);
+        window_show_cursor(kit, *w);
+    };
+    kit_cursor_underline(kit);
+    show();
+    for (;;) {
+        uint8_t ch = key_char(kit_read_key(kit));
+        if (ch == kEnterChar) {
+            buffer[typed] = '\0';
+            return 0;
+        }
+        if (ch == kEscChar) {
+            if (!kit.escape_enabled)
+                continue;
+            buffer[0] = '\0';
+            return 1;
+        }
+        if (ch == kBackspaceChar) {
+            if (typed == 0)
+                continue;
+            --typed;
+            if (start + typed <= last_col)
+                kit_put_cell(kit, w->srow + b + row, w->scol + b + start + typed, ' ',
+                             w->text_attr);
+            show();
+            continue;
+        }
+        if (ch < 0x20 || ch > 0x7E || typed >= width)
+            continue;
+        if (!picture_accepts(elements[static_cast<size_t>(typed)], static_cast<char>(ch)))
+            continue;
+        if (start + typed <= last_col)
+            kit_put_cell(kit, w->srow + b + row, w->scol + b + start + typed, ch, w->text_attr);
+        buffer[typed++] = static_cast<char>(ch);
+        show();
+    }
+}

@@ -1,0 +1,283 @@
+// Bar menus: definitions, drawing of items and bar, the key loop with hot
+// keys and actions, and the tag of the running action.
+#include "maint/kit/menu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <new>
+
+#include "maint/kit/prompt.h"
+#include "maint/kit/window.h"
+
+namespace {
+
+constexpr uint8_t kEnterChar = 0x0D;
+constexpr uint8_t kEscChar = 0x1B;
+
+int upper(int c) {
+    return std::toupper(static_cast<unsigned char>(c));
+}
+
+// The menu being defined, or null.
+KitMenu* menu_in_definition(Kit& kit) {
+    if (kit.menus.empty() || kit.menus.back()->complete)
+        return nullptr;
+    return kit.menus.back().get();
+}
+
+int border_width_of(const KitMenu& m) {
+    return m.border_type == kBorderNone ? 0 : 1;
+}
+
+bool selectable(const KitMenuItem& item) {
+    return (item.flags & kItemNotSelectable) == 0;
+}
+
+// Draws one item's bar, selected (all in the bar attribute) or not (the
+// first cell showing the hot character in the hot-letter attribute).
+void draw_item(Kit& kit, const KitMenu& m, int index, bool selected) {
+    const KitMenuItem& item = m.items[static_cast<size_t>(index)];
+    int b = border_width_of(m);
+    int row = m.srow + b + item.row;
+    int col = m.scol + b + item.col;
+    int last_col = m.ecol - b;
+    int length = static_cast<int>(item.text.size());
+    bool hot_drawn = false;
+    for (int i = 0; i < m.bar_width && col + i <= last_col; ++i) {
+        int t = i - m.text_offset;
+        uint8_t ch =
+            t >= 0 && t < length ? static_cast<uint8_t>(item.text[static_cast<size_t>(t)]) : ' ';
+        uint8_t attr = m.text_attr;
+        if (selected) {
+            attr = m.bar_attr;
+        } else if (!selectable(item)) {
+            attr = m.unselectable_attr;
+        } else if (!hot_drawn && ch == static_cast<uint8_t>(item.hot)) {
+            attr = m.hot_attr;
+            hot_drawn = true;
+        }
+        kit_put_cell(kit, row, col + i, ch, attr);
+    }
+    bios_set_cursor_position(*kit.video->display, row, col);
+}
+
+// The first (step +1) or last (step -1) selectable item, or -1.
+int end_item(const KitMenu& m, int step) {
+    int n = static_cast<int>(m.items.size());
+    for (int k = 0; k < n; ++k) {
+        int i = step > 0 ? k : n - 1 - k;
+        if (selectable(m.items[static_cast<size_t>(i)]))
+            return i;
+    }
+    return -1;
+}
+
+// The next selectable item from `from` in the direction, wrapping round.
+int step_item(const KitMenu& m, int from, int step) {
+    int n = static_cast<int>(m.items.size());
+    for (int k = 1; k <= n; ++k) {
+        int i = ((from + step * k) % n + n) % n;
+        if (selectable(m.items[static_cast<size_t>(i)]))
+            return i;
+    }
+    return from;
+}
+
+// The selectable item whose hot character matches, searched from the item
+// after the bar round to the bar's own item; -1 when none.
+int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
+    int n = static_cast<int>(m.items.size());
+    for (int k = 1; k <= n; ++k) {
+        int i = (bar + k) % n;
+        const KitMenuItem& item = m.items[static_cast<size_t>(i)];
+        if (selectable(item) && item.hot != 0 && upper(item.hot) == upper(ch))
+            return i;
+    }
+    return -1;
+}
+
+// The item on which the bar starts.
+int start_item(const KitMenu& m) {
+    if ((m.type & kMenuRememberBar) && m.remembered >= 0 &&
+        selectable(m.items[static_cast<size_t>(m.remembered)]))
+        return m.remembered;
+    for (size_t i = 0; i < m.items.size(); ++i)
+        if (m.items[i].tag == m.initial_tag && selectable(m.items[i]))
+            return static_cast<int>(i);
+    return end_item(m, +1);
+}
+
+// Moves the bar from its item to another one.
+void move_bar(Kit& kit, KitMenu& m, int to) {
+    if (to == m.current)
+        return;
+    draw_item(kit, m, m.current, false);
+    m.current = to;
+    m.remembered = to;
+    draw_item(kit, m, m.current, true);
+}
+
+// Runs an item's action with its tag known to current_menu_tag.
+void run_action(Kit& kit, const KitMenuItem& item) {
+    kit.action_tags.push_back(item.tag);
+    std::function<void()> action = item.action;
+    action();
+    kit.action_tags.pop_back();
+}
+
+// Frees a root menu's definition.
+void free_menu(Kit& kit, KitMenu* m) {
+    auto it = std::find_if(kit.menus.begin(), kit.menus.end(),
+                           [m](const std::unique_ptr<KitMenu>& p) { return p.get() == m; });
+    if (it != kit.menus.end())
+        kit.menus.erase(it);
+}
+
+}  // namespace
+
+int menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
+               int text_attr, std::function<void()> open_hook) {
+    // Menus nested inside another menu's definition are not supported.
+    if (menu_in_definition(kit))
+        return kit.status = kStatusBadArgument;
+    try {
+        auto m = std::make_unique<KitMenu>();
+        m->srow = srow;
+        m->scol = scol;
+        m->erow = erow;
+        m->ecol = ecol;
+        m->border_type = border_type;
+        m->border_attr = static_cast<uint8_t>(border_attr);
+        m->window_attr = static_cast<uint8_t>(text_attr);
+        m->open_hook = std::move(open_hook);
+        kit.menus.push_back(std::move(m));
+    } catch (const std::bad_alloc&) {
+        return kit.status = kStatusNoMemory;
+    }
+    return kit.status = kStatusOk;
+}
+
+int menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
+              std::function<void()> action, KeyCode global_key, const char* /*help*/) {
+    KitMenu* m = menu_in_definition(kit);
+    if (!m)
+        return kit.status = kStatusNoDefinition;
+    try {
+        m->items.push_back(
+            KitMenuItem{row, col, text, hot, tag, flags, std::move(action), global_key});
+    } catch (const std::bad_alloc&) {
+        return kit.status = kStatusNoMemory;
+    }
+    return kit.status = kStatusOk;
+}
+
+int menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset, int text_attr,
+             int hot_attr, int unselectable_attr, int bar_attr) {
+    KitMenu* m = menu_in_definition(kit);
+    if (!m)
+        return kit.status = kStatusNoDefinition;
+    bool tag_found = std::any_of(m->items.begin(), m->items.end(),
+                                 [&](const KitMenuItem& i) { return i.tag == initial_tag; });
+    if (!tag_found) {
+        kit.menus.pop_back();
+        return kit.status = kStatusBadArgument;
+    }
+    int inside = m->ecol - m->scol + 1 - 2 * border_width_of(*m);
+    m->initial_tag = initial_tag;
+    m->type = type;
+    m->bar_width = std::min(bar_width, inside);
+    m->text_offset = text_offset;
+    m->text_attr = kit_map_attr(kit, text_attr);
+    m->hot_attr = kit_map_attr(kit, hot_attr);
+    m->unselectable_attr = kit_map_attr(kit, unselectable_attr);
+    m->bar_attr = kit_bar_attr(kit, bar_attr, text_attr);
+    m->complete = true;
+    return kit.status = kStatusOk;
+}
+
+int menu_run(Kit& kit) {
+    if (kit.menus.empty() || !kit.menus.back()->complete || kit.menus.back()->running) {
+        kit.status = kStatusNoDefinition;
+        return -1;
+    }
+    KitMenu* m = kit.menus.back().get();
+    if (!open_window(kit, m->srow, m->scol, m->erow, m->ecol, m->border_type, m->border_attr,
+                     m->window_attr)) {
+        free_menu(kit, m);
+        return -1;
+    }
+    m->running = true;
+    if (m->open_hook)
+        m->open_hook();
+    for (size_t i = 0; i < m->items.size(); ++i)
+        draw_item(kit, *m, static_cast<int>(i), false);
+    m->current = start_item(*m);
+    if (m->current < 0) {
+        close_window(kit);
+        free_menu(kit, m);
+        return -1;
+    }
+    m->remembered = m->current;
+    draw_item(kit, *m, m->current, true);
+    for (;;) {
+        kit_cursor_hidden(kit);
+        KeyCode key = kit_read_key(kit);
+        uint8_t ch = key_char(key);
+        int chosen = -1;
+        if (key == keys::Up || key == keys::Down) {
+            if (m->type & kMenuVertical)
+                move_bar(kit, *m, step_item(*m, m->current, key == keys::Up ? -1 : +1));
+        } else if (key == keys::Home) {
+            move_bar(kit, *m, end_item(*m, +1));
+        } else if (key == keys::End) {
+            move_bar(kit, *m, end_item(*m, -1));
+        } else if (ch == kEnterChar) {
+            chosen = m->current;
+        } else if (ch == kEscChar) {
+            if (!kit.escape_enabled)
+                continue;
+            draw_item(kit, *m, m->current, false);
+            close_window(kit);
+            free_menu(kit, m);
+            kit.status = kStatusOk;
+            return -1;
+        } else if (ch != 0) {
+            int hot = find_hot_item(*m, m->current, ch);
+            if (hot < 0)
+                continue;
+            move_bar(kit, *m, hot);
+            chosen = hot;
+        }
+        if (chosen < 0)
+            continue;
+        const KitMenuItem& item = m->items[static_cast<size_t>(chosen)];
+        draw_item(kit, *m, chosen, true);
+        if (!item.action) {
+            int tag = item.tag;
+            close_window(kit);
+            free_menu(kit, m);
+            kit.status = kStatusOk;
+            return tag;
+        }
+        run_action(kit, item);
+        draw_item(kit, *m, m->current, true);
+    }
+}
+
+int current_menu_tag(Kit& kit) {
+    return kit.action_tags.empty() ? -1 : kit.action_tags.back();
+}
+
+bool menu_run_global_key(Kit& kit, KeyCode key) {
+    if (key == 0)
+        return false;
+    for (auto it = kit.menus.rbegin(); it != kit.menus.rend(); ++it) {
+        for (const KitMenuItem& item : (*it)->items) {
+            if (item.global_key == key && item.action) {
+                run_action(kit, item);
+                return true;
+            }
+        }
+    }
+    return false;
+}

@@ -1,0 +1,119 @@
+// The pick list: layout, bar movement, first-letter search and the choice.
+#include "maint/kit/pick_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "maint/kit/prompt.h"
+#include "maint/kit/window.h"
+
+namespace {
+
+constexpr uint8_t kEnterChar = 0x0D;
+constexpr uint8_t kEscChar = 0x1B;
+
+int upper(int c) {
+    return std::toupper(static_cast<unsigned char>(c));
+}
+
+// The open list: its texts, window and bar.
+struct PickList {
+    const char* const* texts;
+    int count;
+    int width;  // of the longest text, the width of every bar
+    int top = 0;
+    int bar = 0;
+    uint8_t text_attr;
+    uint8_t bar_attr;
+};
+
+// Draws the items in view, the bar's item in the bar attribute.
+void draw_items(Kit& kit, const KitWindow& w, const PickList& list) {
+    int b = window_border_width(w);
+    int rows = window_inside_rows(w);
+    for (int r = 0; r < rows && list.top + r < list.count; ++r) {
+        int i = list.top + r;
+        const char* text = list.texts[i];
+        int length = static_cast<int>(std::strlen(text));
+        uint8_t attr = i == list.bar ? list.bar_attr : list.text_attr;
+        for (int c = 0; c < list.width; ++c)
+            kit_put_cell(kit, w.srow + b + r, w.scol + b + c,
+                         c < length ? static_cast<uint8_t>(text[c]) : ' ', attr);
+    }
+    bios_set_cursor_position(*kit.video->display, w.srow + b + list.bar - list.top, w.scol + b);
+}
+
+// Moves the bar, scrolling so that it stays in view.
+void move_bar(PickList& list, int to, int rows) {
+    list.bar = std::clamp(to, 0, list.count - 1);
+    if (list.bar < list.top)
+        list.top = list.bar;
+    if (list.bar >= list.top + rows)
+        list.top = list.bar - rows + 1;
+}
+
+// The next item after the bar, round to the one before it, whose first
+// character matches; -1 when none.
+int find_first_letter(const PickList& list, uint8_t ch) {
+    for (int k = 1; k < list.count; ++k) {
+        int i = (list.bar + k) % list.count;
+        if (list.texts[i][0] != '\0' && upper(list.texts[i][0]) == upper(ch))
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
+              int text_attr, int bar_attr, const char* const* texts, int initial,
+              std::function<void()> open_hook) {
+    PickList list{
+        texts, 0, 0, 0, 0, kit_map_attr(kit, text_attr), kit_bar_attr(kit, bar_attr, text_attr)};
+    while (texts[list.count] != nullptr) {
+        list.width = std::max(list.width, static_cast<int>(std::strlen(texts[list.count])));
+        ++list.count;
+    }
+    int b = border_type == kBorderNone ? 0 : 1;
+    if (ecol - scol + 1 - 2 * b < list.width || list.count == 0) {
+        kit.status = kStatusBadArgument;
+        return -1;
+    }
+    if (!open_window(kit, srow, scol, erow, ecol, border_type, border_attr, text_attr))
+        return -1;
+    KitWindow& w = *active_window(kit);
+    if (open_hook)
+        open_hook();
+    int rows = std::max(window_inside_rows(w), 1);
+    move_bar(list, initial < 0 || initial >= list.count ? 0 : initial, rows);
+    for (;;) {
+        draw_items(kit, w, list);
+        kit_cursor_hidden(kit);
+        KeyCode key = kit_read_key(kit);
+        uint8_t ch = key_char(key);
+        if (ch == kEnterChar) {
+            close_window(kit);
+            return list.bar;
+        }
+        if (ch == kEscChar) {
+            if (!kit.escape_enabled)
+                continue;
+            close_window(kit);
+            return -1;
+        }
+        if (key == keys::Up || key == keys::Left) {
+            move_bar(list, list.bar - 1, rows);
+        } else if (key == keys::Down || key == keys::Right) {
+            move_bar(list, list.bar + 1, rows);
+        } else if (key == keys::Home) {
+            move_bar(list, 0, rows);
+        } else if (key == keys::End) {
+            move_bar(list, list.count - 1, rows);
+        } else if (ch != 0) {
+            int found = find_first_letter(list, ch);
+            if (found >= 0)
+                move_bar(list, found, rows);
+        }
+    }
+}

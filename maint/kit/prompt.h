@@ -1,0 +1,19 @@
+// The kit's key read with its queue of pushed keys, and the one-key prompts
+// built on it.
+#pragma once
+
+#include "maint/kit/kit.h"
+
+// Appends a key to the pushed-key queue; 0, or 1 when it cannot be queued.
+int push_key(Kit& kit, KeyCode key);
+// Empties the pushed-key queue; typed keys stay.
+void clear_pushed_keys(Kit& kit);
+// The next key: pushed keys first, then the keyboard. Keys that are a menu
+// item's global key run its action and are not returned.
+KeyCode kit_read_key(Kit& kit);
+// Discards typed-ahead keys, then waits for one key; returns its character.
+int wait_key(Kit& kit);
+// Waits for one of the valid characters (either case), Enter for the
+// default, or Esc; echoes the answer at the window's cursor. Returns the
+// answer in upper case, 0 for Esc.
+int ask_key(Kit& kit, const char* valid, int default_char);

@@ -1,0 +1,427 @@
+// The kit's forms: the picture language and the conversions, the read_form
+// key table, the field tests on leaving a field, define_field, read_line.
+#include <cstring>
+
+#include "maint/kit/form.h"
+#include "maint/kit/picture.h"
+#include "maint/kit/window.h"
+#include "tests/unit/kit_fixture.h"
+
+namespace {
+
+TEST(PictureTest, EachElementAcceptsItsCharacters) {
+    struct Case {
+        const char* picture;
+        const char* accepted;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"*", "aZ09 ~!\\/;\"", "\x7F\x1F\x80"},
+        {"W", "aZ09\\:.*?_-~!@#$%^&()' \x80", ";,=+<>|/[]\"\x7F\x1F"},
+        {"%", "0123456789 ", "a.-+x"},
+        {"<DP>", "DP", "dpX \x01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::vector<PictureElement> elements;
+        ASSERT_TRUE(parse_picture(c.picture, elements));
+        ASSERT_EQ(elements.size(), 1u);
+        for (const char* p = c.accepted; *p; ++p)
+            EXPECT_TRUE(picture_accepts(elements[0], *p)) << *p;
+        for (const char* p = c.refused; *p; ++p)
+            EXPECT_FALSE(picture_accepts(elements[0], *p)) << int(*p);
+    }
+}
+
+TEST(PictureTest, WidthIsTheNumberOfInputPositionsAndMalformedPicturesAreRefused) {
+    std::vector<PictureElement> elements;
+    EXPECT_TRUE(parse_picture("%%", elements));
+    EXPECT_EQ(elements.size(), 2u);
+    EXPECT_TRUE(parse_picture("*<DP>W%", elements));
+    EXPECT_EQ(elements.size(), 4u);
+    EXPECT_EQ(elements[1].allowed, "DP");
+    for (const char* bad : {"", "<>", "<DP", "X", "*?"})
+        EXPECT_FALSE(parse_picture(bad, elements)) << bad;
+}
+
+TEST(PictureTest, ConversionsAndTheNumericRightJustification) {
+    EXPECT_EQ(convert_char(kConvertUpper, 'a'), 'A');
+    EXPECT_EQ(convert_char(kConvertUpper, '\\'), '\\');
+    EXPECT_EQ(convert_char(kConvertNone, 'a'), 'a');
+    EXPECT_EQ(convert_char(kConvertNumeric, 'a'), 'a');
+    EXPECT_EQ(right_justify_number("12  ", 4), "  12");
+    EXPECT_EQ(right_justify_number("1 2 ", 4), "  12");
+    EXPECT_EQ(right_justify_number("007 ", 4), "   7");
+    EXPECT_EQ(right_justify_number("    ", 4), "   0");
+    EXPECT_EQ(right_justify_number("00", 2), " 0");
+}
+
+// A form of three fields on a window without border at rows 8 to 18:
+// f1 "*" x10 at row 0, f2 "W" x10 upper case at row 2, f3 "%" x4 numeric at
+// row 4.
+class KitFormTest : public KitTest {
+  protected:
+    void SetUp() override {
+        std::strcpy(f1, "abc def");
+        std::strcpy(f2, "x");
+        f3[0] = '\0';
+        open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E);
+        form_begin(kit, 0x1E, 0x70);
+        define_field(kit, 0, 0, f1, "**********", kConvertNone, 1, nullptr, 0);
+        define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, 1, nullptr, 0);
+        define_field(kit, 4, 5, f3, "%%%%", kConvertNumeric, 1, nullptr, 0);
+    }
+    // Runs the form on the keys.
+    int run(std::vector<KeyCode> keys) {
+        for (KeyCode k : keys)
+            fm.console.type({k});
+        return read_form(kit);
+    }
+    void define_two(const char* f2_text, FieldCheck check);
+    char f1[11], f2[11], f3[5];
+    std::vector<std::pair<int, int>> cursor;  // screen cursor as each key was taken
+};
+
+struct FormCase {
+    const char* name;
+    std::vector<KeyCode> keys;
+    const char* f1;
+    const char* f2;
+    const char* f3;
+    int result;
+};
+
+using K = KeyCode;
+constexpr K CE = keys::CtrlEnter;
+
+TEST_F(KitFormTest, DefineFieldPadsTheBuffersAndDrawsTheFields) {
+    EXPECT_STREQ(f1, "abc def   ");
+    EXPECT_STREQ(f2, "x         ");
+    EXPECT_STREQ(f3, "    ");
+    EXPECT_EQ(text(8, 0, 10), "abc def   ");
+    EXPECT_EQ(attr(8, 0), 0x1E);
+    EXPECT_EQ(text(10, 0, 1), "x");
+}
+
+TEST_F(KitFormTest, TheKeysOfTheForm) {
+    const FormCase cases[] = {
+        {"overwrite", {'X', CE}, "Xbc def   ", "x         ", "   0", 0},
+        {"insert", {keys::Ins, 'X', CE}, "Xabc def  ", "x         ", "   0", 0},
+        {"Del", {keys::Del, CE}, "bc def    ", "x         ", "   0", 0},
+        {"End after the text", {keys::End, '!', CE}, "abc def!  ", "x         ", "   0", 0},
+        {"End twice: last position",
+         {keys::End, keys::End, '!', CE},
+         "abc def  !",
+         "x         ",
+         "   0",
+         0},
+        {"Left, Right, Home",
+         {keys::Right, keys::Right, keys::Left, 'Z', keys::Home, 'Y', CE},
+         "YZc def   ",
+         "x         ",
+         "   0",
+         0},
+        {"Left at the start stays", {keys::Left, 'Z', CE}, "Zbc def   ", "x         ", "   0", 0},
+        {"Backspace overwrites with a blank",
+         {keys::Right, keys::Right, keys::Backspace, CE},
+         "a c def   ",
+         "x         ",
+         "   0",
+         0},
+        {"Backspace in insert mode closes up",
+         {keys::Ins, keys::Right, keys::Right, keys::Backspace, CE},
+         "ac def    ",
+         "x         ",
+         "   0",
+         0},
+        {"Backspace at the start of the first field",
+         {keys::Backspace, 'Z', CE},
+         "Zbc def   ",
+         "x         ",
+         "   0",
+         0},
+        {"Backspace goes on at the end of the previous field",
+         {keys::Tab, keys::Backspace, keys::Backspace, '!', CE},
+         "abc d!    ",
+         "x         ",
+         "   0",
+         0},
+        {"Ctrl-Right", {keys::CtrlRight, 'Q', CE}, "abc Qef   ", "x         ", "   0", 0},
+        {"Ctrl-Left", {keys::End, keys::CtrlLeft, 'Q', CE}, "abc Qef   ", "x         ", "   0", 0},
+        {"Ctrl-Backspace",
+         {keys::End, keys::CtrlBackspace, CE},
+         "abc       ",
+         "x         ",
+         "   0",
+         0},
+        {"Ctrl-T", {keys::CtrlT, CE}, "def       ", "x         ", "   0", 0},
+        {"Ctrl-U", {keys::Right, keys::CtrlU, CE}, "a         ", "x         ", "   0", 0},
+        {"Ctrl-Y", {keys::Right, keys::CtrlY, CE}, "a         ", "          ", "   0", 0},
+        {"Ctrl-R", {'Z', 'Z', keys::CtrlR, CE}, "abc def   ", "x         ", "   0", 0},
+        {"Tab and the upper-case conversion",
+         {keys::Tab, 'c', ':', CE},
+         "abc def   ",
+         "C:        ",
+         "   0",
+         0},
+        {"Enter to the next field", {keys::Enter, 'q', CE}, "abc def   ", "Q         ", "   0", 0},
+        {"Enter in the last field completes",
+         {keys::Enter, keys::Enter, '4', '2', keys::Enter},
+         "abc def   ",
+         "x         ",
+         "  42",
+         0},
+        {"Shift-Tab from the first to the last",
+         {keys::ShiftTab, '7', CE},
+         "abc def   ",
+         "x         ",
+         "   7",
+         0},
+        {"Tab after the last to the first",
+         {keys::Tab, keys::Tab, keys::Tab, 'Z', CE},
+         "Zbc def   ",
+         "x         ",
+         "   0",
+         0},
+        {"Ctrl-End: last field, last position",
+         {keys::CtrlEnd, '5', CE},
+         "abc def   ",
+         "x         ",
+         "   5",
+         0},
+        {"Ctrl-Home",
+         {keys::Tab, keys::Tab, keys::CtrlHome, 'Z', CE},
+         "Zbc def   ",
+         "x         ",
+         "   0",
+         0},
+        {"Down and Up to the nearest field",
+         {keys::Down, keys::Down, keys::Up, keys::Home, 'k', CE},
+         "abc def   ",
+         "K         ",
+         "   0",
+         0},
+        {"Right past the end to the next field",
+         {keys::End, keys::End, keys::Right, 'k', CE},
+         "abc def   ",
+         "K         ",
+         "   0",
+         0},
+        {"typing past the last position to the next field",
+         {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'k', CE},
+         "1234567890",
+         "K         ",
+         "   0",
+         0},
+        {"typing in the last field stays on its last position",
+         {keys::CtrlEnd, '1', '2', '3', CE},
+         "abc def   ",
+         "x         ",
+         "   3",
+         0},
+        {"a refused character is ignored",
+         {keys::Tab, '/', ';', 'a', CE},
+         "abc def   ",
+         "A         ",
+         "   0",
+         0},
+        {"Esc puts every text back",
+         {'Z', keys::Tab, 'Y', keys::Esc},
+         "abc def   ",
+         "x         ",
+         "    ",
+         1},
+        {"numeric: digits right-justified on completion",
+         {keys::CtrlEnd, keys::Home, '0', '0', '7', CE},
+         "abc def   ",
+         "x         ",
+         "   7",
+         0},
+        {"numeric: Enter blanks from the cursor",
+         {keys::CtrlEnd, keys::Home, '1', '2', '3', keys::Left, keys::Enter},
+         "abc def   ",
+         "x         ",
+         "  12",
+         0},
+        {"numeric: '.' right-justifies the digits before the cursor",
+         {keys::CtrlEnd, keys::Home, '1', '2', '3', keys::Left, '.', '9', CE},
+         "abc def   ",
+         "x         ",
+         "  19",
+         0},
+        {"numeric: keypad '.'",
+         {keys::CtrlEnd, keys::Home, '4', 0x532E, CE},
+         "abc def   ",
+         "x         ",
+         "   4",
+         0},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        EXPECT_EQ(run(c.keys), c.result);
+        EXPECT_STREQ(f1, c.f1);
+        EXPECT_STREQ(f2, c.f2);
+        EXPECT_STREQ(f3, c.f3);
+        EXPECT_TRUE(fm.console.script.empty());
+        EXPECT_EQ(kit.form, nullptr);
+        close_window(kit);
+    }
+}
+
+TEST_F(KitFormTest, EscIsIgnoredWhileSwitchedOff) {
+    kit.escape_enabled = false;
+    EXPECT_EQ(run({'Z', keys::Esc, CE}), 0);
+    EXPECT_STREQ(f1, "Zbc def   ");
+}
+
+TEST_F(KitFormTest, TheCursorFollowsThePositionAndInsertChangesItsShape) {
+    std::vector<std::tuple<int, int, int>> seen;  // row, column, start line
+    fm.console.on_take = [&](KeyCode) {
+        seen.emplace_back(display().cursor_row, display().cursor_col, display().cursor_start);
+    };
+    run({keys::Right, keys::Ins, keys::Down, keys::Ins, CE});
+    ASSERT_EQ(seen.size(), 5u);
+    uint8_t end = video.cursor_end_line;
+    EXPECT_EQ(seen[0], std::make_tuple(8, 0, end - 1));  // underline on f1's first position
+    EXPECT_EQ(seen[1], std::make_tuple(8, 1, end - 1));
+    EXPECT_EQ(seen[2], std::make_tuple(8, 1, 0));  // block in insert mode
+    EXPECT_EQ(seen[3], std::make_tuple(10, 1, 0));
+    EXPECT_EQ(seen[4], std::make_tuple(10, 1, end - 1));
+}
+
+TEST_F(KitFormTest, TheFieldBeingEditedIsDrawnInTheActiveAttribute) {
+    std::vector<uint8_t> f1_attr, f2_attr;
+    fm.console.on_take = [&](KeyCode) {
+        f1_attr.push_back(attr(8, 0));
+        f2_attr.push_back(attr(10, 0));
+    };
+    run({keys::Tab, CE});
+    EXPECT_EQ(f1_attr, (std::vector<uint8_t>{0x70, 0x1E}));
+    EXPECT_EQ(f2_attr, (std::vector<uint8_t>{0x1E, 0x70}));
+    EXPECT_EQ(attr(10, 0), 0x1E);
+}
+
+// Replaces the fixture's form with two fields, f2 holding the text.
+void KitFormTest::define_two(const char* f2_text, FieldCheck check) {
+    close_window(kit);
+    std::strcpy(f2, f2_text);
+    open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E);
+    form_begin(kit, 0x1E, 0x70);
+    define_field(kit, 0, 0, f1, "**********", kConvertNone, 1, nullptr, 0);
+    define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, 1, std::move(check), 0);
+    fm.console.on_take = [this](KeyCode) {
+        cursor.emplace_back(display().cursor_row, display().cursor_col);
+    };
+}
+
+TEST_F(KitFormTest, AFieldThatItsPictureRefusesKeepsTheCursorOnTheRefusedCharacter) {
+    define_two("C:/DIR", nullptr);
+    // Tab into f2, Tab out refused (cursor on the '/'), fixed, then Tab on.
+    EXPECT_EQ(run({keys::Tab, keys::Tab, '\\', keys::Tab, CE}), 0);
+    EXPECT_EQ(cursor[2], std::make_pair(10, 2));
+    EXPECT_EQ(cursor[4], std::make_pair(8, 0));
+    EXPECT_STREQ(f2, "C:\\DIR    ");
+}
+
+TEST_F(KitFormTest, CtrlEnterTestsOnlyTheFieldItLeaves) {
+    define_two("C:/DIR", nullptr);
+    EXPECT_EQ(run({CE}), 0);
+    EXPECT_STREQ(f2, "C:/DIR    ");
+}
+
+TEST_F(KitFormTest, ChecksRunOnLeavingEvenForBlankTextsAndPlaceTheCursor) {
+    std::vector<std::string> checked;
+    const int answers[] = {3, 99, 0};
+    define_two("", [&](const char* t) {
+        checked.push_back(t);
+        return answers[checked.size() - 1];
+    });
+    EXPECT_EQ(run({keys::Tab, keys::Tab, keys::Tab, keys::Tab, CE}), 0);
+    ASSERT_EQ(checked.size(), 3u);
+    EXPECT_EQ(checked[0], "          ");
+    EXPECT_EQ(cursor[2], std::make_pair(10, 2));  // refused with 3: position 3
+    EXPECT_EQ(cursor[3], std::make_pair(10, 0));  // beyond the width: position 1
+    EXPECT_EQ(cursor[4], std::make_pair(8, 0));
+}
+
+TEST_F(KitFormTest, DefineFieldRefusesBadPositionsPicturesAndNoForm) {
+    char buffer[5] = "ab";
+    EXPECT_EQ(define_field(kit, 11, 0, buffer, "**", 0, 1, nullptr, 0), kStatusOutside);
+    EXPECT_EQ(define_field(kit, 0, 80, buffer, "**", 0, 1, nullptr, 0), kStatusOutside);
+    EXPECT_EQ(define_field(kit, 0, 0, buffer, "*<x", 0, 1, nullptr, 0), kStatusBadArgument);
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(kit.form->fields.size(), 3u);
+    EXPECT_EQ(run({CE}), 0);
+    EXPECT_EQ(define_field(kit, 0, 0, buffer, "**", 0, 1, nullptr, 0), kStatusNoDefinition);
+    EXPECT_EQ(read_form(kit), 1);
+}
+
+// read_line at the cursor of a small window.
+class KitReadLineTest : public KitTest {
+  protected:
+    void SetUp() override {
+        open_window(kit, 1, 1, 5, 38, 1, 0x1E, 0x1E);
+        print_in_window(kit, 1, 1, 0x1E, "Insert program at which number?  0");
+        move_window_cursor(kit, 1, 33);
+    }
+};
+
+struct LineCase {
+    const char* name;
+    std::vector<KeyCode> keys;
+    bool escape_enabled;
+    const char* buffer;
+    int result;
+    const char* shown;  // the two cells where the number is typed, afterwards
+};
+
+TEST_F(KitReadLineTest, TypedCharactersThatThePictureAcceptsFillTheBuffer) {
+    const LineCase cases[] = {
+        {"two digits", {'1', '2', keys::Enter}, true, "12", 0, "12"},
+        {"a third character is ignored", {'1', '2', '3', keys::Enter}, true, "12", 0, "12"},
+        {"letters are refused", {'a', '5', keys::Enter}, true, "5", 0, "50"},
+        {"a blank is a digit position", {' ', '2', keys::Enter}, true, " 2", 0, " 2"},
+        {"Enter at once", {keys::Enter}, true, "", 0, " 0"},
+        {"Backspace erases", {'1', keys::Backspace, '2', keys::Enter}, true, "2", 0, "20"},
+        {"Backspace with nothing typed", {keys::Backspace, '3', keys::Enter}, true, "3", 0, "30"},
+        {"keys without a character are ignored",
+         {keys::Left, keys::F1, '4', keys::Enter},
+         true,
+         "4",
+         0,
+         "40"},
+        {"Esc", {'7', keys::Esc}, true, "", 1, "70"},
+        {"Esc switched off", {keys::Esc, '8', keys::Enter}, false, "8", 0, "80"},
+        {"after Backspace the erased cell is blank",
+         {'1', '2', keys::Backspace, keys::Enter},
+         true,
+         "1",
+         0,
+         "1 "},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        kit.escape_enabled = c.escape_enabled;
+        char buffer[3] = "zz";
+        for (KeyCode k : c.keys)
+            fm.console.type({k});
+        EXPECT_EQ(read_line(kit, buffer, "%%"), c.result);
+        EXPECT_STREQ(buffer, c.buffer);
+        EXPECT_EQ(text(3, 35, 2), c.shown);
+        EXPECT_TRUE(fm.console.script.empty());
+        close_window(kit);
+    }
+}
+
+TEST_F(KitReadLineTest, TheCursorAdvancesWithTheTypedCharacters) {
+    std::vector<int> cols;
+    fm.console.on_take = [&](KeyCode) { cols.push_back(display().cursor_col); };
+    char buffer[3];
+    fm.console.type({'1', '2', keys::Backspace, keys::Enter});
+    read_line(kit, buffer, "%%");
+    EXPECT_EQ(cols, (std::vector<int>{35, 36, 37, 36}));
+}
+
+}  // namespace

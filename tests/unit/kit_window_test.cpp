@@ -1,0 +1,322 @@
+// The kit's windows cell for cell: borders, refused corners, titles, border
+// texts, shadows, printing, the cursor, hiding and the round trip.
+#include "maint/kit/window.h"
+#include "tests/unit/kit_fixture.h"
+
+namespace {
+
+using KitWindowTest = KitTest;
+
+struct BorderCase {
+    int type;
+    uint8_t chars[8];  // top-left, top, top-right, left, right, bottom-left, bottom, bottom-right
+};
+
+TEST_F(KitWindowTest, EachBorderTypeDrawsItsCharactersAroundABlankInside) {
+    const BorderCase cases[] = {
+        {0, {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9}},
+        {1, {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC}},
+        {2, {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD}},
+        {3, {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE}},
+        {4, {0xDC, 0xDC, 0xDC, 0xDD, 0xDE, 0xDF, 0xDF, 0xDF}},
+    };
+    for (const BorderCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        fill_pattern();
+        ASSERT_NE(open_window(kit, 2, 3, 5, 9, c.type, 0x1F, 0x2E), 0);
+        EXPECT_EQ(cell(2, 3), (Cell{c.chars[0], 0x1F}));
+        for (int col = 4; col <= 8; ++col) {
+            EXPECT_EQ(cell(2, col), (Cell{c.chars[1], 0x1F}));
+            EXPECT_EQ(cell(5, col), (Cell{c.chars[6], 0x1F}));
+        }
+        EXPECT_EQ(cell(2, 9), (Cell{c.chars[2], 0x1F}));
+        for (int row = 3; row <= 4; ++row) {
+            EXPECT_EQ(cell(row, 3), (Cell{c.chars[3], 0x1F}));
+            EXPECT_EQ(cell(row, 9), (Cell{c.chars[4], 0x1F}));
+            for (int col = 4; col <= 8; ++col)
+                EXPECT_EQ(cell(row, col), (Cell{' ', 0x2E}));
+        }
+        EXPECT_EQ(cell(5, 3), (Cell{c.chars[5], 0x1F}));
+        EXPECT_EQ(cell(5, 9), (Cell{c.chars[7], 0x1F}));
+        // The cursor waits on the first inside cell.
+        EXPECT_EQ(display().cursor_row, 3);
+        EXPECT_EQ(display().cursor_col, 4);
+        close_window(kit);
+    }
+}
+
+TEST_F(KitWindowTest, AWindowWithoutBorderIsAllInsideFromItsCorner) {
+    fill_pattern();
+    std::vector<Cell> before = snapshot();
+    ASSERT_NE(open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E), 0);
+    for (int row = 8; row <= 18; ++row)
+        for (int col = 0; col <= 79; ++col)
+            ASSERT_EQ(cell(row, col), (Cell{' ', 0x1E}));
+    EXPECT_EQ(cell(7, 79), before[7 * 80 + 79]);
+    EXPECT_EQ(cell(19, 0), before[19 * 80]);
+    EXPECT_EQ(print_in_window(kit, 10, 79, 0x1E, "X"), kStatusOk);
+    EXPECT_EQ(cell(18, 79).ch, 'X');
+    EXPECT_EQ(print_in_window(kit, 11, 0, 0x1E, "X"), kStatusOutside);
+}
+
+TEST_F(KitWindowTest, RefusedWindowsDrawNothingAndReturnZero) {
+    struct Corners {
+        int srow, scol, erow, ecol, type;
+    };
+    const Corners refused[] = {
+        {2, 2, 6, 10, 6},   {2, 2, 6, 10, -1}, {4, 2, 3, 10, 0},  {2, 2, 6, 1, 0},
+        {4, 2, 4, 10, 1},   {2, 5, 6, 5, 2},   {4, 2, 3, 2, 5},   {2, 5, 2, 4, 5},
+        {20, 2, 25, 10, 0}, {-1, 0, 3, 3, 0},  {0, 70, 3, 80, 0},
+    };
+    fill_pattern();
+    std::vector<Cell> before = snapshot();
+    for (const Corners& c : refused) {
+        SCOPED_TRACE(testing::Message() << c.srow << "," << c.scol << "," << c.erow << "," << c.ecol
+                                        << " type " << c.type);
+        EXPECT_EQ(open_window(kit, c.srow, c.scol, c.erow, c.ecol, c.type, 0x1F, 0x1F), 0);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(active_window(kit), nullptr);
+    }
+    // The smallest accepted windows: bordered with one row and column more
+    // than its corner, and a single cell without border.
+    EXPECT_EQ(open_window(kit, 4, 2, 5, 3, 0, 0x1F, 0x1F), 1);
+    EXPECT_EQ(open_window(kit, 4, 2, 4, 2, 5, 0x1F, 0x1F), 2);
+}
+
+TEST_F(KitWindowTest, HandlesCountTheWindowsOpened) {
+    EXPECT_EQ(open_window(kit, 1, 1, 5, 10, 0, 7, 7), 1);
+    EXPECT_EQ(open_window(kit, 2, 2, 6, 11, 0, 7, 7), 2);
+    close_window(kit);
+    EXPECT_EQ(open_window(kit, 2, 2, 6, 11, 0, 7, 7), 3);
+}
+
+TEST_F(KitWindowTest, OpeningAndClosingWindowsRestoresEveryCell) {
+    fill_pattern();
+    display().cursor_row = 3;
+    std::vector<Cell> before = snapshot();
+    open_window(kit, 7, 2, 14, 21, 0, 0x30, 0x30);
+    window_title(kit, " Select one ", 2, 0x3F);
+    print_in_window(kit, 0, 0, 0x34, "a long text that is cut at the border");
+    open_window(kit, 14, 10, 19, 44, 0, 0x4F, 0x4F);
+    window_shadow(kit, 0x08);
+    border_text(kit, " Press any key to continue ", 1, 4, 0xC0);
+    open_window(kit, 20, 60, 24, 79, 5, 0x21, 0x21);
+    window_shadow(kit, 0x08);  // the shadow falls off the screen
+    EXPECT_EQ(close_window(kit), kStatusOk);
+    EXPECT_EQ(close_window(kit), kStatusOk);
+    EXPECT_EQ(close_window(kit), kStatusOk);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(close_window(kit), kStatusNoWindow);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(KitWindowTest, ClosingReturnsTheScreenCursorToTheWindowBelow) {
+    open_window(kit, 1, 1, 6, 30, 0, 7, 7);
+    move_window_cursor(kit, 2, 5);
+    open_window(kit, 10, 10, 14, 40, 0, 7, 7);
+    EXPECT_EQ(display().cursor_row, 11);
+    close_window(kit);
+    EXPECT_EQ(display().cursor_row, 4);
+    EXPECT_EQ(display().cursor_col, 7);
+}
+
+TEST_F(KitWindowTest, ShadowDarkensTheCellsRightAndBelowKeepingCharactersAndBlink) {
+    fill_pattern();
+    std::vector<Cell> before = snapshot();
+    open_window(kit, 5, 10, 8, 20, 0, 0x4F, 0x4F);
+    ASSERT_EQ(window_shadow(kit, 0x08), kStatusOk);
+    auto shadowed = [](int row, int col) {
+        return (row >= 6 && row <= 8 && (col == 21 || col == 22)) ||
+               (row == 9 && col >= 12 && col <= 22);
+    };
+    for (int row = 4; row <= 10; ++row) {
+        for (int col = 8; col <= 24; ++col) {
+            if (row >= 5 && row <= 8 && col >= 10 && col <= 20)
+                continue;  // the window
+            SCOPED_TRACE(testing::Message() << row << "," << col);
+            Cell old = before[row * 80 + col];
+            if (shadowed(row, col))
+                EXPECT_EQ(cell(row, col),
+                          (Cell{old.ch, static_cast<uint8_t>(0x08 | (old.attr & 0x80))}));
+            else
+                EXPECT_EQ(cell(row, col), old);
+        }
+    }
+    // A second shadow changes nothing; closing takes the shadow away.
+    window_shadow(kit, 0x70);
+    EXPECT_EQ(cell(6, 21).attr, 0x08 | (before[6 * 80 + 21].attr & 0x80));
+    close_window(kit);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(KitWindowTest, CentredTitlesFollowTheRuleAndAreCutBetweenTheCorners) {
+    struct TitleCase {
+        int scol, ecol;
+        const char* text;
+        int start;
+        std::string shown;
+    };
+    const TitleCase cases[] = {
+        {2, 21, " Select one ", 6, " Select one "},   // the main menu: columns 6 to 17
+        {2, 29, " Select one ", 10, " Select one "},  // the colour menu
+        {10, 21, "ABCDEFGHIJ", 11, "ABCDEFGHIJ"},     // W - 2 < L: from the first cell
+        {10, 17, "ABCDEFGHIJ", 11, "ABCDEF"},         // cut after W characters
+        {10, 20, "ODD", 11 + 4 - 1, "ODD"},
+    };
+    for (const TitleCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        clear_screen(kit, 7);
+        open_window(kit, 3, c.scol, 8, c.ecol, 0, 0x30, 0x30);
+        EXPECT_EQ(window_title(kit, c.text, 2, 0x3F), kStatusOk);
+        EXPECT_EQ(text(3, c.start, static_cast<int>(c.shown.size())), c.shown);
+        EXPECT_EQ(attr(3, c.start), 0x3F);
+        EXPECT_EQ(cell(3, c.scol).ch, 0xDA);
+        EXPECT_EQ(cell(3, c.ecol).ch, 0xBF);
+        if (c.start > c.scol + 1) {
+            EXPECT_EQ(cell(3, c.start - 1), (Cell{0xC4, 0x30}));
+        }
+        close_window(kit);
+    }
+}
+
+TEST_F(KitWindowTest, ANewTitleRedrawsTheTopBorderFirst) {
+    open_window(kit, 3, 0, 8, 30, 0, 0x30, 0x30);
+    window_title(kit, " A long first title ", 2, 0x3F);
+    window_title(kit, " B ", 1, 0x3F);
+    EXPECT_EQ(text(3, 2, 3), " B ");
+    for (int col = 5; col < 30; ++col)
+        EXPECT_EQ(cell(3, col), (Cell{0xC4, 0x30})) << col;
+    window_title(kit, "R", 3, 0x3F);
+    EXPECT_EQ(cell(3, 28).ch, 'R');
+}
+
+TEST_F(KitWindowTest, TitleOnAWindowWithoutBorderIsNotShown) {
+    open_window(kit, 3, 0, 8, 30, 5, 0x30, 0x30);
+    std::vector<Cell> before = snapshot();
+    EXPECT_EQ(window_title(kit, "Title", 2, 0x3F), kStatusOk);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(KitWindowTest, PrintInWindowCutsAtTheBorderAndRefusesOutsidePositions) {
+    EXPECT_EQ(print_in_window(kit, 0, 0, 7, "x"), kStatusNoWindow);
+    open_window(kit, 7, 2, 14, 21, 0, 0x30, 0x30);  // inside 6 rows x 18 columns
+    std::vector<Cell> before = snapshot();
+    EXPECT_EQ(print_in_window(kit, 6, 0, 0x30, "x"), kStatusOutside);
+    EXPECT_EQ(print_in_window(kit, 0, 18, 0x30, "x"), kStatusOutside);
+    EXPECT_EQ(print_in_window(kit, -1, 0, 0x30, "x"), kStatusOutside);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(print_in_window(kit, 5, 15, 0x34, "abc"), kStatusOk);
+    EXPECT_EQ(text(13, 18, 3), "abc");
+    EXPECT_EQ(print_in_window(kit, 1, 10, 0x34, "123456789"), kStatusCut);
+    EXPECT_EQ(text(9, 13, 8), "12345678");
+    EXPECT_EQ(cell(9, 21), (Cell{0xB3, 0x30}));
+    EXPECT_EQ(attr(9, 13), 0x34);
+}
+
+TEST_F(KitWindowTest, MoveWindowCursorSetsTheScreenCursorInsideOnly) {
+    EXPECT_EQ(move_window_cursor(kit, 0, 0), kStatusNoWindow);
+    open_window(kit, 1, 1, 5, 36, 1, 0x1E, 0x1E);
+    EXPECT_EQ(move_window_cursor(kit, 1, 32), kStatusOk);
+    EXPECT_EQ(display().cursor_row, 3);
+    EXPECT_EQ(display().cursor_col, 34);
+    EXPECT_EQ(move_window_cursor(kit, 3, 0), kStatusOutside);
+    EXPECT_EQ(move_window_cursor(kit, 0, 34), kStatusOutside);
+    EXPECT_EQ(display().cursor_row, 3);
+    EXPECT_EQ(display().cursor_col, 34);
+}
+
+TEST_F(KitWindowTest, BorderTextStandsOnTheBorderRowFromTheOffset) {
+    EXPECT_EQ(border_text(kit, "x", 1, 0, 0xC0), kStatusNoWindow);
+    open_window(kit, 14, 10, 19, 44, 0, 0x4F, 0x4F);
+    EXPECT_EQ(border_text(kit, " Press any key to continue ", 1, 4, 0xC0), kStatusOk);
+    EXPECT_EQ(text(19, 14, 27), " Press any key to continue ");
+    EXPECT_EQ(attr(19, 14), 0xC0);
+    EXPECT_EQ(cell(19, 13), (Cell{0xC4, 0x4F}));
+    EXPECT_EQ(border_text(kit, "TOP", 0, 1, 0x4F), kStatusOk);
+    EXPECT_EQ(text(14, 11, 3), "TOP");
+    // Ending on the corner column is allowed; one further is refused.
+    std::vector<Cell> before = snapshot();
+    EXPECT_EQ(border_text(kit, "12345", 1, 31, 0xC0), kStatusCut);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(border_text(kit, "1234", 1, 31, 0xC0), kStatusOk);
+    EXPECT_EQ(cell(19, 44).ch, '4');
+    open_window(kit, 2, 2, 4, 20, 5, 0x4F, 0x4F);
+    EXPECT_EQ(border_text(kit, "x", 1, 1, 0xC0), kStatusNoBorder);
+}
+
+TEST_F(KitWindowTest, HideAndUnhideTakeTheWindowAwayAndBringItBackWithItsShadow) {
+    fill_pattern();
+    std::vector<Cell> before = snapshot();
+    int menu = open_window(kit, 7, 2, 14, 21, 0, 0x30, 0x30);
+    print_in_window(kit, 2, 1, 0x4F, "bar");
+    window_shadow(kit, 0x08);
+    std::vector<Cell> shown = snapshot();
+    EXPECT_EQ(hide_window(kit), kStatusOk);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(active_window(kit), nullptr);
+    EXPECT_EQ(hide_window(kit), kStatusNoWindow);
+    // A window opened meanwhile stays where it is.
+    int other = open_window(kit, 1, 40, 5, 60, 0, 0x1E, 0x1E);
+    std::vector<Cell> with_other = snapshot();
+    EXPECT_EQ(unhide_window(kit, other), kStatusNotHidden);
+    EXPECT_EQ(unhide_window(kit, 9), kStatusNoSuchHandle);
+    EXPECT_EQ(unhide_window(kit, 0), kStatusOk);
+    EXPECT_EQ(active_window(kit)->handle, menu);
+    for (int row = 6; row <= 16; ++row)
+        for (int col = 0; col <= 25; ++col)
+            ASSERT_EQ(cell(row, col), shown[row * 80 + col]) << row << "," << col;
+    EXPECT_EQ(unhide_window(kit, 0), kStatusNoneHidden);
+    close_window(kit);
+    EXPECT_EQ(snapshot(), with_other);
+}
+
+TEST_F(KitWindowTest, UnhideByHandleTakesThatWindowFromTheHiddenStack) {
+    clear_screen(kit, 7);
+    int first = open_window(kit, 1, 1, 4, 10, 0, 0x1E, 0x1E);
+    print_in_window(kit, 0, 0, 0x1E, "one");
+    hide_window(kit);
+    open_window(kit, 10, 1, 13, 10, 0, 0x1E, 0x1E);
+    print_in_window(kit, 0, 0, 0x1E, "two");
+    hide_window(kit);
+    EXPECT_EQ(unhide_window(kit, first), kStatusOk);
+    EXPECT_EQ(text(2, 2, 3), "one");
+    EXPECT_EQ(text(11, 2, 3), "   ");
+    EXPECT_EQ(unhide_window(kit, 0), kStatusOk);
+    EXPECT_EQ(text(11, 2, 3), "two");
+}
+
+TEST_F(KitWindowTest, MonochromeMappingOfAttributesInModeSeven) {
+    start(kMonoVideoMode);
+    struct MapCase {
+        uint8_t given, shown;
+    };
+    const MapCase cases[] = {
+        {0x30, 0x70}, {0x3F, 0x70}, {0x21, 0x70}, {0x6E, 0x70}, {0x70, 0x70},
+        {0xF0, 0xF0}, {0x1E, 0x0F}, {0x4F, 0x0F}, {0x07, 0x07}, {0x01, 0x07},
+        {0x08, 0x07}, {0x00, 0x07}, {0xC0, 0x87}, {0x4C, 0x0F}, {0x98, 0x87},
+    };
+    for (const MapCase& c : cases)
+        EXPECT_EQ(kit_map_attr(kit, c.given), c.shown) << int(c.given);
+    EXPECT_EQ(kit_reverse_attr(0x70), 0x07);
+    EXPECT_EQ(kit_reverse_attr(0x0F), 0x78);
+    EXPECT_EQ(kit_reverse_attr(0x87), 0xF0);
+    open_window(kit, 2, 2, 5, 10, 0, 0x30, 0x1E);
+    EXPECT_EQ(attr(2, 2), 0x70);
+    EXPECT_EQ(attr(3, 3), 0x0F);
+    clear_screen(kit, 0x1E);
+    EXPECT_EQ(attr(24, 79), 0x0F);
+}
+
+TEST_F(KitWindowTest, ColourScreenKeepsAttributesAndClearScreenKeepsWindowsOpen) {
+    EXPECT_EQ(kit_map_attr(kit, 0x30), 0x30);
+    open_window(kit, 2, 2, 5, 10, 0, 0x30, 0x30);
+    display().cursor_row = 9;
+    clear_screen(kit, 7);
+    for (int i = 0; i < kScreenCells; ++i)
+        ASSERT_EQ(display().cells[i], (Cell{' ', 7}));
+    EXPECT_EQ(display().cursor_row, 0);
+    EXPECT_EQ(display().cursor_col, 0);
+    EXPECT_NE(active_window(kit), nullptr);
+}
+
+}  // namespace
