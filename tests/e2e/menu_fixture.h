@@ -1,0 +1,44 @@
+// Menu list files for the end-to-end tests, written byte by byte from the
+// file layout (so a fault in the programs' own codec cannot hide itself),
+// and a temporary home for each test.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct FixtureEntry {
+    std::string name;
+    std::string program_path;
+    std::string data_directory = "C:\\";
+    std::string command_tail;
+    char start_from = 'D';
+};
+
+using FixturePage = std::vector<FixtureEntry>;
+
+// The bytes of a menu list file with these colours and pages.
+std::vector<uint8_t> menu_file_bytes(const std::array<int, 7>& colours,
+                                     const std::vector<FixturePage>& pages);
+
+// A fresh directory removed at the end of the test, holding the menu list
+// file and serving as HOME (drive C:).
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    const std::string& path() const { return path_; }
+    std::string menu_list() const { return path_ + "/MENULIST.DAT"; }
+    void write_menu(const std::vector<uint8_t>& bytes) const;
+    std::vector<uint8_t> read_menu() const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace e2e
