@@ -6,6 +6,7 @@
 // Options: --hide-cursor, --app-cursor (asks for application cursor keys),
 // --ignore-hup, --leave-raw (exits without restoring the terminal modes),
 // --exit N (status on 'q', default 3), --env NAME (shows that variable; repeatable).
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -20,11 +21,15 @@
 
 namespace {
 
-volatile sig_atomic_t resized = 0;
+// The write end of a pipe the SIGWINCH handler writes to, so the main loop never misses one.
+int winch_pipe = -1;
 
-// Notes that the terminal size changed.
+// Tells the main loop that the terminal size changed.
 void on_winch(int) {
-    resized = 1;
+    int saved = errno;
+    ssize_t ignored = write(winch_pipe, "w", 1);
+    (void)ignored;
+    errno = saved;
 }
 
 // Writes all of text to standard output.
@@ -111,9 +116,15 @@ int main(int argc, char** argv) {
     if (ignore_hup) {
         signal(SIGHUP, SIG_IGN);
     }
+    int winch_fds[2];
+    if (pipe(winch_fds) < 0) {
+        return 2;
+    }
+    winch_pipe = winch_fds[1];
     struct sigaction sa {};
     sa.sa_handler = on_winch;
-    sigaction(SIGWINCH, &sa, nullptr);  // no SA_RESTART: read returns EINTR
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, nullptr);
 
     termios saved{};
     tcgetattr(STDIN_FILENO, &saved);
@@ -128,13 +139,21 @@ int main(int argc, char** argv) {
     std::string keys = "keys:";
     int status = 4;
     for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {winch_fds[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            continue;  // EINTR
+        }
         char buf[256];
+        if (fds[1].revents & POLLIN) {
+            ssize_t ignored = read(winch_fds[0], buf, sizeof buf);
+            (void)ignored;
+            show_size();
+        }
+        if (fds[0].revents == 0) {
+            continue;
+        }
         ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
         if (n < 0 && errno == EINTR) {
-            if (resized) {
-                resized = 0;
-                show_size();
-            }
             continue;
         }
         if (n <= 0) {
