@@ -1,0 +1,119 @@
+// The "add menu Page" dialog: a new page, inserted or appended, with its
+// first entry from the entry form.
+#include <cctype>
+
+#include "maint/dialogs.h"
+#include "maint/entry_form.h"
+#include "maint/kit/form.h"
+#include "maint/kit/prompt.h"
+#include "maint/kit/window.h"
+
+namespace {
+
+constexpr int kPromptAttr = 0x1E;  // yellow on blue
+
+// The red box shown over the main menu when three pages exist.
+void show_page_limit(Kit& kit) {
+    open_window(kit, 7, 1, 12, 37, kBorderSingle, 0x4F, 0x4F);
+    print_in_window(kit, 1, 1, 0x4F, "There are three menus already.");
+    print_in_window(kit, 2, 1, 0x4F, "To get more pages order Vantrelo.");
+    border_text(kit, " Press any key to continue ", 1, 5, 0xC0);
+    wait_key(kit);
+    close_window(kit);
+}
+
+// Asks "[I]nsert or [A]ppend new page? A": 'I', 'A' or 0 for Esc.
+int ask_insert_or_append(Kit& kit) {
+    open_window(kit, 1, 1, 5, 36, kBorderDouble, kPromptAttr, kPromptAttr);
+    print_in_window(kit, 1, 1, kPromptAttr, "[I]nsert or [A]ppend new page? A");
+    move_window_cursor(kit, 1, 32);
+    int answer = ask_key(kit, "IA", 'A');
+    close_window(kit);
+    return answer;
+}
+
+// The decimal value of a typed text: leading blanks skipped, up to the
+// first non-digit, 0 without digits.
+int typed_number(const char* text) {
+    while (*text == ' ')
+        ++text;
+    int n = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
+        n = n * 10 + (*text - '0');
+    return n;
+}
+
+// Asks for the position of an inserted page: 1 to page_count, or 0 for Esc.
+int ask_insert_position(Kestravo& k) {
+    Kit& kit = k.kit;
+    char position[3] = " 0";
+    open_window(kit, 1, 1, 5, 38, kBorderDouble, kPromptAttr, kPromptAttr);
+    print_in_window(kit, 1, 1, kPromptAttr, "Insert program at which number?  0");
+    for (;;) {
+        move_window_cursor(kit, 1, 33);
+        if (read_line(kit, position, "%%") != 0) {
+            close_window(kit);
+            return 0;
+        }
+        int n = typed_number(position);
+        if (n >= 1 && n <= k.list.page_count) {
+            close_window(kit);
+            return n;
+        }
+    }
+}
+
+// Copies page `from` (its count and entries in use) onto page `to`.
+void copy_page(MenuList& list, int from, int to) {
+    list.entry_count[to] = list.entry_count[from];
+    for (int e = 0; e < list.entry_count[from] && e < kMaxEntries; ++e)
+        list.entries[to][e] = list.entries[from][e];
+}
+
+}  // namespace
+
+void add_page(Kestravo& k) {
+    Kit& kit = k.kit;
+    MenuList& list = k.list;
+    if (list.page_count >= kMaxPages) {
+        show_page_limit(kit);
+        return;
+    }
+    // No clear_pushed_keys here: the first start without a file has queued
+    // the answer A for the question below.
+    int hidden = begin_dialog_frame(k);
+    int position = 0;
+    for (;;) {
+        int answer = ask_insert_or_append(kit);
+        if (answer == 0) {
+            end_dialog_frame(k, hidden);
+            return;
+        }
+        if (answer == 'A') {
+            position = list.page_count + 1;
+            break;
+        }
+        position = ask_insert_position(k);
+        if (position != 0)
+            break;
+    }
+    bool inserted = position <= list.page_count;
+    k.current_page = static_cast<int16_t>(position - 1);
+    if (inserted)
+        for (int p = list.page_count - 1; p >= k.current_page; --p)
+            copy_page(list, p, p + 1);
+    ++list.page_count;
+    k.current_entry = 0;
+    list.entries[k.current_page][0] = blank_entry;
+
+    if (edit_entry(k) == 1) {
+        list.entry_count[k.current_page] = 1;
+        save_menu_list(k.machine, k.video, list);
+    } else {
+        --list.page_count;
+        if (inserted)
+            for (int p = k.current_page; p < list.page_count; ++p)
+                copy_page(list, p + 1, p);
+    }
+    end_dialog_frame(k, hidden);
+}

@@ -1,0 +1,12 @@
+// The field checks of the entry form: the program path must name an EXE or
+// COM file, the data directory must exist.
+#pragma once
+
+#include "maint/kestravo.h"
+
+// 0 accepts; 1 for a blank text (no message); else, after the message box,
+// the position of the program path's last character.
+int check_program_path(Kestravo& k, const char* text);
+// 0 when the directory can be made current (the current directory is kept);
+// else 1 after the message box.
+int check_data_directory(Kestravo& k, const char* text);
