@@ -68,6 +68,12 @@ class KestravoTest : public ::testing::Test {
     std::vector<Cell> snapshot() {
         return std::vector<Cell>(display().cells, display().cells + kScreenCells);
     }
+    // Types keys that arrive a second later, after every key typed so far:
+    // keys that a message box's wait_key does not throw away.
+    void type_later(std::initializer_list<KeyCode> keys) {
+        for (KeyCode key : keys)
+            fm.console.type_at(fm.clock.seconds + 1, key);
+    }
     // Types each character of the text as a key.
     void type_text(const char* s) {
         for (; *s; ++s)
