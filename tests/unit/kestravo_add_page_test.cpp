@@ -1,0 +1,137 @@
+// The "add menu Page" dialog: the page limit, Insert and Append, the
+// position prompt, and Save or Exit in the entry form of the new page.
+#include "maint/dialogs.h"
+#include "maint/kit/window.h"
+#include "tests/unit/kestravo_fixture.h"
+
+namespace {
+
+class KestravoAddPageTest : public KestravoTest {
+  protected:
+    // Loads the file of pages with the counts and stands a window in for the
+    // main menu, as when the menu runs the dialog.
+    void load(std::vector<int> counts) {
+        write_file(counts);
+        load_menu_list(fm.machine, k.video, k.list, LoadMode::Maintenance);
+        start_screen();
+        open_window(k.kit, 7, 2, 14, 21, kBorderSingle, 0x30, 0x30);
+        menu_screen = snapshot();
+        writes_before = fm.files.writes;
+    }
+    std::string name(const MenuList& list, int page, int slot) {
+        std::string s = list.entries[page][slot].name;
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+    std::vector<Cell> menu_screen;
+    int writes_before = 0;
+};
+
+TEST_F(KestravoAddPageTest, AtThreePagesOnlyTheLimitMessageIsShown) {
+    load({1, 2, 1});
+    std::vector<std::string> seen;
+    fm.console.on_take = [&](KeyCode) {
+        seen = {text(9, 3, 30), text(10, 3, 33), text(12, 6, 27)};
+    };
+    type_later({keys::Space});
+    add_page(k);
+    EXPECT_EQ(seen[0], "There are three menus already.");
+    EXPECT_EQ(seen[1], "To get more pages order Vantrelo.");
+    EXPECT_EQ(seen[2], " Press any key to continue ");
+    EXPECT_EQ(snapshot(), menu_screen);  // the menu was never hidden
+    EXPECT_EQ(k.list.page_count, 3);
+    EXPECT_EQ(fm.files.writes, writes_before);
+}
+
+struct AddPageCase {
+    const char* name;
+    std::vector<int> pages;
+    std::vector<KeyCode> keys;
+    std::vector<std::string> first_names;  // the first entry of each page afterwards
+    bool written;
+};
+
+TEST_F(KestravoAddPageTest, InsertAndAppend) {
+    const KeyCode CE = keys::CtrlEnter;
+    const AddPageCase cases[] = {
+        {"Append, Save", {1, 2}, {'a', 'N', CE, 'S'}, {"Page1Entry1", "Page2Entry1", "N"}, true},
+        {"Enter means Append", {1}, {keys::Enter, 'N', CE, 'S'}, {"Page1Entry1", "N"}, true},
+        {"Insert at 1, Save",
+         {1, 2},
+         {'i', '1', keys::Enter, 'N', CE, 'S'},
+         {"N", "Page1Entry1", "Page2Entry1"},
+         true},
+        {"Insert at 2 with a blank after the digit",
+         {1, 2},
+         {'I', '2', ' ', keys::Enter, 'N', CE, 'S'},
+         {"Page1Entry1", "N", "Page2Entry1"},
+         true},
+        {"Insert at 2, Exit",
+         {1, 2},
+         {'i', '2', keys::Enter, 'N', CE, 'E'},
+         {"Page1Entry1", "Page2Entry1"},
+         false},
+        {"Append, Exit", {1}, {'a', CE, 'E'}, {"Page1Entry1"}, false},
+        {"a position out of range is asked again",
+         {1, 2},
+         {'i', '9', keys::Enter, keys::Enter, '0', keys::Enter, '1', keys::Enter, 'N', CE, 'S'},
+         {"N", "Page1Entry1", "Page2Entry1"},
+         true},
+        {"Esc at the position prompt goes back to the choice",
+         {1},
+         {'i', keys::Esc, 'a', 'N', CE, 'S'},
+         {"Page1Entry1", "N"},
+         true},
+        {"Esc at the choice changes nothing",
+         {1, 2},
+         {keys::Esc},
+         {"Page1Entry1", "Page2Entry1"},
+         false},
+    };
+    for (const AddPageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fm.files.files.clear();
+        k.list = MenuList{};
+        k.kit.windows.clear();
+        load(c.pages);
+        for (KeyCode key : c.keys)
+            fm.console.type({key});
+        add_page(k);
+        EXPECT_TRUE(fm.console.script.empty());
+        EXPECT_EQ(snapshot(), menu_screen);  // the screen cleared and the menu back
+        const MenuList& list = k.list;
+        ASSERT_EQ(list.page_count, static_cast<int>(c.first_names.size()));
+        for (size_t p = 0; p < c.first_names.size(); ++p)
+            EXPECT_EQ(name(list, static_cast<int>(p), 0), c.first_names[p]) << p;
+        EXPECT_EQ(fm.files.writes, writes_before + (c.written ? 1 : 0));
+        if (c.written) {
+            MenuList saved = read_file();
+            EXPECT_EQ(saved.page_count, list.page_count);
+            EXPECT_EQ(saved.entry_count[k.current_page], 1);
+        }
+    }
+}
+
+TEST_F(KestravoAddPageTest, InsertingMovesThePagesWithAllTheirEntries) {
+    load({1, 5});
+    fm.console.type({'i', '1', keys::Enter, 'N', keys::CtrlEnter, 'S'});
+    add_page(k);
+    EXPECT_EQ(k.list.page_count, 3);
+    EXPECT_EQ(k.list.entry_count[0], 1);
+    EXPECT_EQ(k.list.entry_count[1], 1);
+    EXPECT_EQ(k.list.entry_count[2], 5);
+    for (int e = 0; e < 5; ++e)
+        EXPECT_EQ(name(k.list, 2, e), "Page2Entry" + std::to_string(e + 1));
+    EXPECT_EQ(k.current_page, 0);
+    EXPECT_EQ(k.current_entry, 0);
+    EXPECT_EQ(file().size(), 16u + (2 + 265) + (2 + 265) + (2 + 5 * 265));
+}
+
+TEST_F(KestravoAddPageTest, WithNoPagesInsertTakesNoNumber) {
+    load({});
+    fm.console.type({'i', '1', keys::Enter, '0', keys::Enter, keys::Esc, keys::Esc});
+    add_page(k);
+    EXPECT_EQ(k.list.page_count, 0);
+    EXPECT_TRUE(fm.console.script.empty());
+}
+
+}  // namespace
