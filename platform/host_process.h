@@ -1,0 +1,17 @@
+// The Process of the running program: ends through the restoring exit path,
+// writes to file descriptor 1.
+#pragma once
+
+#include <string>
+
+#include "platform/process.h"
+
+class HostProcess : public Process {
+  public:
+    // Holds nothing; the terminal registers its own restore hook when it starts.
+    HostProcess() = default;
+    // Restores the terminal (if it was taken over) and exits with the status.
+    [[noreturn]] void exit_program(int status) override;
+    // Writes all of the text to standard output, unbuffered.
+    void write_stdout(const std::string& text) override;
+};

@@ -1,0 +1,37 @@
+// Ending the process on SIGTERM and SIGHUP, and the one exit path that puts
+// the terminal back first. Signals also make a wake-up descriptor readable,
+// so a wait in poll() sees them at once, without races.
+#pragma once
+
+// Installs the SIGTERM and SIGHUP handlers (without SA_RESTART, so a blocked
+// call returns EINTR) and creates the wake-up pipe. Safe to call again.
+void install_termination_handlers();
+
+// True once SIGTERM or SIGHUP has arrived.
+bool termination_requested();
+
+// Read end of the wake-up pipe: readable after any signal that went through
+// notify_signal_wake. Poll it beside the descriptors a wait is for; -1 before
+// install_termination_handlers.
+int signal_wake_fd();
+
+// Makes the wake-up descriptor readable; safe inside a signal handler.
+void notify_signal_wake();
+
+// Empties the wake-up pipe, after a wait has seen it readable.
+void drain_signal_wake();
+
+// A function that puts the terminal back in the modes found at start.
+using RestoreHook = void (*)(void* context);
+
+// Sets the restore hook and the context it is called with; nullptr removes it.
+void set_restore_hook(RestoreHook hook, void* context);
+
+// Runs the restore hook, if one is set, once.
+void run_restore_hook();
+
+// Restores the terminal and ends the process with the status.
+[[noreturn]] void end_process(int status);
+
+// Ends the process with status 1 when a termination signal has arrived.
+void end_if_termination_requested();
