@@ -2,6 +2,7 @@
 // first entry from the entry form.
 #include <cctype>
 
+#include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/entry_form.h"
 #include "maint/kit/form.h"

@@ -1,5 +1,6 @@
 // The frame of a main-menu dialog: hide the menu, clear, run, clear, unhide.
-#include "maint/dialogs.h"
+#include "maint/dialog_frame.h"
+
 #include "maint/kit/window.h"
 
 int begin_dialog_frame(Kestravo& k, bool clear) {

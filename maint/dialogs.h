@@ -1,5 +1,4 @@
-// The dialogs of the main menu, one file each, and the frame that a dialog
-// runs in: the main menu hidden and the screen cleared around it.
+// The dialogs of the main menu, one file each.
 #pragma once
 
 #include "maint/kestravo.h"
@@ -14,9 +13,3 @@ void add_page(Kestravo& k);
 void modify_program(Kestravo& k);
 // Change colors: the shell's seven colours.
 void edit_colours(Kestravo& k);
-
-// Starts a dialog's frame: hides the main menu's window and, unless told
-// not to, clears the screen. Returns the hide's result for the end.
-int begin_dialog_frame(Kestravo& k, bool clear = true);
-// Ends a dialog's frame: clears the screen and brings the main menu back.
-void end_dialog_frame(Kestravo& k, int hidden);
