@@ -11,10 +11,10 @@
 namespace e2e {
 
 struct FixtureEntry {
-    std::string name;
-    std::string program_path;
+    std::string name{};
+    std::string program_path{};
     std::string data_directory = "C:\\";
-    std::string command_tail;
+    std::string command_tail{};
     char start_from = 'D';
 };
 

@@ -141,8 +141,10 @@ TEST_F(ParvelinMenu, SmallTerminalShowsANoticeUntilResized) {
     screen.emplace(o);
     ASSERT_TRUE(s().wait_until([&] { return s().find("80") && s().find("25"); }, "the size notice"));
     s().send(key::Down);
+    s().pump(Millis(300));
     s().resize(30, 100);
-    ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Spreadsheet")) << "the key acted while small";
+    // Keys typed while the menu cannot be seen are not acted on.
+    ASSERT_TRUE(s().wait_for_text(4, 24, "=> 1. Word processor"));
     EXPECT_EQ(s().text(0, 35, 8), "Parvelin");
     EXPECT_EQ(s().text(24, 58, 11), "version 1.1");
     EXPECT_EQ(s().text(25, 0, 10), std::string(10, ' '));
