@@ -167,17 +167,29 @@ LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, L
     }
 }
 
+namespace {
+
+// Shows why a save failed and waits for a key, so the message is seen
+// before the dialog that saved goes on and clears the screen.
+void show_save_failure(Machine& machine, VideoState& video, int column, const char* message) {
+    clear_screen(video, 0x07);
+    put_text(video, 12, column, message, 0x07);
+    put_text(video, 13, 32, "Press any key to continue.", 0x07);
+    discard_typed_ahead(*machine.console);
+    read_key(*machine.console);
+}
+
+}  // namespace
+
 void save_menu_list(Machine& machine, VideoState& video, const MenuList& list) {
     switch (machine.files->replace_file(machine.menu_list_path, encode_menu_list(list))) {
         case WriteStatus::Ok:
             break;
         case WriteStatus::CannotCreate:
-            clear_screen(video, 0x07);
-            put_text(video, 12, 32, "Cannot open file.", 0x07);
+            show_save_failure(machine, video, 32, "Cannot open file.");
             break;
         case WriteStatus::WriteFailed:
-            clear_screen(video, 0x07);
-            put_text(video, 12, 33, "File read error.", 0x07);
+            show_save_failure(machine, video, 33, "File read error.");
             break;
     }
 }

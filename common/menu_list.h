@@ -72,6 +72,6 @@ std::vector<uint8_t> encode_menu_list(const MenuList& list);
 // and ends the program on a read error; Maintenance mode takes the default
 // colours and no pages when the file is missing.
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode);
-// Replaces the menu list file with the list; failures are shown on the
-// screen and leave the old file whole.
+// Replaces the menu list file with the list; a failure leaves the old file
+// whole and is shown on the screen until a key is pressed.
 void save_menu_list(Machine& machine, VideoState& video, const MenuList& list);

@@ -278,7 +278,13 @@ TEST_F(MenuListLoad, SaveWritesTheWholeListOrShowsWhyNot) {
         fm.files.write_status_override = f.status;
         MenuList changed = two_pages();
         changed.page_count = 1;
+        fm.console.type({'k'});                         // typed ahead: not taken as the answer
+        fm.console.type_at(fm.clock.seconds + 1, 'x');  // the key that ends the message
+        std::string prompt;
+        fm.console.on_take = [&](KeyCode) { prompt = screen_text(fm.machine.display, 13, 32, 26); };
         save_menu_list(fm.machine, video, changed);
+        EXPECT_EQ(prompt, "Press any key to continue.");
+        EXPECT_TRUE(fm.console.script.empty());
         EXPECT_EQ(fm.files.files[path()].size(), 1610u) << "old file kept";
         EXPECT_EQ(screen_text(fm.machine.display, 12, f.col, static_cast<int>(std::strlen(f.message))),
                   f.message);
