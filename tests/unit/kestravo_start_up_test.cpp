@@ -139,7 +139,9 @@ TEST_F(KestravoStartUpTest, AFailingSaveLeavesTheOldFileWholeAndTheProgramGoesOn
     write_file({1});
     std::vector<uint8_t> old = file();
     fm.files.write_status_override = WriteStatus::CannotCreate;
-    fm.console.type({'p', 'a', keys::CtrlEnter, 'S', 'q'});
+    fm.console.type({'p', 'a', keys::CtrlEnter, 'S'});
+    // The failure's message waits for a key of its own.
+    type_later({'x', 'q'});
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(file(), old);
     EXPECT_EQ(k.list.page_count, 2);  // the new page stays in memory
