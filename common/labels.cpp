@@ -5,9 +5,9 @@
 
 #include "common/number_format.h"
 
-const char* const month_names[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+const char* const month_names[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
 
 void draw_date_label(VideoState& video, int row, int column, uint8_t attr, const char* month_name,
                      int16_t day, int16_t year) {

@@ -63,7 +63,9 @@ void bound_texts(MenuEntry& e) {
     e.command_tail[sizeof e.command_tail - 1] = '\0';
 }
 
-int16_t clamp_count(int16_t n, int16_t max) { return std::clamp<int16_t>(n, 0, max); }
+int16_t clamp_count(int16_t n, int16_t max) {
+    return std::clamp<int16_t>(n, 0, max);
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ const MenuEntry blank_entry = make_blank_entry();
 size_t menu_list_file_size(const MenuList& list) {
     size_t size = kColourBytes + 2;
     for (int p = 0; p < clamp_count(list.page_count, kMaxPages); ++p)
-        size += 2 + kRecordBytes * static_cast<size_t>(clamp_count(list.entry_count[p], kMaxEntries));
+        size +=
+            2 + kRecordBytes * static_cast<size_t>(clamp_count(list.entry_count[p], kMaxEntries));
     return size;
 }
 
@@ -80,7 +83,8 @@ void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list) {
     std::memset(&list, 0, sizeof list);
     Reader in{bytes, size};
     int16_t* colours = &list.colours.screen_background;
-    for (size_t i = 0; i < kColourBytes / 2; ++i) colours[i] = in.word();
+    for (size_t i = 0; i < kColourBytes / 2; ++i)
+        colours[i] = in.word();
     list.page_count = clamp_count(in.word(), kMaxPages);
     for (int p = 0; p < list.page_count; ++p) {
         if (!in.has_word()) {
@@ -91,7 +95,8 @@ void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list) {
         int16_t stored = in.word();
         int16_t count = clamp_count(stored, kMaxEntries);
         int16_t read = 0;
-        while (read < count && in.record(list.entries[p][read])) ++read;
+        while (read < count && in.record(list.entries[p][read]))
+            ++read;
         list.entry_count[p] = read;
         if (read < count) {
             // Cut short inside this page: keep the records read whole.
@@ -99,17 +104,20 @@ void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list) {
             break;
         }
         // Surplus records beyond five are skipped so the next page stays aligned.
-        if (stored > kMaxEntries) in.skip(kRecordBytes * static_cast<size_t>(stored - kMaxEntries));
+        if (stored > kMaxEntries)
+            in.skip(kRecordBytes * static_cast<size_t>(stored - kMaxEntries));
     }
     for (auto& page : list.entries)
-        for (auto& e : page) bound_texts(e);
+        for (auto& e : page)
+            bound_texts(e);
 }
 
 std::vector<uint8_t> encode_menu_list(const MenuList& list) {
     std::vector<uint8_t> out;
     out.reserve(menu_list_file_size(list));
     const int16_t* colours = &list.colours.screen_background;
-    for (size_t i = 0; i < kColourBytes / 2; ++i) put_word(out, colours[i]);
+    for (size_t i = 0; i < kColourBytes / 2; ++i)
+        put_word(out, colours[i]);
     int16_t pages = clamp_count(list.page_count, kMaxPages);
     put_word(out, pages);
     for (int p = 0; p < pages; ++p) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
 #include "common/screen_cells.h"
+#include "platform/machine.h"
 
 inline constexpr int kMaxPages = 3;
 inline constexpr int kMaxEntries = 5;
@@ -16,11 +16,11 @@ inline constexpr int kMaxEntries = 5;
 // One program entry, stored as its raw bytes. Every text field holds its text
 // blank-padded to full width and a NUL in its last byte.
 struct MenuEntry {
-    char start_from;           // 'D' data directory, 'P' program directory
-    char name[21];             // shown on the menu
-    char program_path[81];     // drive letter first
-    char data_directory[81];   // drive letter first
-    char command_tail[81];     // arguments for the program
+    char start_from;          // 'D' data directory, 'P' program directory
+    char name[21];            // shown on the menu
+    char program_path[81];    // drive letter first
+    char data_directory[81];  // drive letter first
+    char command_tail[81];    // arguments for the program
 };
 static_assert(sizeof(MenuEntry) == 265);
 static_assert(offsetof(MenuEntry, name) == 1);
@@ -45,8 +45,8 @@ inline constexpr ColourWords kDefaultColours{0, 7, 15, 0, 15, 15, 15};
 
 struct MenuList {
     ColourWords colours;
-    int16_t page_count;                       // 0 to 3
-    int16_t entry_count[kMaxPages];           // 1 to 5 on a page in use
+    int16_t page_count;              // 0 to 3
+    int16_t entry_count[kMaxPages];  // 1 to 5 on a page in use
     MenuEntry entries[kMaxPages][kMaxEntries];
 };
 

@@ -10,7 +10,8 @@ void format_number(int16_t value, char* out, bool zero_fill, int min_width) {
     int divisor = 10000;
     for (int i = 0; i < 5; ++i, divisor /= 10) {
         int digit = v / divisor % 10;
-        if (digit != 0) significant = true;
+        if (digit != 0)
+            significant = true;
         out[i] = (significant || zero_fill) ? static_cast<char>('0' + digit) : ' ';
     }
     out[5] = '\0';

@@ -12,7 +12,8 @@ void put_text(VideoState& video, int row, int column, const char* text, uint8_t 
     // The cells are consecutive, so a long text runs on into the next row.
     int offset = static_cast<uint8_t>(row) * kScreenCols + static_cast<uint8_t>(column);
     for (const char* p = text; *p != '\0'; ++p, ++offset) {
-        if (offset >= kScreenCells) break;
+        if (offset >= kScreenCells)
+            break;
         video.screen_memory[offset] = Cell{static_cast<uint8_t>(*p), attr};
     }
 }
@@ -21,7 +22,8 @@ void fill_cells(VideoState& video, int top, int left, int bottom, int right, uin
                 uint8_t attr) {
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
-            if (r < 0 || r >= kScreenRows || c < 0 || c >= kScreenCols) continue;
+            if (r < 0 || r >= kScreenRows || c < 0 || c >= kScreenCols)
+                continue;
             video.screen_memory[r * kScreenCols + c] = Cell{ch, attr};
         }
     }

@@ -15,7 +15,8 @@
 Machine& host_machine() {
     static Machine machine;
     static bool built = false;
-    if (built) return machine;
+    if (built)
+        return machine;
     built = true;
 
     install_termination_handlers();

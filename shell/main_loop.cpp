@@ -16,7 +16,8 @@ namespace {
 constexpr int32_t kBlankAfterSeconds = 60;
 
 int16_t entry_count_of(const ShellState& s, int page) {
-    if (page < 0 || page >= kMaxPages) return 0;
+    if (page < 0 || page >= kMaxPages)
+        return 0;
     return s.list.entry_count[page];
 }
 
@@ -30,7 +31,8 @@ void erase_date_label(ShellState& s) {
     char year[8];
     format_number(s.date.day, day, false, 2);
     format_number(s.date.year, year, false, 4);
-    size_t width = std::strlen(month_name_of(s.date)) + 1 + std::strlen(day) + 2 + std::strlen(year);
+    size_t width =
+        std::strlen(month_name_of(s.date)) + 1 + std::strlen(day) + 2 + std::strlen(year);
     for (size_t i = 0; i < width; ++i)
         put_text(s.video, 0, 2 + static_cast<int>(i), " ", s.attrs.background);
 }
@@ -41,7 +43,8 @@ void keep_position_in_list(ShellState& s) {
         s.shown_page = 0;
         s.selection = 0;
     }
-    if (s.selection < 0 || s.selection >= entry_count_of(s, s.shown_page)) s.selection = 0;
+    if (s.selection < 0 || s.selection >= entry_count_of(s, s.shown_page))
+        s.selection = 0;
 }
 
 void show_page(ShellState& s, int page) {
@@ -53,7 +56,8 @@ void show_page(ShellState& s, int page) {
 void move_down(ShellState& s) {
     unhighlight_selection(s);
     ++s.selection;
-    if (s.selection >= entry_count_of(s, s.shown_page)) s.selection = 0;
+    if (s.selection >= entry_count_of(s, s.shown_page))
+        s.selection = 0;
     highlight_selection(s);
 }
 
@@ -62,7 +66,8 @@ void move_up(ShellState& s) {
     --s.selection;
     if (s.selection == -1) {
         s.selection = static_cast<int16_t>(entry_count_of(s, s.shown_page) - 1);
-        if (s.selection < 0) s.selection = 0;
+        if (s.selection < 0)
+            s.selection = 0;
     }
     highlight_selection(s);
 }
@@ -92,12 +97,14 @@ void handle_character(ShellState& s, uint8_t c, uint8_t scan) {
             launch_entry(s, s.shown_page, s.selection);
     } else if (c == 0x1B) {
         // Ctrl+[ gives the same character with another scan code.
-        if (scan == 0x01) leave_shell(s);
+        if (scan == 0x01)
+            leave_shell(s);
     } else if (c == ' ') {
         move_down(s);
     } else if (c >= '1' && c <= '9') {
         int16_t slot = static_cast<int16_t>(c - '1');
-        if (slot < entry_count_of(s, s.shown_page)) launch_entry(s, s.shown_page, slot);
+        if (slot < entry_count_of(s, s.shown_page))
+            launch_entry(s, s.shown_page, slot);
     }
 }
 
@@ -178,7 +185,8 @@ void idle_wait(ShellState& s) {
                 s.last_key_time = m.clock->clock_seconds();
             }
         }
-        if (key_waiting(*m.console)) return;
+        if (key_waiting(*m.console))
+            return;
     }
 }
 

@@ -6,12 +6,18 @@
 
 namespace {
 
-uint8_t low(int16_t w) { return static_cast<uint8_t>(w & 0xFF); }
+uint8_t low(int16_t w) {
+    return static_cast<uint8_t>(w & 0xFF);
+}
 
-int row_of(int slot) { return 4 + 2 * slot; }
+int row_of(int slot) {
+    return 4 + 2 * slot;
+}
 
 // The shown page, within the table whatever the counts say.
-int page_index(const ShellState& s) { return s.shown_page >= 0 && s.shown_page < kMaxPages ? s.shown_page : 0; }
+int page_index(const ShellState& s) {
+    return s.shown_page >= 0 && s.shown_page < kMaxPages ? s.shown_page : 0;
+}
 
 int entry_count_of_shown_page(const ShellState& s) {
     int n = s.list.entry_count[page_index(s)];
@@ -19,7 +25,8 @@ int entry_count_of_shown_page(const ShellState& s) {
 }
 
 void draw_entry_line(ShellState& s, int slot, uint8_t attr) {
-    if (slot < 0 || slot >= kMaxEntries) return;
+    if (slot < 0 || slot >= kMaxEntries)
+        return;
     draw_numbered_line(s.video, row_of(slot), 26, attr, static_cast<int16_t>(slot + 1),
                        s.list.entries[page_index(s)][slot].name);
 }

@@ -30,7 +30,8 @@ void field(std::vector<uint8_t>& b, const std::string& text, size_t width) {
 std::vector<uint8_t> menu_file_bytes(const std::array<int, 7>& colours,
                                      const std::vector<FixturePage>& pages) {
     std::vector<uint8_t> b;
-    for (int c : colours) word(b, c);
+    for (int c : colours)
+        word(b, c);
     word(b, static_cast<int>(pages.size()));
     for (const FixturePage& page : pages) {
         word(b, static_cast<int>(page.size()));
@@ -47,7 +48,8 @@ std::vector<uint8_t> menu_file_bytes(const std::array<int, 7>& colours,
 
 TempHome::TempHome() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vantrelo-e2e-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    if (mkdtemp(tmpl.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
 }
 
@@ -58,7 +60,8 @@ TempHome::~TempHome() {
 
 void TempHome::write_menu(const std::vector<uint8_t>& bytes) const {
     std::ofstream out(menu_list(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> TempHome::read_menu() const {

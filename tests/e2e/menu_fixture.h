@@ -27,7 +27,7 @@ std::vector<uint8_t> menu_file_bytes(const std::array<int, 7>& colours,
 // A fresh directory removed at the end of the test, holding the menu list
 // file and serving as HOME (drive C:).
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -37,7 +37,7 @@ public:
     void write_menu(const std::vector<uint8_t>& bytes) const;
     std::vector<uint8_t> read_menu() const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -15,14 +15,15 @@ const std::string kParvelin = std::string(BIN_DIR) + "/parvelin";
 
 std::vector<FixturePage> two_pages() {
     return {
-        {{"Word processor", "Z:\\BIN\\TRUE"}, {"Spreadsheet", "Z:\\BIN\\TRUE"},
+        {{"Word processor", "Z:\\BIN\\TRUE"},
+         {"Spreadsheet", "Z:\\BIN\\TRUE"},
          {"Games", "Z:\\BIN\\TRUE"}},
         {{"Backup", "Z:\\BIN\\TRUE"}, {"Mail", "Z:\\BIN\\TRUE"}},
     };
 }
 
 class ParvelinMenu : public ::testing::Test {
-protected:
+  protected:
     TempHome home;
     std::optional<PtyScreen> screen;
 
@@ -54,8 +55,7 @@ TEST_F(ParvelinMenu, ShowsTheMenuScreenInTheFileColours) {
     EXPECT_EQ(s().cell(0, 35).bg, 1);
     EXPECT_TRUE(std::regex_match(s().text(0, 69, 8), std::regex("[ 1][0-9]:[0-5][0-9]:[0-5][0-9]")))
         << s().text(0, 69, 8);
-    EXPECT_TRUE(std::regex_match(s().text(0, 2, 17),
-                                 std::regex("[A-Z][a-z]+ +[0-9]+, [0-9]{4} *")))
+    EXPECT_TRUE(std::regex_match(s().text(0, 2, 17), std::regex("[A-Z][a-z]+ +[0-9]+, [0-9]{4} *")))
         << s().text(0, 2, 17);
     EXPECT_EQ(s().cell(0, 2).fg, 10);
     EXPECT_EQ(s().text(3, 64, 8), "PAGE:  1");
@@ -139,7 +139,8 @@ TEST_F(ParvelinMenu, SmallTerminalShowsANoticeUntilResized) {
     o.cols = 70;
     home.write_menu(menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, two_pages()));
     screen.emplace(o);
-    ASSERT_TRUE(s().wait_until([&] { return s().find("80") && s().find("25"); }, "the size notice"));
+    ASSERT_TRUE(
+        s().wait_until([&] { return s().find("80") && s().find("25"); }, "the size notice"));
     s().send(key::Down);
     s().pump(Millis(300));
     s().resize(30, 100);

@@ -21,20 +21,25 @@ void FakeClock::advance(int32_t n) {
 }
 
 void FakeConsole::type(std::initializer_list<KeyCode> keys) {
-    for (KeyCode k : keys) script.push_back({clock_.seconds, k});
+    for (KeyCode k : keys)
+        script.push_back({clock_.seconds, k});
 }
 
 bool FakeConsole::key_pending() {
-    if (!script.empty() && script.front().at <= clock_.seconds) return true;
-    if (waited_ >= max_wait_seconds) throw ScriptExhausted();
+    if (!script.empty() && script.front().at <= clock_.seconds)
+        return true;
+    if (waited_ >= max_wait_seconds)
+        throw ScriptExhausted();
     ++waited_;
     clock_.advance(1);
-    if (on_wait) on_wait();
+    if (on_wait)
+        on_wait();
     return false;
 }
 
 KeyCode FakeConsole::take_key() {
-    if (script.empty()) throw ScriptExhausted();
+    if (script.empty())
+        throw ScriptExhausted();
     if (script.front().at > clock_.seconds) {
         int32_t wait = script.front().at - clock_.seconds;
         waited_ += wait;
@@ -42,18 +47,21 @@ KeyCode FakeConsole::take_key() {
     }
     KeyCode k = script.front().key;
     script.pop_front();
-    if (on_take) on_take(k);
+    if (on_take)
+        on_take(k);
     return k;
 }
 
 void FakeDos::select_drive(int number) {
     calls.push_back("select " + std::to_string(number));
-    if (number >= 0 && number < 26) current_drive = number;
+    if (number >= 0 && number < 26)
+        current_drive = number;
 }
 
 bool FakeDos::change_directory(const char* text) {
     std::string t = text;
-    while (!t.empty() && t.back() == ' ') t.pop_back();
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
     calls.push_back("cd " + t);
     int drive = current_drive;
     std::string dir = t;
@@ -62,7 +70,8 @@ bool FakeDos::change_directory(const char* text) {
         dir = t.substr(2);
     }
     std::string full = std::string(1, static_cast<char>('A' + drive)) + ":" + dir;
-    if (std::find(existing.begin(), existing.end(), full) == existing.end()) return false;
+    if (std::find(existing.begin(), existing.end(), full) == existing.end())
+        return false;
     cwd[drive] = dir;
     return true;
 }
@@ -78,21 +87,24 @@ int FakeDos::run_child(const char* path, const std::vector<std::string>& args) {
     run.insert(run.end(), args.begin(), args.end());
     runs.push_back(run);
     calls.push_back(std::string("run ") + path);
-    if (during_run) during_run();
+    if (during_run)
+        during_run();
     return run_result;
 }
 
 ReadStatus FakeFileStore::read_file(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
     auto it = files.find(path);
-    if (it == files.end()) return ReadStatus::CannotOpen;
+    if (it == files.end())
+        return ReadStatus::CannotOpen;
     out = it->second;
     return read_status_override;
 }
 
 WriteStatus FakeFileStore::replace_file(const std::string& path,
                                         const std::vector<uint8_t>& bytes) {
-    if (write_status_override != WriteStatus::Ok) return write_status_override;
+    if (write_status_override != WriteStatus::Ok)
+        return write_status_override;
     ++writes;
     files[path] = bytes;
     return WriteStatus::Ok;
@@ -111,7 +123,8 @@ FakeMachine::FakeMachine() {
 
 std::string screen_text(const DisplayMemory& d, int row, int col, int len) {
     std::string s;
-    for (int i = 0; i < len; ++i) s.push_back(static_cast<char>(display_cell(d, row, col + i).ch));
+    for (int i = 0; i < len; ++i)
+        s.push_back(static_cast<char>(display_cell(d, row, col + i).ch));
     return s;
 }
 

@@ -23,7 +23,7 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 class FakeClock : public Clock {
-public:
+  public:
     int32_t seconds = 1000;
     Date date{1990, 1, 5};
     TimeOfDay time{9, 7, 3};
@@ -38,7 +38,7 @@ public:
 // by moving the clock on one second, as the real keyboard waits for input
 // no longer than the next clock change.
 class FakeConsole : public Console {
-public:
+  public:
     explicit FakeConsole(FakeClock& clock) : clock_(clock) {}
     struct Event {
         int32_t at;  // clock reading from which the key is waiting
@@ -61,14 +61,14 @@ public:
     bool key_ready() override { return !script.empty() && script.front().at <= clock_.seconds; }
     KeyCode take_key() override;
 
-private:
+  private:
     FakeClock& clock_;
     int32_t waited_ = 0;
 };
 
 // Records every call; directories exist when listed in `existing`.
 class FakeDos : public Dos {
-public:
+  public:
     std::vector<std::string> calls;
     int current_drive = 2;
     std::vector<std::string> existing;  // e.g. "D:\\WORK"
@@ -84,7 +84,7 @@ public:
 };
 
 class FakePrinter : public Printer {
-public:
+  public:
     std::string bytes;
     int jobs = 0;
     void put_byte(uint8_t b) override { bytes.push_back(static_cast<char>(b)); }
@@ -93,7 +93,7 @@ public:
 
 // Files in memory; a path can be made to fail.
 class FakeFileStore : public FileStore {
-public:
+  public:
     std::map<std::string, std::vector<uint8_t>> files;
     ReadStatus read_status_override = ReadStatus::Ok;  // used when not Ok
     WriteStatus write_status_override = WriteStatus::Ok;
@@ -103,7 +103,7 @@ public:
 };
 
 class FakeProcess : public Process {
-public:
+  public:
     std::string out;
     [[noreturn]] void exit_program(int status) override { throw ProgramEnded{status}; }
     void write_stdout(const std::string& text) override { out += text; }

@@ -1,12 +1,13 @@
 // The menu list file: its byte layout, damaged files, and the load and save
 // paths of both programs.
+#include "common/menu_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 
-#include "common/menu_list.h"
 #include "tests/unit/fake_machine.h"
 
 namespace {
@@ -18,7 +19,9 @@ MenuEntry entry_named(const std::string& name) {
     return e;
 }
 
-std::string name_of(const MenuEntry& e) { return std::string(e.name, 20); }
+std::string name_of(const MenuEntry& e) {
+    return std::string(e.name, 20);
+}
 
 void put_word(std::vector<uint8_t>& b, int w) {
     b.push_back(static_cast<uint8_t>(w & 0xFF));
@@ -33,7 +36,8 @@ void put_record(std::vector<uint8_t>& b, const std::string& name) {
 
 std::vector<uint8_t> header(int pages) {
     std::vector<uint8_t> b;
-    for (int w : {1, 14, 15, 4, 11, 10, 12}) put_word(b, w);
+    for (int w : {1, 14, 15, 4, 11, 10, 12})
+        put_word(b, w);
     put_word(b, pages);
     return b;
 }
@@ -45,7 +49,8 @@ MenuList two_pages() {
     list.entry_count[0] = 1;
     list.entries[0][0] = entry_named("Editor");
     list.entry_count[1] = 5;
-    for (int i = 0; i < 5; ++i) list.entries[1][i] = entry_named("Prog " + std::to_string(i));
+    for (int i = 0; i < 5; ++i)
+        list.entries[1][i] = entry_named("Prog " + std::to_string(i));
     return list;
 }
 
@@ -104,14 +109,16 @@ std::vector<DamagedCase> damaged_cases() {
     {
         auto b = header(1);
         put_word(b, 5);
-        for (int i = 0; i < 3; ++i) put_record(b, "R" + std::to_string(i));
+        for (int i = 0; i < 3; ++i)
+            put_record(b, "R" + std::to_string(i));
         b.resize(b.size() + 100, 'x');  // part of the fourth record
         cases.push_back({"cut in the fourth record", b, 1, {3, 0, 0}, {"R0"}});
     }
     {
         auto b = header(2);
         put_word(b, 9);
-        for (int i = 0; i < 9; ++i) put_record(b, "S" + std::to_string(i));
+        for (int i = 0; i < 9; ++i)
+            put_record(b, "S" + std::to_string(i));
         put_word(b, 1);
         put_record(b, "Second page");
         cases.push_back({"entry count 9", b, 2, {5, 1, 0}, {"S0", "Second page"}});
@@ -149,7 +156,8 @@ TEST(MenuListFile, DamagedFilesLoadWithinTheTable) {
         std::memset(&list, 0x55, sizeof list);  // a reload never shows old records
         decode_menu_list(c.bytes.data(), c.bytes.size(), list);
         EXPECT_EQ(list.page_count, c.pages) << c.what;
-        for (int p = 0; p < 3; ++p) EXPECT_EQ(list.entry_count[p], c.counts[p]) << c.what << p;
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(list.entry_count[p], c.counts[p]) << c.what << p;
         for (size_t p = 0; p < c.first_names.size(); ++p) {
             std::string n = name_of(list.entries[p][0]);
             EXPECT_EQ(n.substr(0, c.first_names[p].size()), c.first_names[p]) << c.what;
@@ -187,8 +195,10 @@ TEST(MenuListFile, RandomBytesKeepCountsInRange) {
     std::mt19937 rng(1234);
     for (int round = 0; round < 300; ++round) {
         std::vector<uint8_t> b(rng() % 4200);
-        for (auto& x : b) x = static_cast<uint8_t>(rng());
-        if (b.size() > 15 && round % 2) b[14] = static_cast<uint8_t>(rng() % 4), b[15] = 0;
+        for (auto& x : b)
+            x = static_cast<uint8_t>(rng());
+        if (b.size() > 15 && round % 2)
+            b[14] = static_cast<uint8_t>(rng() % 4), b[15] = 0;
         MenuList list;
         decode_menu_list(b.data(), b.size(), list);
         ASSERT_GE(list.page_count, 0);
@@ -196,14 +206,15 @@ TEST(MenuListFile, RandomBytesKeepCountsInRange) {
         for (int p = 0; p < 3; ++p) {
             ASSERT_GE(list.entry_count[p], 0);
             ASSERT_LE(list.entry_count[p], 5);
-            for (const MenuEntry& e : list.entries[p]) ASSERT_EQ(e.command_tail[80], 0);
+            for (const MenuEntry& e : list.entries[p])
+                ASSERT_EQ(e.command_tail[80], 0);
         }
         ASSERT_LE(menu_list_file_size(list), b.size() + 16);
     }
 }
 
 class MenuListLoad : public ::testing::Test {
-protected:
+  protected:
     FakeMachine fm;
     VideoState video;
     MenuList list{};
@@ -212,16 +223,18 @@ protected:
 };
 
 TEST_F(MenuListLoad, ShellModeSendsTheUserToTheMaintenanceProgramUntilTheFileOpens) {
-    fm.console.type({'x'});                       // typed ahead: thrown away
+    fm.console.type({'x'});                         // typed ahead: thrown away
     fm.console.type_at(fm.clock.seconds + 3, 'y');  // the key that starts the maintenance program
     std::string seen;
     int runs = 0;
     fm.dos.during_run = [&] {
         seen = screen_text(fm.machine.display, 12, 32, 25) + "|" +
                screen_text(fm.machine.display, 13, 32, 26);
-        if (++runs == 2) fm.files.files[path()] = encode_menu_list(two_pages());
+        if (++runs == 2)
+            fm.files.files[path()] = encode_menu_list(two_pages());
         // The first run "fails"; the message comes back and needs a new key.
-        if (runs == 1) fm.console.type_at(fm.clock.seconds + 2, 'z');
+        if (runs == 1)
+            fm.console.type_at(fm.clock.seconds + 2, 'z');
     };
     EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Shell), LoadResult::Loaded);
     EXPECT_EQ(seen, "Cannot open MENULIST.DAT.|Press any key to continue.");
@@ -286,8 +299,9 @@ TEST_F(MenuListLoad, SaveWritesTheWholeListOrShowsWhyNot) {
         EXPECT_EQ(prompt, "Press any key to continue.");
         EXPECT_TRUE(fm.console.script.empty());
         EXPECT_EQ(fm.files.files[path()].size(), 1610u) << "old file kept";
-        EXPECT_EQ(screen_text(fm.machine.display, 12, f.col, static_cast<int>(std::strlen(f.message))),
-                  f.message);
+        EXPECT_EQ(
+            screen_text(fm.machine.display, 12, f.col, static_cast<int>(std::strlen(f.message))),
+            f.message);
         EXPECT_EQ(screen_attr(fm.machine.display, 0, 0), 0x07);
     }
 }

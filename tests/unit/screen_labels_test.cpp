@@ -19,10 +19,10 @@ struct NumberCase {
 
 TEST(FormatNumber, PadsCutsAndFills) {
     const NumberCase cases[] = {
-        {7, false, 2, " 7"},     {12, false, 2, "12"},    {0, false, 2, "  "},
-        {1990, false, 4, "1990"}, {7, true, 2, "07"},     {0, true, 2, "00"},
-        {123, true, 2, "123"},   {32767, false, 2, "32767"}, {5, false, 4, "   5"},
-        {0, false, 0, ""},       {100, false, 2, "100"},  {0, true, 5, "00000"},
+        {7, false, 2, " 7"},      {12, false, 2, "12"},       {0, false, 2, "  "},
+        {1990, false, 4, "1990"}, {7, true, 2, "07"},         {0, true, 2, "00"},
+        {123, true, 2, "123"},    {32767, false, 2, "32767"}, {5, false, 4, "   5"},
+        {0, false, 0, ""},        {100, false, 2, "100"},     {0, true, 5, "00000"},
     };
     for (const auto& c : cases) {
         char out[6];
@@ -32,7 +32,7 @@ TEST(FormatNumber, PadsCutsAndFills) {
 }
 
 class LabelTest : public ::testing::Test {
-protected:
+  protected:
     DisplayMemory display;
     VideoState video;
     void SetUp() override {
@@ -46,8 +46,8 @@ TEST_F(LabelTest, TimeLabelUsesTwelveHourClock) {
     struct {
         int16_t h, m, s;
         const char* expected;
-    } cases[] = {{0, 5, 9, "12:05:09"},  {13, 30, 0, " 1:30:00"}, {12, 0, 0, "12:00:00"},
-                 {9, 7, 3, " 9:07:03"},  {23, 59, 59, "11:59:59"}, {0, 0, 0, "12:00:00"}};
+    } cases[] = {{0, 5, 9, "12:05:09"}, {13, 30, 0, " 1:30:00"},  {12, 0, 0, "12:00:00"},
+                 {9, 7, 3, " 9:07:03"}, {23, 59, 59, "11:59:59"}, {0, 0, 0, "12:00:00"}};
     for (const auto& c : cases) {
         draw_time_label(video, 0, 69, 0x1A, c.h, c.m, c.s);
         EXPECT_EQ(row(0, 69, 8), c.expected);
@@ -86,7 +86,8 @@ TEST_F(LabelTest, WritersKeepToDisplayMemory) {
     EXPECT_EQ(row(24, 78, 2), "xy");
     fill_cells(video, 0, 45, 14, 79, 0xDB, 0x10);
     int filled = 0;
-    for (const Cell& c : display.cells) filled += c.ch == 0xDB;
+    for (const Cell& c : display.cells)
+        filled += c.ch == 0xDB;
     EXPECT_EQ(filled, 15 * 35);
     EXPECT_EQ(screen_attr(display, 14, 79), 0x10);
     EXPECT_EQ(screen_attr(display, 15, 79), 0x07);

@@ -35,7 +35,7 @@ MenuList fixture_list() {
 }
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     FakeMachine fm;
     ShellState s;
     const DisplayMemory& d = fm.machine.display;
@@ -114,13 +114,14 @@ TEST_F(ShellTest, MovingAndPaging) {
         KeyCode key;
         int page, selection;
     } steps[] = {
-        {keys::Down, 0, 1},  {keys::Down, 0, 2},   {keys::Down, 0, 0},  {keys::Up, 0, 2},
-        {keys::Space, 0, 0}, {keys::PgDn, 1, 0},   {keys::Down, 1, 1},  {keys::PgDn, 0, 0},
-        {keys::PgUp, 1, 0},  {keys::Home, 0, 0},   {keys::End, 1, 0},   {keys::Up, 1, 1},
-        {keys::PgUp, 0, 0},  {0x1E61, 0, 0},       {keys::F5, 0, 0},    {0x1A1B, 0, 0},
+        {keys::Down, 0, 1},   {keys::Down, 0, 2}, {keys::Down, 0, 0}, {keys::Up, 0, 2},
+        {keys::Space, 0, 0},  {keys::PgDn, 1, 0}, {keys::Down, 1, 1}, {keys::PgDn, 0, 0},
+        {keys::PgUp, 1, 0},   {keys::Home, 0, 0}, {keys::End, 1, 0},  {keys::Up, 1, 1},
+        {keys::PgUp, 0, 0},   {0x1E61, 0, 0},     {keys::F5, 0, 0},   {0x1A1B, 0, 0},
         {'0' | 0x0B00, 0, 0}, {keys::Left, 0, 0},
     };
-    for (const Step& st : steps) fm.console.type({st.key});
+    for (const Step& st : steps)
+        fm.console.type({st.key});
     size_t taken = 0;
     std::string failures;
     fm.console.on_take = [&](KeyCode) {
@@ -128,7 +129,8 @@ TEST_F(ShellTest, MovingAndPaging) {
             const Step& st = steps[taken - 1];
             if (s.shown_page != st.page || s.selection != st.selection)
                 failures += "after step " + std::to_string(taken - 1) + ": page " +
-                            std::to_string(s.shown_page) + " line " + std::to_string(s.selection) + "\n";
+                            std::to_string(s.shown_page) + " line " + std::to_string(s.selection) +
+                            "\n";
         }
         ++taken;
     };

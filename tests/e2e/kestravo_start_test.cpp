@@ -1,0 +1,97 @@
+// Kestravo's main menu, its endings and its first run without a menu list
+// file, in a real pseudo-terminal.
+#include <optional>
+#include <string>
+
+#include "tests/e2e/menu_fixture.h"
+#include "tests/e2e/pty_screen.h"
+
+namespace e2e {
+namespace {
+
+const std::string kKestravo = std::string(BIN_DIR) + "/kestravo";
+
+class KestravoStart : public ::testing::Test {
+  protected:
+    TempHome home;
+    std::optional<PtyScreen> screen;
+
+    void start() {
+        PtyOptions o;
+        o.argv = {kKestravo};
+        o.env = {{"HOME", home.path()},
+                 {"VANTRELO_MENULIST", home.menu_list()},
+                 {"LANG", "C.UTF-8"},
+                 {"LC_ALL", "C.UTF-8"}};
+        o.unset = {"NO_COLOR"};
+        o.cwd = home.path();
+        screen.emplace(o);
+    }
+    void start_with_menu() {
+        home.write_menu(
+            menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+        start();
+        ASSERT_TRUE(s().wait_for_text(8, 4, "Add program"));
+    }
+    PtyScreen& s() { return *screen; }
+};
+
+TEST_F(KestravoStart, MainMenuCellsAndColours) {
+    start_with_menu();
+    EXPECT_EQ(s().text(7, 2, 20), "┌─── Select one ───┐");
+    EXPECT_EQ(s().cell(7, 2).attribute(), 0x30);
+    EXPECT_EQ(s().cell(7, 6).attribute(), 0x3F);
+    EXPECT_EQ(s().cell(7, 17).attribute(), 0x3F);
+    EXPECT_EQ(s().text(14, 2, 20), "└──────────────────┘");
+    const char* items[] = {"Add program",      "Delete program", "add menu Page",
+                           "Modify menu data", "Change colors",  "Quit KESTRAVO"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(s().text(8 + i, 4, static_cast<int>(std::string(items[i]).size())), items[i]);
+    // The bar on the first item, the others with their hot letters in red.
+    EXPECT_EQ(s().cell(8, 3).attribute(), 0x4F);
+    EXPECT_EQ(s().cell(8, 20).attribute(), 0x4F);
+    EXPECT_EQ(s().cell(9, 4).attribute(), 0x34) << "D of Delete";
+    EXPECT_EQ(s().cell(9, 5).attribute(), 0x30);
+    EXPECT_EQ(s().cell(10, 13).attribute(), 0x34) << "P of Page";
+    EXPECT_EQ(s().cell(10, 4).attribute(), 0x30) << "a of add is no hot letter";
+    EXPECT_EQ(s().cell(3, 40).attribute(), 0x07);
+    s().send(key::Up);
+    ASSERT_TRUE(s().wait_until([&] { return s().cell(13, 3).attribute() == 0x4F; }, "bar on Quit"));
+    EXPECT_EQ(s().cell(8, 4).attribute(), 0x34) << "A of Add now unselected";
+}
+
+TEST_F(KestravoStart, QuitAndEscEndWithStatusOne) {
+    for (const char* k : {"q", "Q", "\x1b"}) {
+        start_with_menu();
+        s().send(k);
+        auto status = s().wait_exit();
+        ASSERT_TRUE(status.has_value()) << k;
+        EXPECT_EQ(*status, ExitStatus::exited(1)) << k;
+        auto modes = s().tty_modes();
+        ASSERT_TRUE(modes.has_value());
+        EXPECT_TRUE(same_modes(s().start_modes(), *modes)) << k;
+    }
+}
+
+TEST_F(KestravoStart, FirstRunLeadsToTheEntryFormAndWritesOnePage) {
+    start();
+    ASSERT_TRUE(s().wait_for_text(9, 0, "Enter name to be displayed on Parvelin:"));
+    s().send("Editor");
+    s().send(key::Tab);
+    s().send("z:\\bin\\true.exe");
+    s().send(key::CtrlEnter);
+    ASSERT_TRUE(s().wait_for_text(20, 31, "Save or Exit? S"));
+    s().send(key::Enter);
+    ASSERT_TRUE(s().wait_for_text(8, 4, "Add program"));
+    std::vector<uint8_t> file = home.read_menu();
+    ASSERT_EQ(file.size(), 283u);
+    EXPECT_EQ(file[14], 1) << "one page";
+    EXPECT_EQ(file[16], 1) << "one entry";
+    EXPECT_EQ(std::string(file.begin() + 19, file.begin() + 25), "Editor");
+    EXPECT_EQ(std::string(file.begin() + 40, file.begin() + 55), "Z:\\BIN\\TRUE.EXE");
+    s().send("q");
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+}  // namespace
+}  // namespace e2e
