@@ -395,6 +395,7 @@ class Session:
         self.nbytes = 0
         self.eof_at = None
         self.status = None
+        self.env, self.cwd = env, cwd
         # The child starts a session and opens the pty, which makes it its terminal.
         actions = [(os.POSIX_SPAWN_OPEN, 0, slave_name, os.O_RDWR, 0),
                    (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)]
@@ -482,6 +483,16 @@ class Session:
     def output_since(self, since):
         """Bytes read at or after time since."""
         return b"".join(b for t, b in self.log if t >= since)
+
+    def arrival(self, text, since):
+        """Time of the chunk that completed text in the output after since, or None."""
+        seen = b""
+        for t, data in self.log:
+            if t >= since:
+                seen += data
+                if text in seen:
+                    return t
+        return None
 
     def reap(self, block=False):
         """The exit status once the program ended (None while it runs)."""
@@ -646,15 +657,10 @@ def measure_child(s, prog, opts, r, log):
             log(f"  {prog.name}: the child's marker never came\n{s.screen.dump()}")
             return
         # The chunk that completed the marker is when the child was seen running.
-        seen = b""
-        for at, data in s.log:
-            if at >= t:
-                seen += data
-                if marker in seen:
-                    t_marker = at
-                    break
+        t_marker = s.arrival(marker, t)
         # The repaint is what follows the child's line, in that chunk or later ones.
-        if not seen.split(marker, 1)[1].lstrip(b"\r\n") and s.pump(5.0) is None:
+        after = s.output_since(t).split(marker, 1)[1]
+        if not after.lstrip(b"\r\n") and s.pump(5.0) is None:
             log(f"  {prog.name}: no repaint after the child ended")
             return
         last = s.quiet(0.1) or s.log[-1][0]
@@ -665,6 +671,22 @@ def measure_child(s, prog, opts, r, log):
         backs.append(last - t_marker)
     r["enter_child_ms"] = statistics.median(starts) * 1e3
     r["child_menu_ms"] = statistics.median(backs) * 1e3
+    r["child_alone_ms"] = child_alone_ms(opts.child, s.env, s.cwd, opts.children)
+
+
+def child_alone_ms(argv, env, cwd, times):
+    """The child started straight on a pty: spawn to its marker, the part of "Enter to
+    child" that is the child's own start-up."""
+    marker = CHILD_MARKER.encode()
+    spans = []
+    for _ in range(max(1, times)):
+        c = Session(argv, env, cwd)
+        try:
+            if c.wait_for(lambda: marker in c.output_since(c.t0), 5.0):
+                spans.append(c.arrival(marker, c.t0) - c.t0)
+        finally:
+            c.close()
+    return statistics.median(spans) * 1e3 if spans else None
 
 
 # ---------------------------------------------------------------------------
@@ -685,6 +707,7 @@ ROWS_SHOWN = [
     ("peak_kib", "peak resident memory, VmHWM (KiB)", "{:.0f}", "<= dialog's",
      lambda v, d: d is not None and v <= d),
     ("enter_child_ms", "Enter to child running (ms)", "{:.3f}", "<= 2", lambda v, d: v <= 2),
+    ("child_alone_ms", "  the child alone, spawn to marker (ms)", "{:.3f}", "", None),
     ("child_menu_ms", "child end to repainted menu (ms)", "{:.3f}", "<= 2", lambda v, d: v <= 2),
 ]
 
@@ -749,6 +772,9 @@ def main():
     opts = ap.parse_args()
     if opts.quick:
         opts.runs, opts.idle, opts.presses, opts.children = 1, 2.0, 5, 2
+    # The programs start in the fixture's directory, so relative paths are taken from here.
+    opts.parvelin = os.path.abspath(opts.parvelin)
+    opts.dialog = opts.dialog and os.path.abspath(opts.dialog)
 
     print(f"Machine: {os.cpu_count()} cores ({len(os.sched_getaffinity(0))} usable by this "
           f"process); clock tick {1000 / CLK_TCK:g} ms")
@@ -758,6 +784,7 @@ def main():
         menu_list = home / "MENULIST.DAT"
         echo = shutil.which("echo") or "/bin/echo"
         write_menu_list(menu_list, Path(echo).resolve())
+        opts.child = [str(Path(echo).resolve()), CHILD_MARKER]
         env = child_environment(home, menu_list)
 
         programs = []
