@@ -163,14 +163,18 @@ void Terminal::start() {
 
     // One screen for the program and its children, so the menu stays visible
     // while a child runs: newterm has queued the switch to the alternate
-    // screen, which goes out with this first (blank) update and is undone at
-    // once. The strings are emptied so ncurses never sends them again.
+    // screen; it goes out with a first blank update and endwin() undoes it.
+    // The strings are then emptied so ncurses never sends them again. The
+    // update after endwin() also ends ncurses' start-up state, in which it
+    // flushes its output at every cursor motion; after it each update leaves
+    // in one write, so no reader sees a half-drawn screen.
     wnoutrefresh(stdscr);
     doupdate();
-    emit(capability("rmcup"));
+    endwin();
     for (const char* name : {"smcup", "rmcup"})
         if (char* s = tigetstr(name); s && s != reinterpret_cast<char*>(-1))
             *s = '\0';
+    doupdate();
 
     colour_ = has_colors();
     if (colour_) {
@@ -481,7 +485,8 @@ void Terminal::resolve_partial() {
         decode(true);
 }
 
-// Queues a key, unless the screen cannot be seen for the notice.
+// Queues a key, unless the size notice hides the screen: keys typed while
+// the program cannot be seen are not acted on.
 void Terminal::push_key(KeyCode key) {
     if (!too_small_)
         keys_.push_back(key);
