@@ -1,0 +1,47 @@
+// The idle blanker: a blank screen with one line of text that moves three
+// rows down every minute, until a key brings the menu back.
+#include "shell/idle_blanker.h"
+
+#include "shell/menu_screen.h"
+
+namespace {
+
+constexpr int32_t kSecondsPerRow = 60;
+constexpr uint8_t kMessageAttr = 0x07;  // light grey on black
+constexpr int kMessageColumn = 22;
+constexpr const char* kMessage = "Press any key to return to Parvelin.";
+constexpr const char* kErase = "                                    ";
+
+}  // namespace
+
+void run_idle_blanker(ShellState& s) {
+    Machine& m = *s.machine;
+    clear_console(s.video);
+    int16_t row = 2;
+    int32_t start = m.clock->clock_seconds();
+    for (;;) {
+        if (row > 24)
+            row = static_cast<int16_t>(row - 25);
+        put_text(s.video, row, kMessageColumn, kMessage, kMessageAttr);
+        int32_t now;
+        bool key = false;
+        for (;;) {
+            now = m.clock->clock_seconds();
+            if (key_waiting(*m.console)) {
+                key = true;
+                break;
+            }
+            if (now - kSecondsPerRow >= start)
+                break;
+        }
+        put_text(s.video, row, kMessageColumn, kErase, kMessageAttr);
+        row = static_cast<int16_t>(row + 3);
+        start = now;
+        if (key)
+            break;
+    }
+    // A key without a character comes in two reads; both are used up.
+    if (read_char(*m.console) == 0)
+        read_char(*m.console);
+    redraw_menu_screen(s);
+}

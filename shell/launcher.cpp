@@ -1,0 +1,107 @@
+// Starting the program of a menu entry: its drive and directory, its
+// arguments, the wait for its end, and the red box when it cannot start.
+#include "shell/launcher.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/menu_screen.h"
+
+namespace {
+
+constexpr int32_t kFailureBoxSeconds = 60;
+constexpr uint8_t kBoxAttr = 0x4F;     // bright white on red
+constexpr uint8_t kPromptAttr = 0xC0;  // black on red, blinking
+constexpr int kBoxTop = 12;
+constexpr int kBoxLeft = 5;
+
+// The failure box, eight lines of 36 cells in code page 437.
+const char* const kFailureBox[8] = {
+    "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB",
+    "\xBA                                  \xBA",
+    "\xBA  The program failed to properly  \xBA",
+    "\xBA  load and execute.  There may    \xBA",
+    "\xBA  be an error in the program's    \xBA",
+    "\xBA  pathname.  Please check it.     \xBA",
+    "\xBA                                  \xBA",
+    "\xC8\xCD\xCD\xCD                           \xCD\xCD\xCD\xCD\xBC",
+};
+
+// The field's text: its characters up to the terminating zero, never more
+// than the field's 80 characters.
+template <size_t N>
+std::string field_text(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N - 1));
+}
+
+// Drive number named by a path's first character (A = 0), without case
+// conversion; anything outside 'A' to 'Z' names no drive.
+int drive_number_of(const std::string& path) {
+    unsigned char first = path.empty() ? 0 : static_cast<unsigned char>(path[0]);
+    return static_cast<int>(first) - 'A';
+}
+
+// The program's directory: the path cut at its last backslash, searched
+// down to the second character. A program in a drive's root keeps the
+// backslash, so its directory is that root rather than the bare "C:".
+std::string program_directory(const std::string& path) {
+    for (size_t i = path.size(); i-- > 1;) {
+        if (path[i] != '\\')
+            continue;
+        if (i == 2 && path[1] == ':')
+            return path.substr(0, 3);
+        return path.substr(0, i);
+    }
+    return path;
+}
+
+// The program path up to its first blank.
+std::string first_argument(const std::string& path) {
+    return path.substr(0, path.find(' '));
+}
+
+}  // namespace
+
+void launch_entry(ShellState& s, int16_t page, int16_t slot) {
+    // Only slots of the table can be started.
+    if (page < 0 || page >= kMaxPages || slot < 0 || slot >= kMaxEntries)
+        return;
+    Dos& dos = *s.machine->dos;
+    const MenuEntry& e = s.list.entries[page][slot];
+    const std::string data_directory = field_text(e.data_directory);
+    const std::string program_path = field_text(e.program_path);
+
+    dos.select_drive(drive_number_of(data_directory));
+    dos.change_directory(data_directory.c_str());
+    if (e.start_from == 'P') {
+        dos.select_drive(drive_number_of(program_path));
+        dos.change_directory(program_directory(program_path).c_str());
+    }
+
+    std::vector<std::string> args{first_argument(program_path), field_text(e.command_tail)};
+    show_cursor(s);
+    int result = dos.run_child(program_path.c_str(), args);
+    redraw_menu_screen(s);
+    if (result == -1) {
+        show_launch_failure(s);
+        redraw_menu_screen(s);
+    }
+}
+
+void show_launch_failure(ShellState& s) {
+    for (int i = 0; i < 8; ++i)
+        put_text(s.video, kBoxTop + i, kBoxLeft, kFailureBox[i], kBoxAttr);
+    put_text(s.video, 19, 10, "Press any key to continue", kPromptAttr);
+
+    Machine& m = *s.machine;
+    int32_t start = m.clock->clock_seconds();
+    for (;;) {
+        if (key_waiting(*m.console))
+            return;
+        int32_t now = m.clock->clock_seconds();
+        if (now - kFailureBoxSeconds >= start)
+            return;
+    }
+}

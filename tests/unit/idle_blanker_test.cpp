@@ -1,0 +1,154 @@
+// The idle blanker against the fakes: the wandering message over the fake
+// clock, its colours, the key that ends it and the menu it brings back.
+#include "shell/idle_blanker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/menu_screen.h"
+#include "tests/unit/fake_machine.h"
+
+namespace {
+
+const std::string kMessage = "Press any key to return to Parvelin.";
+
+class IdleBlankerTest : public ::testing::Test {
+  protected:
+    FakeMachine fm;
+    ShellState s;
+    DisplayMemory& d = fm.machine.display;
+
+    void SetUp() override {
+        s.machine = &fm.machine;
+        init_video(s.video, d);
+        s.list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+        s.list.page_count = 2;
+        s.list.entry_count[0] = 2;
+        s.list.entry_count[1] = 3;
+        for (int p = 0; p < 2; ++p) {
+            for (int i = 0; i < 3; ++i) {
+                s.list.entries[p][i] = blank_entry;
+                std::memcpy(s.list.entries[p][i].name, "Tool", 4);
+            }
+        }
+        build_attributes(s);
+        s.shown_page = 1;
+        s.selection = 1;
+        redraw_menu_screen(s);
+        hide_cursor(s);
+        fm.console.max_wait_seconds = 0;  // tests that wait say how long
+    }
+
+    // The row holding the message, -1 when none does; fails when the rest
+    // of the screen is not blank light grey on black.
+    int message_row() {
+        int row = -1;
+        for (int r = 0; r < kScreenRows; ++r) {
+            if (screen_text(d, r, 22, 36) == kMessage) {
+                EXPECT_EQ(row, -1) << "message on two rows";
+                row = r;
+            }
+        }
+        for (int r = 0; r < kScreenRows; ++r) {
+            for (int c = 0; c < kScreenCols; ++c) {
+                const Cell& cell = display_cell(d, r, c);
+                if (r == row && c >= 22 && c < 58) {
+                    if (cell.attr != 0x07)
+                        ADD_FAILURE() << "message attribute at " << c;
+                } else if (cell != Cell{' ', 0x07}) {
+                    ADD_FAILURE() << "cell " << r << "," << c << " not blank in 07h";
+                    return row;
+                }
+            }
+        }
+        return row;
+    }
+};
+
+TEST_F(IdleBlankerTest, MessageVisitsEveryRowOnceInTwentyFiveMinutes) {
+    struct Stay {
+        int row;
+        int32_t from;
+    };
+    std::vector<Stay> stays;
+    const int32_t start = fm.clock.seconds;
+    fm.console.max_wait_seconds = 26 * 60 + 30;
+    fm.console.on_wait = [&] {
+        int row = message_row();
+        if (stays.empty() || stays.back().row != row)
+            stays.push_back({row, fm.clock.seconds});
+    };
+    fm.console.type_at(start + 25 * 60 + 30, 0x1E61);  // 'a', in the 26th minute
+    run_idle_blanker(s);
+
+    std::vector<int> rows;
+    for (const Stay& st : stays)
+        rows.push_back(st.row);
+    std::vector<int> expected;
+    for (int first : {2, 1, 0})
+        for (int r = first; r <= 24; r += 3)
+            expected.push_back(r);
+    expected.push_back(2);
+    EXPECT_EQ(rows, expected);
+    // Each position holds the message for 60 seconds of the clock, the first
+    // counted from the reading right after the clear. The wait that ends at
+    // reading start + 60 i has already moved the fake clock on one second,
+    // and the new row is seen at the fake's next one-second wait.
+    ASSERT_EQ(stays.size(), 26u);
+    EXPECT_EQ(stays[0].from, start + 1);
+    for (size_t i = 1; i < stays.size(); ++i)
+        EXPECT_EQ(stays[i].from, start + 60 * static_cast<int32_t>(i) + 2) << "position " << i;
+}
+
+TEST_F(IdleBlankerTest, KeyIsUsedUpWholeAndTheMenuComesBack) {
+    struct Case {
+        const char* what;
+        KeyCode wake;
+    };
+    const Case cases[] = {
+        {"arrow", keys::Down},
+        {"function key", keys::F10},
+        {"Enter", keys::Enter},
+        {"letter", 0x1E61},
+    };
+    fm.console.max_wait_seconds = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int rows_seen = -2;
+        fm.console.on_wait = [&] {
+            if (rows_seen == -2)
+                rows_seen = message_row();
+        };
+        int message_when_read = -2;
+        fm.console.on_take = [&](KeyCode) {
+            if (message_when_read == -2)
+                message_when_read = message_row();
+        };
+        fm.console.type_at(fm.clock.seconds + 30, c.wake);
+        fm.console.type_at(fm.clock.seconds + 30, keys::Up);
+        run_idle_blanker(s);
+        fm.console.on_take = nullptr;
+
+        EXPECT_EQ(rows_seen, 2) << "first minute on row 2";
+        EXPECT_EQ(message_when_read, -1) << "message erased before the key is read";
+        EXPECT_EQ(fm.console.owed_scan, -1) << "no half of the key left";
+        ASSERT_EQ(fm.console.script.size(), 1u);
+        EXPECT_EQ(fm.console.script.front().key, keys::Up) << "the next key stays";
+        fm.console.script.clear();
+
+        // The menu as it was: page 2, second line highlighted.
+        EXPECT_EQ(screen_text(d, 0, 35, 8), "Parvelin");
+        EXPECT_EQ(screen_text(d, 3, 64, 8), "PAGE:  2");
+        EXPECT_EQ(screen_text(d, 6, 24, 10), "=> 2. Tool");
+        EXPECT_EQ(screen_attr(d, 6, 24), s.attrs.selected);
+        EXPECT_EQ(screen_attr(d, 2, 22), s.attrs.background);
+        EXPECT_NE(d.cursor_start & kCursorHiddenBit, 0);
+        EXPECT_EQ(s.shown_page, 1);
+        EXPECT_EQ(s.selection, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The program launcher against the fakes: drive and directory steps, the
+// arguments of the child, the repaint after it, and the failure box.
+#include "shell/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/menu_screen.h"
+#include "tests/unit/fake_machine.h"
+
+namespace {
+
+// The field's bytes as stored: the text, then blanks up to 80 characters.
+std::string padded(const std::string& text) {
+    return text + std::string(80 - text.size(), ' ');
+}
+
+MenuEntry entry(char start_from, const std::string& path, const std::string& data,
+                const std::string& tail = "") {
+    MenuEntry e = blank_entry;
+    e.start_from = start_from;
+    std::memcpy(e.name, "Tool", 4);
+    std::memcpy(e.program_path, path.data(), path.size());
+    std::memcpy(e.data_directory, data.data(), data.size());
+    std::memcpy(e.command_tail, tail.data(), tail.size());
+    return e;
+}
+
+class LauncherTest : public ::testing::Test {
+  protected:
+    FakeMachine fm;
+    ShellState s;
+    DisplayMemory& d = fm.machine.display;
+
+    void SetUp() override {
+        s.machine = &fm.machine;
+        init_video(s.video, d);
+        s.list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+        s.list.page_count = 2;
+        s.list.entry_count[0] = 3;
+        s.list.entry_count[1] = 3;
+        for (int p = 0; p < 2; ++p)
+            for (int i = 0; i < 3; ++i)
+                s.list.entries[p][i] = entry('D', "C:\\APPS\\TOOL.EXE", "C:\\");
+        build_attributes(s);
+        fm.console.max_wait_seconds = 0;  // tests that wait say how long
+        fm.dos.existing = {"C:\\",     "D:\\",     "C:\\APPS", "C:\\APPS\\WP",
+                           "C:\\DOCS", "D:\\DOCS", "D:\\WORK", "D:\\OLD"};
+        redraw_menu_screen(s);
+    }
+    std::string text(int r, int c, int n) { return screen_text(d, r, c, n); }
+    uint8_t attr(int r, int c) { return screen_attr(d, r, c); }
+    bool box_on_screen() { return display_cell(d, 14, 5).ch == 0xBA; }
+};
+
+struct DriveCase {
+    const char* what;
+    MenuEntry e;
+    std::vector<std::string> calls;  // the fake trims the blanks of "cd" texts
+    int drive_after;
+    std::vector<std::pair<int, std::string>> cwd_after;
+};
+
+TEST_F(LauncherTest, DriveAndDirectoryStepsInOrder) {
+    MenuEntry never_filled{};
+    const std::string run_tool = "run " + padded("C:\\APPS\\TOOL.EXE");
+    const std::string run_wp = "run " + padded("C:\\APPS\\WP\\WP.EXE");
+    const DriveCase cases[] = {
+        {"D on another drive",
+         entry('D', "C:\\APPS\\TOOL.EXE", "D:\\WORK"),
+         {"select 3", "cd D:\\WORK", run_tool},
+         3,
+         {{3, "\\WORK"}}},
+        {"P, data on another drive",
+         entry('P', "C:\\APPS\\WP\\WP.EXE", "D:\\DOCS"),
+         {"select 3", "cd D:\\DOCS", "select 2", "cd C:\\APPS\\WP", run_wp},
+         2,
+         {{3, "\\DOCS"}, {2, "\\APPS\\WP"}}},
+        {"P, data on the same drive",
+         entry('P', "C:\\APPS\\WP\\WP.EXE", "C:\\DOCS"),
+         {"select 2", "cd C:\\DOCS", "select 2", "cd C:\\APPS\\WP", run_wp},
+         2,
+         {{2, "\\APPS\\WP"}}},
+        {"missing data directory",
+         entry('D', "C:\\APPS\\TOOL.EXE", "D:\\NOWHERE"),
+         {"select 3", "cd D:\\NOWHERE", run_tool},
+         3,
+         {{3, "\\OLD"}}},
+        {"all-blank data directory",
+         entry('D', "C:\\APPS\\TOOL.EXE", ""),
+         {"select -33", "cd ", run_tool},
+         1,
+         {{1, "\\START"}}},
+        {"never-filled slot", never_filled, {"select -65", "cd ", "run "}, 1, {{1, "\\START"}}},
+        {"P, program in a drive's root",
+         entry('P', "D:\\X.EXE", "C:\\DOCS"),
+         {"select 2", "cd C:\\DOCS", "select 3", "cd D:\\", "run " + padded("D:\\X.EXE")},
+         3,
+         {{3, "\\"}, {2, "\\DOCS"}}},
+        {"P, lower-case drive letter names no drive",
+         entry('P', "c:\\APPS\\TOOL.EXE", "D:\\WORK"),
+         {"select 3", "cd D:\\WORK", "select 34", "cd c:\\APPS",
+          "run " + padded("c:\\APPS\\TOOL.EXE")},
+         3,
+         {{3, "\\WORK"}}},
+    };
+    for (const DriveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fm.dos.calls.clear();
+        fm.dos.current_drive = 1;  // B: with \START current, D: with \OLD
+        fm.dos.cwd = {{1, "\\START"}, {3, "\\OLD"}};
+        s.list.entries[0][1] = c.e;
+        launch_entry(s, 0, 1);
+        EXPECT_EQ(fm.dos.calls, c.calls);
+        EXPECT_EQ(fm.dos.current_drive, c.drive_after);
+        for (const auto& [drive, dir] : c.cwd_after)
+            EXPECT_EQ(fm.dos.cwd[drive], dir) << drive;
+    }
+}
+
+TEST_F(LauncherTest, ChildGetsStoredPathFirstArgumentAndTailAsOneArgument) {
+    const std::string tail = "; touch X $(touch Y) `z` \"a b\"";
+    s.list.entries[1][2] = entry('D', "C:\\BIN\\X.EXE /Q", "C:\\", tail);
+    launch_entry(s, 1, 2);  // not the highlighted line
+    ASSERT_EQ(fm.dos.runs.size(), 1u);
+    EXPECT_EQ(fm.dos.runs[0], (std::vector<std::string>{padded("C:\\BIN\\X.EXE /Q"),
+                                                        "C:\\BIN\\X.EXE", padded(tail)}));
+
+    MenuEntry never_filled{};
+    s.list.entries[0][0] = never_filled;
+    fm.dos.run_result = -1;
+    fm.console.type({keys::Esc});
+    launch_entry(s, 0, 0);
+    ASSERT_EQ(fm.dos.runs.size(), 2u);
+    EXPECT_EQ(fm.dos.runs[1], (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(LauncherTest, CursorShownForTheChildAndMenuRepaintedAfterIt) {
+    s.shown_page = 1;
+    s.selection = 2;
+    redraw_menu_screen(s);
+    bool cursor_shown_in_child = false;
+    fm.dos.during_run = [&] {
+        cursor_shown_in_child = (d.cursor_start & kCursorHiddenBit) == 0;
+        // The child scribbles over the screen, and time passes.
+        for (Cell& cell : d.cells)
+            cell = Cell{'#', 0x70};
+        fm.clock.time = TimeOfDay{14, 30, 0};
+    };
+    for (int result : {0, 1, 255}) {
+        SCOPED_TRACE(result);
+        fm.dos.run_result = result;
+        launch_entry(s, 1, 0);
+        EXPECT_TRUE(cursor_shown_in_child);
+        EXPECT_NE(d.cursor_start & kCursorHiddenBit, 0) << "cursor hidden again";
+        EXPECT_EQ(text(0, 35, 8), "Parvelin");
+        EXPECT_EQ(text(0, 69, 8), " 2:30:00");
+        EXPECT_EQ(text(3, 64, 8), "PAGE:  2");
+        EXPECT_EQ(text(8, 24, 10), "=> 3. Tool");
+        EXPECT_EQ(attr(8, 24), s.attrs.selected);
+        EXPECT_EQ(text(4, 24, 3), "   ");
+        EXPECT_EQ(text(20, 0, 80), std::string(80, ' '));
+        EXPECT_EQ(attr(20, 0), s.attrs.background);
+        EXPECT_FALSE(box_on_screen());
+        EXPECT_EQ(s.shown_page, 1);
+        EXPECT_EQ(s.selection, 2);
+    }
+}
+
+TEST_F(LauncherTest, FailureBoxCellsOverTheRedrawnMenu) {
+    fm.dos.run_result = -1;
+    fm.dos.during_run = [&] {
+        for (Cell& cell : d.cells)
+            cell = Cell{'#', 0x70};
+    };
+    DisplayMemory during{};
+    fm.console.max_wait_seconds = 5;
+    fm.console.on_wait = [&] { during = d; };
+    fm.console.type_at(fm.clock.seconds + 3, keys::Esc);
+    launch_entry(s, 0, 1);
+
+    const std::vector<std::string> box = {
+        "\xC9" + std::string(34, '\xCD') + "\xBB",
+        "\xBA" + std::string(34, ' ') + "\xBA",
+        "\xBA  The program failed to properly  \xBA",
+        "\xBA  load and execute.  There may    \xBA",
+        "\xBA  be an error in the program's    \xBA",
+        "\xBA  pathname.  Please check it.     \xBA",
+        "\xBA" + std::string(34, ' ') + "\xBA",
+        "\xC8\xCD\xCD\xCD Press any key to continue \xCD\xCD\xCD\xCD\xBC",
+    };
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(12 + i);
+        ASSERT_EQ(box[i].size(), 36u);
+        EXPECT_EQ(screen_text(during, 12 + i, 5, 36), box[i]);
+        for (int col = 5; col <= 40; ++col) {
+            bool prompt = 12 + i == 19 && col >= 10 && col <= 34;
+            EXPECT_EQ(screen_attr(during, 12 + i, col), prompt ? 0xC0 : 0x4F) << col;
+        }
+    }
+    EXPECT_EQ(screen_text(during, 19, 9, 1), " ");
+    EXPECT_EQ(screen_text(during, 19, 35, 1), " ");
+    // Around the box the freshly drawn menu shows, not what the child left.
+    // Slot 2 was started; the highlight stays on line 1.
+    EXPECT_EQ(screen_text(during, 4, 24, 10), "=> 1. Tool");
+    EXPECT_EQ(screen_text(during, 6, 24, 10), "   2. Tool");
+    EXPECT_EQ(screen_attr(during, 12, 4), s.attrs.background);
+    EXPECT_EQ(screen_attr(during, 12, 41), s.attrs.background);
+    EXPECT_EQ(screen_text(during, 0, 35, 8), "Parvelin");
+
+    // Once the box is gone the menu is painted again and the cursor hidden.
+    EXPECT_FALSE(box_on_screen());
+    EXPECT_EQ(text(14, 0, 80), std::string(80, ' '));
+    EXPECT_NE(d.cursor_start & kCursorHiddenBit, 0);
+}
+
+TEST_F(LauncherTest, FailureBoxEndsAtAKeyLeftUnreadOrAfterSixtySeconds) {
+    fm.dos.run_result = -1;
+    fm.console.max_wait_seconds = 200;
+
+    // A key after 59 seconds ends it then and stays waiting, whole.
+    int32_t start = fm.clock.seconds;
+    fm.console.type_at(start + 59, keys::Down);
+    launch_entry(s, 0, 0);
+    EXPECT_EQ(fm.clock.seconds - start, 59);
+    ASSERT_EQ(fm.console.script.size(), 1u);
+    EXPECT_EQ(fm.console.owed_scan, -1);
+    EXPECT_EQ(read_key(fm.console), keys::Down);
+
+    // Without a key the box goes at the 60th second, and a later key stays
+    // for the menu.
+    start = fm.clock.seconds;
+    fm.console.type_at(start + 61, keys::Enter);
+    launch_entry(s, 0, 0);
+    EXPECT_EQ(fm.clock.seconds - start, 60);
+    EXPECT_EQ(fm.console.script.size(), 1u);
+    EXPECT_FALSE(box_on_screen());
+}
+
+}  // namespace
