@@ -1,5 +1,234 @@
-// The "Change colors" dialog of the main menu.
-#include "maint/dialogs.h"
+// The "Change colors" dialog of the main menu: the colour menu, the live
+// preview, the palette, the choice of a colour and the save question.
+#include "maint/colour_editor.h"
 
-// The dialog comes later; until then choosing the item changes nothing.
-void edit_colours(Kestravo& /*k*/) {}
+#include <cctype>
+#include <cstdio>
+
+#include "common/labels.h"
+#include "common/number_format.h"
+#include "maint/dialog_frame.h"
+#include "maint/dialogs.h"
+#include "maint/kit/form.h"
+#include "maint/kit/menu.h"
+#include "maint/kit/pick_list.h"
+#include "maint/kit/prompt.h"
+#include "maint/kit/window.h"
+#include "maint/main_menu.h"
+
+namespace {
+
+constexpr uint8_t kFullBlock = 0xDB;
+constexpr int kWhichAttr = 0x1E;    // yellow on blue
+constexpr int kConfirmAttr = 0x21;  // blue on green
+
+// The members of ColourWords in their order.
+constexpr int16_t ColourWords::*kWordMembers[kColourWordCount] = {
+    &ColourWords::screen_background,   &ColourWords::item_foreground,
+    &ColourWords::selected_foreground, &ColourWords::selected_background,
+    &ColourWords::title_foreground,    &ColourWords::time_date_foreground,
+    &ColourWords::page_foreground,
+};
+
+// The colour items of the colour menu, in row order.
+struct ColourItem {
+    const char* text;
+    char hot;
+};
+constexpr ColourItem kColourItems[kColourWordCount] = {
+    {"Screen background", 'S'},        {"Menu item foreground", 'M'},
+    {"selected item Foreground", 'F'}, {"selected item Background", 'B'},
+    {"Title foreground", 'T'},         {"time/Date foreground", 'D'},
+    {"Page foreground", 'P'},
+};
+
+// The save question's texts, index 0 saving.
+const char* const kSaveTexts[] = {" Save changes ", " Don't save changes ", nullptr};
+
+// The attribute of background a and foreground b, in byte arithmetic on
+// the words' low bytes as the shell builds its attributes.
+uint8_t pair_attr(int16_t a, int16_t b) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(a) * 16 + static_cast<uint8_t>(b));
+}
+
+// The decimal value of a typed text: leading blanks skipped, up to the
+// first non-digit, 0 without digits.
+int typed_number(const char* text) {
+    while (*text == ' ')
+        ++text;
+    int n = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
+        n = n * 10 + (*text - '0');
+    return n;
+}
+
+// Labels 1 to count on row 24, the number n + 1 under bar n.
+void draw_palette_labels(VideoState& video, int count) {
+    for (int n = 1; n <= count; ++n) {
+        char label[6];
+        format_number(static_cast<int16_t>(n), label, false, 2);
+        put_text(video, 24, 5 * (n - 1) + 1, label, 0x07);
+    }
+}
+
+// Asks "Do you want this color? Y": 'Y', 'N', or 0 for Esc.
+int confirm_colour(Kit& kit) {
+    open_window(kit, 15, 33, 19, 61, kBorderSingle, kConfirmAttr, kConfirmAttr);
+    print_in_window(kit, 1, 1, kConfirmAttr, "Do you want this color? Y");
+    move_window_cursor(kit, 1, 25);
+    clear_pushed_keys(kit);
+    int answer = ask_key(kit, "YN", 'Y');
+    close_window(kit);
+    return answer;
+}
+
+// Defines the colour menu, whose items act on the editor.
+void define_colour_menu(ColourEditor& e) {
+    Kit& kit = e.k.kit;
+    menu_begin(kit, 2, 2, 11, 29, kBorderDouble, 0x30, 0x30, [&kit] { title_select_one(kit); });
+    for (int i = 0; i < kColourWordCount; ++i)
+        menu_item(
+            kit, i, 0, kColourItems[i].text, kColourItems[i].hot, kFirstColourTag + i, 0,
+            [&e] { choose_colour(e); }, 0, nullptr);
+    menu_item(
+        kit, kColourWordCount, 0, "Exit color menu", 'E', kExitColourTag, 0,
+        [&e] { leave_colour_menu(e); }, 0, nullptr);
+    menu_end(kit, kFirstColourTag, kMenuVertical | kMenuRememberBar, 27, 1, 0x30, 0x34, 0x37, 0x4F);
+}
+
+}  // namespace
+
+int16_t& colour_word(ColourWords& colours, int index) {
+    return colours.*kWordMembers[index];
+}
+
+int colour_choice_count(bool monochrome, int index) {
+    bool background = index == 0 || index == 3;
+    if (monochrome)
+        return background ? 2 : 3;
+    return background ? 8 : 16;
+}
+
+int current_colour_choice(bool monochrome, int count, int16_t value) {
+    if (monochrome)
+        return value == 0 ? 1 : value == 7 ? 2 : 3;
+    // The low bits are the colour the shell shows for the word: a background
+    // keeps three bits under the blink bit, a foreground four. So a word
+    // outside the choices still names one of them.
+    return (value & (count - 1)) + 1;
+}
+
+void draw_colour_preview(ColourEditor& e) {
+    VideoState& video = e.k.video;
+    const ColourWords& w = e.working_colours;
+    const MenuList& list = e.k.list;
+    fill_cells(video, 0, 45, 14, 79, kFullBlock, static_cast<uint8_t>(w.screen_background));
+    Date date = e.k.machine.clock->read_date();
+    TimeOfDay time = e.k.machine.clock->read_time();
+    int month = date.month < 1 ? 1 : date.month > 12 ? 12 : date.month;
+    draw_date_label(video, 0, 45, pair_attr(w.screen_background, w.time_date_foreground),
+                    month_names[month - 1], date.day, date.year);
+    put_text(video, 0, 62, "Parvelin", pair_attr(w.screen_background, w.title_foreground));
+    draw_time_label(video, 0, 72, pair_attr(w.screen_background, w.time_date_foreground), time.hour,
+                    time.minute, time.second);
+    put_text(video, 2, 71, "PAGE:  1", pair_attr(w.screen_background, w.page_foreground));
+    put_text(video, 14, 53, "Orbanet", pair_attr(w.screen_background, w.title_foreground));
+    for (int i = 1; i < list.entry_count[0] && i < kMaxEntries; ++i)
+        draw_numbered_line(video, 2 * i + 3, 53, pair_attr(w.screen_background, w.item_foreground),
+                           static_cast<int16_t>(i + 1), list.entries[0][i].name);
+    // The first entry as the shell shows its selected line, also on an
+    // empty list.
+    uint8_t selected = pair_attr(w.selected_background, w.selected_foreground);
+    put_text(video, 3, 50, "=> ", selected);
+    draw_numbered_line(video, 3, 53, selected, 1, list.entries[0][0].name);
+}
+
+void draw_mono_palette(VideoState& video, int count) {
+    fill_cells(video, 21, 5, 23, 8, kFullBlock, 0x07);
+    if (count == 3)
+        fill_cells(video, 21, 10, 23, 13, kFullBlock, 0x0F);
+    // Choice 1, black, has no bar: its place stays blank.
+    draw_palette_labels(video, count);
+}
+
+void draw_colour_palette(VideoState& video, int count) {
+    for (int k = 0; k < count; ++k)
+        fill_cells(video, 21, 5 * k, 23, 5 * k + 3, kFullBlock, static_cast<uint8_t>(k));
+    draw_palette_labels(video, count);
+}
+
+void erase_palette(VideoState& video) {
+    fill_cells(video, 21, 0, 24, 78, kFullBlock, 0x00);
+}
+
+void choose_colour(ColourEditor& e) {
+    Kit& kit = e.k.kit;
+    int index = current_menu_tag(kit) - kFirstColourTag;
+    if (index < 0 || index >= kColourWordCount)
+        return;
+    bool mono = e.k.video.monochrome != 0;
+    int count = colour_choice_count(mono, index);
+    bool two_digits = count > 9;
+    if (mono)
+        draw_mono_palette(e.k.video, count);
+    else
+        draw_colour_palette(e.k.video, count);
+
+    int16_t& colour = colour_word(e.working_colours, index);
+    open_window(kit, 11, 25, 15, two_digits ? 43 : 42, kBorderDouble, kWhichAttr, kWhichAttr);
+    print_in_window(kit, 1, 1, kWhichAttr, "Which color?");
+    // The current choice stands where the answer is typed, left-aligned so
+    // that a one-digit answer covers a one-digit choice.
+    char shown[8];
+    std::snprintf(shown, sizeof shown, "%-2d", current_colour_choice(mono, count, colour));
+    shown[two_digits ? 2 : 1] = '\0';
+    print_in_window(kit, 1, 14, kWhichAttr, shown);
+
+    char typed[3];
+    for (;;) {
+        move_window_cursor(kit, 1, 14);
+        if (read_line(kit, typed, two_digits ? "%%" : "%") != 0) {
+            close_window(kit);
+            erase_palette(e.k.video);
+            return;
+        }
+        int n = typed_number(typed);
+        if (n < 1 || n > count)
+            continue;
+        int16_t old = colour;
+        colour = mono ? mono_palette[n - 1] : static_cast<int16_t>(n - 1);
+        draw_colour_preview(e);
+        if (confirm_colour(kit) == 'Y') {
+            close_window(kit);
+            erase_palette(e.k.video);
+            return;
+        }
+        colour = old;
+        draw_colour_preview(e);
+    }
+}
+
+void leave_colour_menu(ColourEditor& e) {
+    Kit& kit = e.k.kit;
+    int answer =
+        pick_list(kit, 5, 15, 8, 36, kBorderSingle, 0x1E, 0x1E, 0x70, kSaveTexts, 0, nullptr);
+    if (answer == -1)
+        return;
+    // The colour menu reads the Esc as soon as this action returns and ends.
+    push_key(kit, keys::Esc);
+    if (answer == 0) {
+        e.k.list.colours = e.working_colours;
+        save_menu_list(e.k.machine, e.k.video, e.k.list);
+    }
+}
+
+void edit_colours(Kestravo& k) {
+    // The colour menu stands on the blank screen the hidden main menu
+    // leaves, so the screen is not cleared first.
+    int hidden = begin_dialog_frame(k, false);
+    ColourEditor e{k, k.list.colours};
+    draw_colour_preview(e);
+    define_colour_menu(e);
+    menu_run(k.kit);
+    end_dialog_frame(k, hidden);
+}
