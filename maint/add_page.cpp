@@ -1,13 +1,12 @@
 // The "add menu Page" dialog: a new page, inserted or appended, with its
 // first entry from the entry form.
-#include <cctype>
-
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/entry_form.h"
 #include "maint/kit/form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/pickers.h"
 
 namespace {
 
@@ -31,17 +30,6 @@ int ask_insert_or_append(Kit& kit) {
     int answer = ask_key(kit, "IA", 'A');
     close_window(kit);
     return answer;
-}
-
-// The decimal value of a typed text: leading blanks skipped, up to the
-// first non-digit, 0 without digits.
-int typed_number(const char* text) {
-    while (*text == ' ')
-        ++text;
-    int n = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
-        n = n * 10 + (*text - '0');
-    return n;
 }
 
 // Asks for the position of an inserted page: 1 to page_count, or 0 for Esc.

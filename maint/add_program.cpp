@@ -1,5 +1,137 @@
-// The "Add program" dialog of the main menu.
+// The "Add program" dialog: a new entry appended to a chosen page or
+// inserted in front of one of its entries, filled in with the entry form.
+#include "maint/check_message_box.h"
+#include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
+#include "maint/entry_form.h"
+#include "maint/kit/form.h"
+#include "maint/kit/prompt.h"
+#include "maint/kit/window.h"
+#include "maint/pickers.h"
 
-// The dialog comes later; until then choosing the item changes nothing.
-void add_program(Kestravo& /*k*/) {}
+namespace {
+
+constexpr int kPromptAttr = 0x1E;    // yellow on blue
+constexpr int kQuestionAttr = 0x21;  // blue on green
+
+// Refuses a sixth program on a page, in the style of the field checks.
+void show_page_full(Kestravo& k) {
+    show_check_message(k, 5, 10, 10, 39, "Press any key to continue", 2,
+                       "This page already has five", "programs on it.");
+}
+
+// Asks "[I]nsert or [A]ppend program? A": 'I', 'A' or 0 for Esc.
+int ask_insert_or_append(Kit& kit) {
+    open_window(kit, 1, 1, 5, 35, kBorderDouble, kPromptAttr, kPromptAttr);
+    print_in_window(kit, 1, 1, kPromptAttr, "[I]nsert or [A]ppend program? A");
+    move_window_cursor(kit, 1, 31);
+    clear_pushed_keys(kit);
+    int answer = ask_key(kit, "IA", 'A');
+    close_window(kit);
+    return answer;
+}
+
+// Asks in front of which entry of the page the new one goes: 1 to the
+// page's count, or 0 for Esc. Other numbers are asked again silently.
+int ask_insert_position(Kit& kit, int count) {
+    char position[3] = " 0";
+    open_window(kit, 1, 1, 5, 38, kBorderDouble, kPromptAttr, kPromptAttr);
+    print_in_window(kit, 1, 1, kPromptAttr, "Insert program at which number?");
+    for (;;) {
+        move_window_cursor(kit, 1, 33);
+        if (read_line(kit, position, "%%") != 0) {
+            close_window(kit);
+            return 0;
+        }
+        int n = typed_number(position);
+        if (n >= 1 && n <= count) {
+            close_window(kit);
+            return n;
+        }
+    }
+}
+
+// Asks "Add another program? N": true for Y.
+bool ask_another(Kit& kit) {
+    open_window(kit, 1, 1, 5, 26, kBorderDouble, kQuestionAttr, kQuestionAttr);
+    print_in_window(kit, 1, 1, kQuestionAttr, "Add another program? N");
+    move_window_cursor(kit, 1, 22);
+    clear_pushed_keys(kit);
+    int answer = ask_key(kit, "YN", 'N');
+    close_window(kit);
+    return answer == 'Y';
+}
+
+// A new entry in front of entry `at` (0-based) of the current page, kept
+// when the form is saved; otherwise the page closes up again as it was.
+void insert_entry(Kestravo& k, int at) {
+    MenuList& list = k.list;
+    MenuEntry* page = list.entries[k.current_page];
+    int16_t& count = list.entry_count[k.current_page];
+    // The slot the page grows into, put back if the entry is not kept.
+    const MenuEntry spare = page[count];
+    k.current_entry = static_cast<int16_t>(at);
+    for (int i = count; i > at; --i)
+        page[i] = page[i - 1];
+    ++count;
+    page[at] = blank_entry;
+    if (edit_entry(k) == 1) {
+        save_menu_list(k.machine, k.video, list);
+        return;
+    }
+    --count;
+    for (int i = at; i < count; ++i)
+        page[i] = page[i + 1];
+    page[count] = spare;
+}
+
+// A new last entry of the current page, counted only when the form is saved.
+void append_entry(Kestravo& k) {
+    MenuList& list = k.list;
+    int16_t& count = list.entry_count[k.current_page];
+    MenuEntry& slot = list.entries[k.current_page][count];
+    const MenuEntry spare = slot;
+    k.current_entry = count;
+    slot = blank_entry;
+    if (edit_entry(k) == 1) {
+        ++count;
+        save_menu_list(k.machine, k.video, list);
+        return;
+    }
+    slot = spare;
+}
+
+}  // namespace
+
+void add_program(Kestravo& k) {
+    Kit& kit = k.kit;
+    int hidden = begin_dialog_frame(k);
+    for (;;) {
+        clear_screen(kit, 0x07);
+        char prompt[kPickerPromptSize] = "Add to";
+        int page = choose_page(k, prompt);
+        if (page == -1)
+            break;
+        k.current_page = static_cast<int16_t>(page - 1);
+        const int count = k.list.entry_count[k.current_page];
+        // Neither Append nor Insert has a slot for a sixth entry.
+        if (count >= kMaxEntries) {
+            show_page_full(k);
+            continue;
+        }
+        int answer = ask_insert_or_append(kit);
+        if (answer == 0)
+            continue;
+        if (answer == 'I') {
+            int n = ask_insert_position(kit, count);
+            if (n == 0)
+                continue;
+            insert_entry(k, n - 1);
+        } else {
+            append_entry(k);
+        }
+        if (!ask_another(kit))
+            break;
+    }
+    end_dialog_frame(k, hidden);
+}

@@ -1,5 +1,87 @@
-// The "Delete program" dialog of the main menu.
-#include "maint/dialogs.h"
+// The "Delete program" dialog: an entry taken off its page after a
+// confirmation; a page left empty goes and the later pages move down.
+#include <cstring>
 
-// The dialog comes later; until then choosing the item changes nothing.
-void delete_program(Kestravo& /*k*/) {}
+#include "maint/dialog_frame.h"
+#include "maint/dialogs.h"
+#include "maint/kit/prompt.h"
+#include "maint/kit/window.h"
+#include "maint/pickers.h"
+
+namespace {
+
+constexpr int kQuestionAttr = 0x21;  // blue on green
+constexpr int kWarningAttr = 0x4F;   // bright white on red
+
+// Asks "Are you sure you want to DELETE this? N", which Esc does not
+// answer: true for Y.
+bool confirm_delete(Kit& kit) {
+    open_window(kit, 5, 1, 9, 43, kBorderSingle, kQuestionAttr, kQuestionAttr);
+    print_in_window(kit, 1, 1, kQuestionAttr, "Are you sure you want to        this? N");
+    print_in_window(kit, 1, 26, kWarningAttr, "DELETE");
+    move_window_cursor(kit, 1, 39);
+    clear_pushed_keys(kit);
+    kit.escape_enabled = false;
+    int answer = ask_key(kit, "YN", 'N');
+    kit.escape_enabled = true;
+    close_window(kit);
+    return answer == 'Y';
+}
+
+// Asks "Delete another program? N": true for Y.
+bool ask_another(Kit& kit) {
+    open_window(kit, 5, 1, 9, 29, kBorderSingle, kQuestionAttr, kQuestionAttr);
+    print_in_window(kit, 1, 1, kQuestionAttr, "Delete another program? N");
+    move_window_cursor(kit, 1, 25);
+    clear_pushed_keys(kit);
+    int answer = ask_key(kit, "YN", 'N');
+    close_window(kit);
+    return answer == 'Y';
+}
+
+// Takes entry current_entry off page current_page; the later entries move
+// down, and a page left without entries is removed with the later pages
+// moving down. Slots and counts that fall out of use keep their contents.
+void remove_current_entry(Kestravo& k) {
+    MenuList& list = k.list;
+    const int p = k.current_page;
+    int16_t& count = list.entry_count[p];
+    --count;
+    for (int i = k.current_entry; i < count; ++i)
+        list.entries[p][i] = list.entries[p][i + 1];
+    if (count > 0)
+        return;
+    --list.page_count;
+    for (int q = p; q < list.page_count; ++q) {
+        list.entry_count[q] = list.entry_count[q + 1];
+        for (int i = 0; i < list.entry_count[q]; ++i)
+            list.entries[q][i] = list.entries[q + 1][i];
+    }
+}
+
+}  // namespace
+
+void delete_program(Kestravo& k) {
+    Kit& kit = k.kit;
+    int hidden = begin_dialog_frame(k);
+    for (;;) {
+        clear_screen(kit, 0x07);
+        char prompt[kPickerPromptSize] = "Delete from";
+        int page = choose_page(k, prompt);
+        if (page == -1)
+            break;
+        k.current_page = static_cast<int16_t>(page - 1);
+        std::strcpy(prompt, "Delete");
+        int entry = choose_program(k, prompt);
+        if (entry == -1)
+            continue;
+        k.current_entry = static_cast<int16_t>(entry - 1);
+        if (!confirm_delete(kit))
+            continue;
+        remove_current_entry(k);
+        save_menu_list(k.machine, k.video, k.list);
+        if (!ask_another(kit))
+            break;
+    }
+    end_dialog_frame(k, hidden);
+}

@@ -1,5 +1,52 @@
-// The "Modify menu data" dialog of the main menu.
-#include "maint/dialogs.h"
+// The "Modify menu data" dialog: a chosen entry edited in place with the
+// entry form.
+#include <cstring>
 
-// The dialog comes later; until then choosing the item changes nothing.
-void modify_program(Kestravo& /*k*/) {}
+#include "maint/dialog_frame.h"
+#include "maint/dialogs.h"
+#include "maint/entry_form.h"
+#include "maint/kit/prompt.h"
+#include "maint/kit/window.h"
+#include "maint/pickers.h"
+
+namespace {
+
+constexpr int kQuestionAttr = 0x21;  // blue on green
+
+// Asks "Modify another program? N": true for Y.
+bool ask_another(Kit& kit) {
+    open_window(kit, 5, 1, 9, 29, kBorderSingle, kQuestionAttr, kQuestionAttr);
+    print_in_window(kit, 1, 1, kQuestionAttr, "Modify another program? N");
+    move_window_cursor(kit, 1, 25);
+    clear_pushed_keys(kit);
+    int answer = ask_key(kit, "YN", 'N');
+    close_window(kit);
+    return answer == 'Y';
+}
+
+}  // namespace
+
+void modify_program(Kestravo& k) {
+    Kit& kit = k.kit;
+    int hidden = begin_dialog_frame(k);
+    for (;;) {
+        clear_screen(kit, 0x07);
+        char prompt[kPickerPromptSize] = "Modify from";
+        int page = choose_page(k, prompt);
+        if (page == -1)
+            break;
+        k.current_page = static_cast<int16_t>(page - 1);
+        std::strcpy(prompt, "Modify");
+        int entry = choose_program(k, prompt);
+        if (entry == -1)
+            continue;
+        k.current_entry = static_cast<int16_t>(entry - 1);
+        // Exit leaves the entry as it was and ends the dialog at once.
+        if (edit_entry(k) == 0)
+            break;
+        save_menu_list(k.machine, k.video, k.list);
+        if (!ask_another(kit))
+            break;
+    }
+    end_dialog_frame(k, hidden);
+}

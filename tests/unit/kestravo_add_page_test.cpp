@@ -1,6 +1,7 @@
 // The "add menu Page" dialog: the page limit, Insert and Append, the
 // position prompt, and Save or Exit in the entry form of the new page.
 #include "maint/dialogs.h"
+#include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 #include "tests/unit/kestravo_fixture.h"
 
@@ -108,6 +109,8 @@ TEST_F(KestravoAddPageTest, InsertAndAppend) {
             EXPECT_EQ(saved.page_count, list.page_count);
             EXPECT_EQ(saved.entry_count[k.current_page], 1);
         }
+        // Written or not, the file holds the pages in use byte for byte.
+        EXPECT_EQ(file(), encode_menu_list(list));
     }
 }
 
@@ -132,6 +135,49 @@ TEST_F(KestravoAddPageTest, WithNoPagesInsertTakesNoNumber) {
     add_page(k);
     EXPECT_EQ(k.list.page_count, 0);
     EXPECT_TRUE(fm.console.script.empty());
+}
+
+TEST_F(KestravoAddPageTest, ThePromptsOnTheScreen) {
+    load({1, 1});
+    std::vector<std::vector<Cell>> screens;
+    std::vector<std::pair<int, int>> cursors;
+    fm.console.on_take = [&](KeyCode) {
+        screens.push_back(snapshot());
+        cursors.emplace_back(display().cursor_row, display().cursor_col);
+    };
+    fm.console.type({'i', '2', keys::Enter, keys::CtrlEnter, 'E'});
+    add_page(k);
+    ASSERT_EQ(screens.size(), 5u);
+    auto seen = [&](size_t i, int row, int col, int len) {
+        std::string s;
+        for (int c = col; c < col + len; ++c)
+            s.push_back(static_cast<char>(screens[i][row * 80 + c].ch));
+        return s;
+    };
+    // The choice on a cleared screen, the main menu hidden.
+    EXPECT_EQ(seen(0, 3, 3, 32), "[I]nsert or [A]ppend new page? A");
+    EXPECT_EQ(screens[0][3 * 80 + 3].attr, 0x1E);
+    EXPECT_EQ(screens[0][1 * 80 + 36].ch, 0xBB);
+    EXPECT_EQ(cursors[0], (std::pair<int, int>{3, 34}));
+    EXPECT_EQ(seen(0, 8, 2, 20), std::string(20, ' '));
+    // The position prompt, its " 0" where the number is typed.
+    EXPECT_EQ(seen(1, 3, 3, 34), "Insert program at which number?  0");
+    EXPECT_EQ(screens[1][1 * 80 + 38].ch, 0xBB);
+    EXPECT_EQ(cursors[1], (std::pair<int, int>{3, 35}));
+    // The entry form of the new page.
+    EXPECT_EQ(seen(3, 9, 0, 39), "Enter name to be displayed on Parvelin:");
+}
+
+TEST_F(KestravoAddPageTest, TheChoiceTakesAKeyQueuedBeforeTheDialog) {
+    // The first start without a file queues the answer for this question.
+    load({1});
+    push_key(k.kit, 'I');
+    fm.console.type({'1', keys::Enter, 'N', keys::CtrlEnter, 'S'});
+    add_page(k);
+    EXPECT_TRUE(fm.console.script.empty());
+    ASSERT_EQ(k.list.page_count, 2);
+    EXPECT_EQ(name(k.list, 0, 0), "N");
+    EXPECT_EQ(name(k.list, 1, 0), "Page1Entry1");
 }
 
 }  // namespace
