@@ -6,7 +6,7 @@
 #include "maint/kit/form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "maint/pickers.h"
+#include "maint/number_prompt.h"
 
 namespace {
 
@@ -30,26 +30,6 @@ int ask_insert_or_append(Kit& kit) {
     int answer = ask_key(kit, "IA", 'A');
     close_window(kit);
     return answer;
-}
-
-// Asks for the position of an inserted page: 1 to page_count, or 0 for Esc.
-int ask_insert_position(Kestravo& k) {
-    Kit& kit = k.kit;
-    char position[3] = " 0";
-    open_window(kit, 1, 1, 5, 38, kBorderDouble, kPromptAttr, kPromptAttr);
-    print_in_window(kit, 1, 1, kPromptAttr, "Insert program at which number?  0");
-    for (;;) {
-        move_window_cursor(kit, 1, 33);
-        if (read_line(kit, position, "%%") != 0) {
-            close_window(kit);
-            return 0;
-        }
-        int n = typed_number(position);
-        if (n >= 1 && n <= k.list.page_count) {
-            close_window(kit);
-            return n;
-        }
-    }
 }
 
 // Copies page `from` (its count and entries in use) onto page `to`.
@@ -82,7 +62,8 @@ void add_page(Kestravo& k) {
             position = list.page_count + 1;
             break;
         }
-        position = ask_insert_position(k);
+        // The prompt shows the buffer's starting " 0" where the number is typed.
+        position = ask_insert_position(kit, "Insert program at which number?  0", list.page_count);
         if (position != 0)
             break;
     }

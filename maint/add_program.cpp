@@ -7,6 +7,7 @@
 #include "maint/kit/form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/number_prompt.h"
 #include "maint/pickers.h"
 
 namespace {
@@ -29,26 +30,6 @@ int ask_insert_or_append(Kit& kit) {
     int answer = ask_key(kit, "IA", 'A');
     close_window(kit);
     return answer;
-}
-
-// Asks in front of which entry of the page the new one goes: 1 to the
-// page's count, or 0 for Esc. Other numbers are asked again silently.
-int ask_insert_position(Kit& kit, int count) {
-    char position[3] = " 0";
-    open_window(kit, 1, 1, 5, 38, kBorderDouble, kPromptAttr, kPromptAttr);
-    print_in_window(kit, 1, 1, kPromptAttr, "Insert program at which number?");
-    for (;;) {
-        move_window_cursor(kit, 1, 33);
-        if (read_line(kit, position, "%%") != 0) {
-            close_window(kit);
-            return 0;
-        }
-        int n = typed_number(position);
-        if (n >= 1 && n <= count) {
-            close_window(kit);
-            return n;
-        }
-    }
 }
 
 // Asks "Add another program? N": true for Y.
@@ -123,7 +104,7 @@ void add_program(Kestravo& k) {
         if (answer == 0)
             continue;
         if (answer == 'I') {
-            int n = ask_insert_position(kit, count);
+            int n = ask_insert_position(kit, "Insert program at which number?", count);
             if (n == 0)
                 continue;
             insert_entry(k, n - 1);

@@ -15,6 +15,7 @@
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 #include "maint/main_menu.h"
+#include "maint/number_prompt.h"
 
 namespace {
 
@@ -49,17 +50,6 @@ const char* const kSaveTexts[] = {" Save changes ", " Don't save changes ", null
 // the words' low bytes as the shell builds its attributes.
 uint8_t pair_attr(int16_t a, int16_t b) {
     return static_cast<uint8_t>(static_cast<uint8_t>(a) * 16 + static_cast<uint8_t>(b));
-}
-
-// The decimal value of a typed text: leading blanks skipped, up to the
-// first non-digit, 0 without digits.
-int typed_number(const char* text) {
-    while (*text == ' ')
-        ++text;
-    int n = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
-        n = n * 10 + (*text - '0');
-    return n;
 }
 
 // Labels 1 to count on row 24, the number n + 1 under bar n.

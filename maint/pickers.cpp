@@ -12,6 +12,7 @@
 #include "maint/kit/picture.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/number_prompt.h"
 
 namespace {
 
@@ -90,17 +91,6 @@ int run_picker(Kit& kit, char* prompt, const Picker& picker) {
 }
 
 }  // namespace
-
-int typed_number(const char* text) {
-    while (*text == ' ')
-        ++text;
-    int n = 0;
-    // Stops growing long before an int overflows; the fields hold two digits.
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
-        if (n < 10000)
-            n = n * 10 + (*text - '0');
-    return n;
-}
 
 int choose_page(Kestravo& k, char* prompt) {
     return run_picker(

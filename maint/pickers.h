@@ -25,6 +25,3 @@ int check_page_number(Kestravo& k, const char* text);
 // Field check of the program number: refuses a program that page
 // current_page does not hold.
 int check_program_number(Kestravo& k, const char* text);
-// The decimal value of a typed number: leading blanks skipped, reading up to
-// the first character that is no digit, 0 without digits.
-int typed_number(const char* text);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "maint/kit/prompt.h"
+#include "maint/number_prompt.h"
 #include "maint/pickers.h"
 #include "tests/unit/kestravo_dialog_fixture.h"
 

@@ -1,0 +1,42 @@
+// Typed numbers and the position prompt shared by Add program and add menu Page.
+#include "maint/number_prompt.h"
+
+#include <cctype>
+
+#include "maint/kit/form.h"
+#include "maint/kit/window.h"
+
+namespace {
+
+constexpr int kPromptAttr = 0x1E;  // yellow on blue
+
+}  // namespace
+
+int typed_number(const char* text) {
+    while (*text == ' ')
+        ++text;
+    int n = 0;
+    // Stops growing long before an int overflows; the fields hold two digits.
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
+        if (n < 10000)
+            n = n * 10 + (*text - '0');
+    return n;
+}
+
+int ask_insert_position(Kit& kit, const char* prompt, int count) {
+    char position[3] = " 0";
+    open_window(kit, 1, 1, 5, 38, kBorderDouble, kPromptAttr, kPromptAttr);
+    print_in_window(kit, 1, 1, kPromptAttr, prompt);
+    for (;;) {
+        move_window_cursor(kit, 1, 33);
+        if (read_line(kit, position, "%%") != 0) {
+            close_window(kit);
+            return 0;
+        }
+        int n = typed_number(position);
+        if (n >= 1 && n <= count) {
+            close_window(kit);
+            return n;
+        }
+    }
+}
