@@ -10,8 +10,6 @@
 namespace e2e {
 namespace {
 
-const std::string kParvelin = std::string(BIN_DIR) + "/parvelin";
-
 class KestravoColours : public ::testing::Test {
   protected:
     TempHome home;
@@ -21,15 +19,7 @@ class KestravoColours : public ::testing::Test {
         home.write_menu(menu_file_bytes(
             {1, 14, 15, 4, 11, 10, 12},
             {{{"Word processor", "Z:\\BIN\\TRUE"}, {"Spreadsheet", "Z:\\BIN\\TRUE"}}}));
-        PtyOptions o;
-        o.argv = {kParvelin};
-        o.env = {{"HOME", home.path()},
-                 {"VANTRELO_MENULIST", home.menu_list()},
-                 {"LANG", "C.UTF-8"},
-                 {"LC_ALL", "C.UTF-8"}};
-        o.unset = {"NO_COLOR"};
-        o.cwd = home.path();
-        screen.emplace(o);
+        screen.emplace(home.options_for(kParvelinPath));
         ASSERT_TRUE(s().wait_for_text(4, 30, "Word processor"));
     }
     PtyScreen& s() { return *screen; }

@@ -11,8 +11,6 @@
 namespace e2e {
 namespace {
 
-const std::string kKestravo = std::string(BIN_DIR) + "/kestravo";
-const std::string kParvelin = std::string(BIN_DIR) + "/parvelin";
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 
 // Offset of record e of page p in a file whose earlier pages hold the
@@ -41,21 +39,11 @@ class KestravoDialogs : public ::testing::Test {
     TempHome home;
     std::optional<PtyScreen> screen;
 
-    PtyOptions options(const std::string& program) {
-        PtyOptions o;
-        o.argv = {program};
-        o.env = {{"HOME", home.path()},
-                 {"VANTRELO_MENULIST", home.menu_list()},
-                 {"LANG", "C.UTF-8"},
-                 {"LC_ALL", "C.UTF-8"}};
-        o.unset = {"NO_COLOR"};
-        o.cwd = home.path();
-        return o;
-    }
+    PtyOptions options(const std::string& program) { return home.options_for(program); }
     // Starts Kestravo on a file of these pages and waits for its main menu.
     testing::AssertionResult start(const std::vector<FixturePage>& pages) {
         home.write_menu(menu_file_bytes(kColours, pages));
-        screen.emplace(options(kKestravo));
+        screen.emplace(options(kKestravoPath));
         return main_menu();
     }
     testing::AssertionResult main_menu() { return s().wait_for_text(8, 4, "Add program"); }
@@ -186,7 +174,7 @@ TEST_F(KestravoDialogs, AddPageAppendsASecondPage) {
 TEST_F(KestravoDialogs, ParvelinShowsTheProgramAddedThroughIns) {
     home.write_menu(menu_file_bytes(
         kColours, {{{"Word processor", "Z:\\BIN\\TRUE"}, {"Spreadsheet", "Z:\\BIN\\TRUE"}}}));
-    screen.emplace(options(kParvelin));
+    screen.emplace(options(kParvelinPath));
     ASSERT_TRUE(s().wait_for_text(4, 30, "Word processor"));
     s().send(key::Ins);
     ASSERT_TRUE(main_menu());

@@ -9,24 +9,12 @@
 namespace e2e {
 namespace {
 
-const std::string kKestravo = std::string(BIN_DIR) + "/kestravo";
-
 class KestravoStart : public ::testing::Test {
   protected:
     TempHome home;
     std::optional<PtyScreen> screen;
 
-    void start() {
-        PtyOptions o;
-        o.argv = {kKestravo};
-        o.env = {{"HOME", home.path()},
-                 {"VANTRELO_MENULIST", home.menu_list()},
-                 {"LANG", "C.UTF-8"},
-                 {"LC_ALL", "C.UTF-8"}};
-        o.unset = {"NO_COLOR"};
-        o.cwd = home.path();
-        screen.emplace(o);
-    }
+    void start() { screen.emplace(home.options_for(kKestravoPath)); }
     void start_with_menu() {
         home.write_menu(
             menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));

@@ -64,6 +64,18 @@ void TempHome::write_menu(const std::vector<uint8_t>& bytes) const {
               static_cast<std::streamsize>(bytes.size()));
 }
 
+PtyOptions TempHome::options_for(const std::string& program) const {
+    PtyOptions o;
+    o.argv = {program};
+    o.env = {{"HOME", path_},
+             {"VANTRELO_MENULIST", menu_list()},
+             {"LANG", "C.UTF-8"},
+             {"LC_ALL", "C.UTF-8"}};
+    o.unset = {"NO_COLOR"};
+    o.cwd = path_;
+    return o;
+}
+
 std::vector<uint8_t> TempHome::read_menu() const {
     std::ifstream in(menu_list(), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/pty_screen.h"
+
 namespace e2e {
+
+// The programs under test.
+inline const std::string kParvelinPath = std::string(BIN_DIR) + "/parvelin";
+inline const std::string kKestravoPath = std::string(BIN_DIR) + "/kestravo";
 
 struct FixtureEntry {
     std::string name{};
@@ -36,6 +42,9 @@ class TempHome {
     std::string menu_list() const { return path_ + "/MENULIST.DAT"; }
     void write_menu(const std::vector<uint8_t>& bytes) const;
     std::vector<uint8_t> read_menu() const;
+    // Options that start the program in colour and UTF-8, with this
+    // directory as HOME, working directory and home of the menu list file.
+    PtyOptions options_for(const std::string& program) const;
 
   private:
     std::string path_;

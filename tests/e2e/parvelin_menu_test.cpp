@@ -10,8 +10,6 @@
 namespace e2e {
 namespace {
 
-const std::string kParvelin = std::string(BIN_DIR) + "/parvelin";
-
 std::vector<FixturePage> two_pages() {
     return {
         {{"Word processor", "Z:\\BIN\\TRUE"},
@@ -23,7 +21,8 @@ std::vector<FixturePage> two_pages() {
 
 // "hh:mm:ss" on the 12-hour clock, the hour blank-filled.
 bool looks_like_clock(const std::string& t) {
-    if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
+    if (t.size() != 8 || t[2] != ':' || t[5] != ':')
+        return false;
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
     return (t[0] == ' ' || t[0] == '1') && digit(t[1]) && digit(t[3]) && digit(t[4]) &&
            digit(t[6]) && digit(t[7]);
@@ -34,17 +33,7 @@ class ParvelinMenu : public ::testing::Test {
     TempHome home;
     std::optional<PtyScreen> screen;
 
-    PtyOptions options() {
-        PtyOptions o;
-        o.argv = {kParvelin};
-        o.env = {{"HOME", home.path()},
-                 {"VANTRELO_MENULIST", home.menu_list()},
-                 {"LANG", "C.UTF-8"},
-                 {"LC_ALL", "C.UTF-8"}};
-        o.unset = {"NO_COLOR"};
-        o.cwd = home.path();
-        return o;
-    }
+    PtyOptions options() { return home.options_for(kParvelinPath); }
     // Starts Parvelin on the fixture and waits for its menu.
     testing::AssertionResult start(const std::array<int, 7>& colours = {1, 14, 15, 4, 11, 10, 12},
                                    std::optional<PtyOptions> o = std::nullopt) {
