@@ -1,6 +1,8 @@
 // Parvelin's menu screen, keys and endings, in a real pseudo-terminal.
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -156,6 +158,29 @@ TEST_F(ParvelinMenu, MonochromeWithNoColor) {
     EXPECT_TRUE(selected.bold) << selected.describe();
     EXPECT_FALSE(item.bold) << item.describe();
     EXPECT_EQ(item.bg, 0);
+}
+
+TEST_F(ParvelinMenu, F10PrintsTheOrderFormWithoutTouchingTheScreen) {
+    PtyOptions o = options();
+    const std::string printer = home.path() + "/printer.out";
+    o.env["VANTRELO_PRINTER"] = printer;
+    ASSERT_TRUE(start({1, 14, 15, 4, 11, 10, 12}, o));
+    s().send(key::Down);
+    ASSERT_TRUE(s().wait_for_text(6, 24, "=>"));
+    std::string before = s().row_text(6) + s().row_text(24);
+    s().send(key::F10);
+    s().send(key::F10);
+    ASSERT_TRUE(s().wait_until(
+        [&] {
+            std::ifstream in(printer, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            return bytes.size() > 2 && bytes.rfind(" \x0c \r\n", 0) == 0 &&
+                   bytes.find(" \x0c", 10) != std::string::npos &&
+                   bytes.substr(bytes.size() - 2) == "\x0c\x0c";
+        },
+        "two order forms in the printer file"));
+    EXPECT_EQ(s().row_text(6) + s().row_text(24), before);
+    EXPECT_TRUE(s().running());
 }
 
 TEST_F(ParvelinMenu, MissingFileAsksForAKeyAndEndsOnSignal) {
