@@ -1,0 +1,192 @@
+// The real programs under faults from outside: signals and a closed terminal
+// end Kestravo at once with the terminal as it was; a child that leaves the
+// terminal wrecked gets Parvelin's menu back whole in Parvelin's own modes;
+// shell syntax in a command tail is passed on as plain words.
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/menu_fixture.h"
+#include "tests/e2e/pty_screen.h"
+
+namespace e2e {
+namespace {
+
+// An ending must come this soon after its cause.
+constexpr Millis kPromptly{1000};
+
+// The options a program starts with: the test's home, drive T: on the test helpers.
+PtyOptions options_for(const std::string& program, const TempHome& home) {
+    PtyOptions o = home.options_for(program);
+    o.env["VANTRELO_DRIVE_T"] = TEST_HELPERS_DIR;
+    return o;
+}
+
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// --- Kestravo's endings ---
+
+struct Ending {
+    const char* what;
+    int signal;  // 0: the terminal is closed
+};
+
+const Ending kEndings[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"closed terminal", 0}};
+
+// Where Kestravo waits when the ending comes.
+struct Place {
+    const char* what;
+    bool with_menu;  // a menu list file exists
+    int row, col;    // text that shows Kestravo waits there
+    const char* text;
+};
+
+const Place kPlaces[] = {
+    {"main menu", true, 8, 4, "Add program"},
+    {"entry form of a first run", false, 9, 0, "Enter name to be displayed on Parvelin:"},
+};
+
+TEST(KestravoFaults, SignalsAndAClosedTerminalEndItPromptlyWithTheModesRestored) {
+    for (const Place& place : kPlaces) {
+        for (const Ending& ending : kEndings) {
+            SCOPED_TRACE(std::string(place.what) + ", " + ending.what);
+            TempHome home;
+            if (place.with_menu)
+                home.write_menu(
+                    menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+            PtyScreen s(options_for(kKestravoPath, home));
+            ASSERT_TRUE(s.wait_for_text(place.row, place.col, place.text));
+            if (ending.signal != 0)
+                s.kill(ending.signal);
+            else
+                s.hangup();
+            const std::optional<ExitStatus> status = s.wait_exit(kPromptly);
+            ASSERT_TRUE(status.has_value()) << "still running a second later";
+            EXPECT_EQ(*status, ExitStatus::exited(1));
+            if (ending.signal == 0)
+                continue;  // a closed terminal has no modes left to read
+            const std::optional<termios> modes = s.tty_modes();
+            ASSERT_TRUE(modes.has_value());
+            EXPECT_TRUE(same_modes(s.start_modes(), *modes));
+            EXPECT_TRUE(s.cursor().visible);
+        }
+    }
+}
+
+// --- Parvelin and its children ---
+
+class ParvelinChild : public ::testing::Test {
+  protected:
+    TempHome home;
+    std::optional<PtyScreen> screen;
+    PtyScreen& s() { return *screen; }
+
+    // Starts Parvelin on one page of these entries and waits for the menu.
+    testing::AssertionResult start(const FixturePage& page,
+                                   const std::map<std::string, std::string>& env = {}) {
+        home.write_menu(menu_file_bytes({1, 14, 15, 4, 11, 10, 12}, {page}));
+        PtyOptions o = options_for(kParvelinPath, home);
+        for (const auto& [name, value] : env)
+            o.env[name] = value;
+        screen.emplace(o);
+        return s().wait_for_text(4, 30, page.front().name);
+    }
+};
+
+// Every cell as character and attribute, the clock left out since it ticks.
+std::vector<std::string> picture(PtyScreen& s) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) {
+        std::ostringstream line;
+        for (int col = 0; col < 80; ++col) {
+            if (row == 0 && col >= 69 && col < 77)
+                continue;
+            const ScreenCell c = s.cell(row, col);
+            line << c.ch << '/' << c.attribute() << (c.bold ? "b" : "") << ' ';
+        }
+        rows.push_back(line.str());
+    }
+    return rows;
+}
+
+TEST_F(ParvelinChild, AChildThatLeavesTheTerminalWreckedGetsTheMenuBackWhole) {
+    ASSERT_TRUE(start({{"Wrecker", "T:\\LEAVE_TERMINAL_RAW"}, {"Second", "Z:\\BIN\\TRUE"}}));
+    const std::vector<std::string> menu = picture(s());
+    const std::optional<termios> shell_modes = s().tty_modes();
+    ASSERT_TRUE(shell_modes.has_value());
+
+    s().send(key::Enter);
+    ASSERT_TRUE(s().wait_for_text(11, 29, "CHILD READY"));
+    const std::optional<termios> child_modes = s().tty_modes();
+    ASSERT_TRUE(child_modes.has_value());
+    ASSERT_FALSE(same_modes(*shell_modes, *child_modes)) << "the child changed the modes";
+    s().send("x");
+
+    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the whole menu repainted"))
+        << s().dump();
+    const std::optional<termios> after = s().tty_modes();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_TRUE(same_modes(*shell_modes, *after)) << "Parvelin's own modes are back";
+    EXPECT_FALSE(s().cursor().visible);
+
+    // The menu still takes keys as it did, then ends with the terminal as it was.
+    s().send(key::Down);
+    ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
+    EXPECT_EQ(s().cell(6, 30).attribute(), 0x4F);
+    s().send(key::Esc);
+    ASSERT_EQ(s().wait_exit(), ExitStatus::exited(1));
+    const std::optional<termios> end = s().tty_modes();
+    ASSERT_TRUE(end.has_value());
+    EXPECT_TRUE(same_modes(s().start_modes(), *end));
+    EXPECT_TRUE(s().cursor().visible);
+}
+
+TEST_F(ParvelinChild, ShellSyntaxInACommandTailIsPassedOnAsWords) {
+    struct Case {
+        const char* tail;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"; touch X", {";", "touch", "X"}},
+        {"$(touch X)", {"$(touch", "X)"}},
+        {"`touch X`", {"`touch", "X`"}},
+        {"&& touch X || touch X | touch X > X",
+         {"&&", "touch", "X", "||", "touch", "X", "|", "touch", "X", ">", "X"}},
+    };
+    FixturePage page;
+    for (const Case& c : cases)
+        page.push_back({"Recorder", "T:\\RECORD_ARGS", "C:\\", c.tail});
+    const std::string record = home.path() + "/args.txt";
+    ASSERT_TRUE(start(page, {{"RECORD_ARGS_FILE", record}}));
+
+    int number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        std::filesystem::remove(record);
+        s().send(std::to_string(number++));
+        // The helper's own lines, its path, then one line for each word.
+        ASSERT_TRUE(s().wait_until([&] { return lines_of(record).size() >= 3 + c.words.size(); },
+                                   "the recorded words"));
+        ASSERT_TRUE(s().wait_quiet(Millis(300))) << "the menu is back";
+        const std::vector<std::string> lines = lines_of(record);
+        EXPECT_EQ(lines[0], home.path()) << "started in the data directory";
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), c.words);
+        EXPECT_FALSE(std::filesystem::exists(home.path() + "/X"));
+        EXPECT_FALSE(std::filesystem::exists(std::string(TEST_HELPERS_DIR) + "/X"));
+    }
+}
+
+}  // namespace
+}  // namespace e2e
