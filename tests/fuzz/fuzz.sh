@@ -70,9 +70,13 @@ run() {
     fi
     local seeds="$here/seeds/$name" corpus="$dir/corpus/$name"
     mkdir -p "$corpus"
+    # A menu list file is at most 3997 bytes, with room for surplus records;
+    # terminal input comes in reads of a few hundred bytes.
+    local max_len=8192
+    [ "$name" = key_decoder_fuzzer ] && max_len=1024
     # New inputs go to the first directory; the seeds in the source tree are only read.
     # A failure exits with 1, never with libFuzzer's own 77, which would read as a skip.
-    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -max_len=8192 -print_final_stats=1 \
+    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
         -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$dir/crash-$name-" \
         "$@" "$corpus" "$seeds"; then
         echo "FAILED: $name found an input that breaks a check: $dir/crash-$name-*" >&2
