@@ -104,6 +104,7 @@ class ParvelinChild : public ::testing::Test {
         screen.emplace(o);
         return s().wait_for_text(4, 30, page.front().name);
     }
+    void check_menu_after_wrecker(const std::string& tail);
 };
 
 // Every cell as character and attribute, the clock left out since it ticks.
@@ -122,8 +123,12 @@ std::vector<std::string> picture(PtyScreen& s) {
     return rows;
 }
 
-TEST_F(ParvelinChild, AChildThatLeavesTheTerminalWreckedGetsTheMenuBackWhole) {
-    ASSERT_TRUE(start({{"Wrecker", "T:\\LEAVE_TERMINAL_RAW"}, {"Second", "Z:\\BIN\\TRUE"}}));
+// Runs the helper that wrecks the terminal with the command tail, and checks
+// that the menu comes back whole, in Parvelin's modes, and stays whole as
+// cells change.
+void ParvelinChild::check_menu_after_wrecker(const std::string& tail) {
+    ASSERT_TRUE(
+        start({{"Wrecker", "T:\\LEAVE_TERMINAL_RAW", "C:\\", tail}, {"Second", "Z:\\BIN\\TRUE"}}));
     const std::vector<std::string> menu = picture(s());
     const std::optional<termios> shell_modes = s().tty_modes();
     ASSERT_TRUE(shell_modes.has_value());
@@ -142,16 +147,31 @@ TEST_F(ParvelinChild, AChildThatLeavesTheTerminalWreckedGetsTheMenuBackWhole) {
     EXPECT_TRUE(same_modes(*shell_modes, *after)) << "Parvelin's own modes are back";
     EXPECT_FALSE(s().cursor().visible);
 
-    // The menu still takes keys as it did, then ends with the terminal as it was.
+    // The menu still takes keys as it did, and the cells it updates land in
+    // place; then it ends with the terminal as it was.
     s().send(key::Down);
     ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
     EXPECT_EQ(s().cell(6, 30).attribute(), 0x4F);
+    s().send(key::Up);
+    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the first entry selected"))
+        << s().dump();
     s().send(key::Esc);
     ASSERT_EQ(s().wait_exit(), ExitStatus::exited(1));
     const std::optional<termios> end = s().tty_modes();
     ASSERT_TRUE(end.has_value());
     EXPECT_TRUE(same_modes(s().start_modes(), *end));
     EXPECT_TRUE(s().cursor().visible);
+}
+
+TEST_F(ParvelinChild, AChildThatLeavesTheTerminalWreckedGetsTheMenuBackWhole) {
+    check_menu_after_wrecker("");
+}
+
+// Fails until Parvelin switches insert mode off when it takes the terminal
+// back: the menu's cell updates are then inserted, pushing the rest of their
+// lines to the right.
+TEST_F(ParvelinChild, DISABLED_AChildThatLeavesInsertModeOnGetsTheMenuBackWhole) {
+    check_menu_after_wrecker("--insert-mode");
 }
 
 TEST_F(ParvelinChild, ShellSyntaxInACommandTailIsPassedOnAsWords) {

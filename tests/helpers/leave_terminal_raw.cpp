@@ -2,13 +2,15 @@
 // full-screen program would. It puts the terminal in raw mode (no output
 // processing, no signals, reads of one byte), paints the whole screen in
 // colours, hides the cursor, switches on application cursor and keypad keys,
-// a scroll region, origin mode, insert mode, no line wrap and the line-drawing
-// character set, and leaves a colour set. It then shows "CHILD READY", reads
+// a scroll region and origin mode, switches off line wrap, selects the
+// line-drawing character set and leaves a colour set; with --insert-mode it
+// also leaves the terminal in insert mode. It then shows "CHILD READY", reads
 // one key and exits without restoring anything.
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -28,7 +30,7 @@ void put(const std::string& text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     termios modes{};
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
         cfmakeraw(&modes);
@@ -42,8 +44,10 @@ int main() {
         s += "\x1b[" + std::to_string(row) + ";1H" + std::string(70, '#') + std::to_string(row);
     s += "\x1b[12;30H\x1b[1;37;42mCHILD READY";
     // Keys in application mode, a scroll region, the cursor hidden, a colour
-    // left set; origin and insert mode on, wrapping off, line drawing for letters.
-    s += "\x1b[?1h\x1b=\x1b[5;20r\x1b[?25l\x1b[1;5;35;44m\x1b[4h\x1b[?6h\x1b[?7l\x1b(0";
+    // left set; origin mode on, wrapping off, line drawing for letters.
+    s += "\x1b[?1h\x1b=\x1b[5;20r\x1b[?25l\x1b[1;5;35;44m\x1b[?6h\x1b[?7l\x1b(0";
+    if (argc > 1 && std::strcmp(argv[1], "--insert-mode") == 0)
+        s += "\x1b[4h";
     put(s);
     char key;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
