@@ -107,7 +107,8 @@ class ParvelinChild : public ::testing::Test {
     void check_menu_after_wrecker(const std::string& tail);
 };
 
-// Every cell as character and attribute, the clock left out since it ticks.
+// Every cell as it looks, the clock left out since it ticks: its character
+// and colours; of a blank, whose foreground cannot be seen, only the background.
 std::vector<std::string> picture(PtyScreen& s) {
     std::vector<std::string> rows;
     for (int row = 0; row < 25; ++row) {
@@ -116,11 +117,23 @@ std::vector<std::string> picture(PtyScreen& s) {
             if (row == 0 && col >= 69 && col < 77)
                 continue;
             const ScreenCell c = s.cell(row, col);
-            line << c.ch << '/' << c.attribute() << (c.bold ? "b" : "") << ' ';
+            if (c.ch == " " && !c.reverse && !c.underline)
+                line << " /bg" << c.bg << ' ';
+            else
+                line << c.describe() << ' ';
         }
         rows.push_back(line.str());
     }
     return rows;
+}
+
+// The rows in which two pictures differ, for failure messages.
+std::string differences(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+    std::ostringstream out;
+    for (size_t row = 0; row < want.size() && row < got.size(); ++row)
+        if (want[row] != got[row])
+            out << "\nrow " << row << "\n  want " << want[row] << "\n  got  " << got[row];
+    return out.str();
 }
 
 // Runs the helper that wrecks the terminal with the command tail, and checks
@@ -141,7 +154,7 @@ void ParvelinChild::check_menu_after_wrecker(const std::string& tail) {
     s().send("x");
 
     ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the whole menu repainted"))
-        << s().dump();
+        << differences(menu, picture(s()));
     const std::optional<termios> after = s().tty_modes();
     ASSERT_TRUE(after.has_value());
     EXPECT_TRUE(same_modes(*shell_modes, *after)) << "Parvelin's own modes are back";
@@ -154,7 +167,7 @@ void ParvelinChild::check_menu_after_wrecker(const std::string& tail) {
     EXPECT_EQ(s().cell(6, 30).attribute(), 0x4F);
     s().send(key::Up);
     ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the first entry selected"))
-        << s().dump();
+        << differences(menu, picture(s()));
     s().send(key::Esc);
     ASSERT_EQ(s().wait_exit(), ExitStatus::exited(1));
     const std::optional<termios> end = s().tty_modes();
