@@ -1,4 +1,5 @@
-// The ncursesw terminal back end and the keyboard reader.
+// The terminal back end: ncursesw for the terminal's description and the tty
+// modes, TerminalOutput for what is sent, and the keyboard reader.
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal.h"
 
@@ -33,10 +34,6 @@ constexpr int64_t kPartialWaitNs = 25'000'000;
 
 constexpr char kNotice[] = "Please make the terminal at least 80 x 25 to see the program.";
 
-// PC colour numbers 0 to 7 as curses colours.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 volatile std::sig_atomic_t g_resized = 0;
 
 // Notes the new terminal size for the next update and wakes any wait.
@@ -58,47 +55,60 @@ const char* capability(const char* name) {
     return s == reinterpret_cast<char*>(-1) ? nullptr : s;
 }
 
-// Capability output on its way out, in plain storage so that it still
-// works while static objects are destroyed at exit.
-char g_emit_buffer[256];
-std::size_t g_emit_length = 0;
-
-// Writes the collected capability bytes to the terminal.
-void flush_emitted() {
-    std::size_t done = 0;
-    while (done < g_emit_length) {
-        const ssize_t n = write(STDOUT_FILENO, g_emit_buffer + done, g_emit_length - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            break;
-        }
-    }
-    g_emit_length = 0;
+// True when the terminal has the boolean capability.
+bool has_flag(const char* name) {
+    return tigetflag(name) > 0;
 }
 
-// Collects one byte of a capability string for emit().
-int collect_byte(int c) {
-    if (g_emit_length == sizeof g_emit_buffer)
-        flush_emitted();
-    g_emit_buffer[g_emit_length++] = static_cast<char>(c);
+// The output capabilities of the terminal ncurses has loaded.
+TerminalCaps terminal_caps() {
+    TerminalCaps c;
+    c.cup = capability("cup");
+    c.hpa = capability("hpa");
+    c.vpa = capability("vpa");
+    c.cr = capability("cr");
+    c.cub1 = capability("cub1");
+    c.cuf1 = capability("cuf1");
+    c.cuu1 = capability("cuu1");
+    c.cub = capability("cub");
+    c.cuf = capability("cuf");
+    c.cuu = capability("cuu");
+    c.cud = capability("cud");
+    c.csr = capability("csr");
+    c.clear = capability("clear");
+    c.el = capability("el");
+    c.ech = capability("ech");
+    c.sgr0 = capability("sgr0");
+    c.bold = capability("bold");
+    c.blink = capability("blink");
+    c.rev = capability("rev");
+    c.smul = capability("smul");
+    c.rmul = capability("rmul");
+    c.smso = capability("smso");
+    c.rmso = capability("rmso");
+    c.setaf = capability("setaf");
+    c.setab = capability("setab");
+    c.setf = capability("setf");
+    c.setb = capability("setb");
+    c.op = capability("op");
+    c.smacs = capability("smacs");
+    c.rmacs = capability("rmacs");
+    c.enacs = capability("enacs");
+    c.acsc = capability("acsc");
+    c.rmam = capability("rmam");
+    c.smam = capability("smam");
+    c.rmkx = capability("rmkx");
+    c.rmir = capability("rmir");
+    c.civis = capability("civis");
+    c.cnorm = capability("cnorm");
+    c.ss = capability("Ss");
+    c.se = capability("Se");
+    c.am = has_flag("am");
+    c.xenl = has_flag("xenl");
+    c.bce = has_flag("bce");
+    c.msgr = has_flag("msgr");
+    c.colours = std::max(tigetnum("colors"), 0);
     return c;
-}
-
-// Writes a capability string straight to the terminal. ncurses' own output
-// is flushed at the end of every doupdate(), so the order is kept.
-void emit(const char* s) {
-    if (!s)
-        return;
-    tputs(s, 1, collect_byte);
-    flush_emitted();
-}
-
-// Sets the cursor shape through the terminal's Ss capability, if it has one
-// (1 blinking block, 3 blinking underline).
-void emit_cursor_shape(int style) {
-    if (const char* ss = capability("Ss"))
-        emit(tiparm(ss, style));
 }
 
 }  // namespace
@@ -127,7 +137,8 @@ bool Terminal::detect_monochrome() {
     return colours < 8;
 }
 
-// Takes the terminal over: signal handlers, locale, ncurses in raw mode.
+// Takes the terminal over: signal handlers, locale, ncurses' terminal
+// description and the tty in raw mode, and the output.
 void Terminal::start() {
     if (started_)
         return;
@@ -141,7 +152,7 @@ void Terminal::start() {
     sigaction(SIGWINCH, &sa, nullptr);
 
     std::setlocale(LC_CTYPE, "");
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     std::fflush(stdout);
     use_tioctl(TRUE);
     screen_ = newterm(nullptr, stdout, stdin);
@@ -152,7 +163,6 @@ void Terminal::start() {
     raw();
     noecho();
     nonl();
-    typeahead(-1);  // keep updates whole, since ncurses does not read the input
     termios modes{};
     if (tcgetattr(STDOUT_FILENO, &modes) == 0) {
         // Enter must reach the decoder as CR and Ctrl-J as LF.
@@ -161,65 +171,52 @@ void Terminal::start() {
     }
     def_prog_mode();
 
-    // One screen for the program and its children, so the menu stays visible
-    // while a child runs: newterm has queued the switch to the alternate
-    // screen; it goes out with a first blank update and endwin() undoes it.
-    // The strings are then emptied so ncurses never sends them again. The
-    // update after endwin() also ends ncurses' start-up state, in which it
-    // flushes its output at every cursor motion; after it each update leaves
-    // in one write, so no reader sees a half-drawn screen.
-    wnoutrefresh(stdscr);
-    doupdate();
+    // ncurses is used for the terminal's description and the tty modes only.
+    // newterm has queued its start-up strings, the switch to the alternate
+    // screen among them; endwin() sends them with the switch back, so the
+    // program and its children share one screen, and puts the shell's modes
+    // back, which reset_prog_mode() undoes. The strings are emptied so
+    // ncurses never sends them again; nothing else of it writes.
     endwin();
     for (const char* name : {"smcup", "rmcup"})
         if (char* s = tigetstr(name); s && s != reinterpret_cast<char*>(-1))
             *s = '\0';
-    doupdate();
+    reset_prog_mode();
 
-    colour_ = has_colors();
-    if (colour_) {
-        start_color();
-        use_default_colors();  // pair 0 stays the terminal's own colours
-        sixteen_ = COLORS >= 16 && COLOR_PAIRS > 120;
+    const TerminalCaps caps = terminal_caps();
+    if (!caps.cup) {
+        reset_shell_mode();
+        std::fputs("The terminal type in TERM cannot move the cursor.\n", stderr);
+        std::exit(1);
     }
+    char32_t glyphs[256];
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<uint8_t>(b);
         const char32_t g = cp437::screen_glyph(byte);
-        glyphs_[b] = wcwidth(static_cast<wchar_t>(g)) == 1
-                         ? g
-                         : static_cast<char32_t>(cp437::ascii_stand_in(byte));
+        glyphs[b] = wcwidth(static_cast<wchar_t>(g)) == 1
+                        ? g
+                        : static_cast<char32_t>(cp437::ascii_stand_in(byte));
     }
+    output_.emplace(caps, utf8, glyphs);
+    rows_ = LINES;
+    cols_ = COLS;
+    output_->set_size(rows_, cols_);
+    too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
     started_ = true;
     set_restore_hook([](void* self) { static_cast<Terminal*>(self)->restore(); }, this);
-    too_small_ = LINES < kScreenRows || COLS < kScreenCols;
 }
 
 // Takes the size of the terminal anew and plans a full repaint.
 void Terminal::apply_resize() {
     g_resized = 0;
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-        resize_term(ws.ws_row, ws.ws_col);
-    too_small_ = LINES < kScreenRows || COLS < kScreenCols;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows_ = ws.ws_row;
+        cols_ = ws.ws_col;
+    }
+    too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
     notice_shown_ = false;
-    full_repaint_ = true;
-}
-
-// Shows the one-line notice of a terminal that is too small, once.
-void Terminal::show_notice() {
-    if (notice_shown_)
-        return;
-    if (cursor_shown_ != CursorLook::Hidden)
-        emit(capability("civis"));
-    cursor_shown_ = CursorLook::Hidden;
-    leaveok(stdscr, TRUE);
-    werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, kNotice, COLS);
-    clearok(curscr, TRUE);
-    wnoutrefresh(stdscr);
-    doupdate();
-    notice_shown_ = true;
-    full_repaint_ = true;
+    output_->set_size(rows_, cols_);
 }
 
 void Terminal::present() {
@@ -230,144 +227,40 @@ void Terminal::present() {
     update_screen();
 }
 
-// Sends the changes of the display memory and the cursor to the terminal.
-void Terminal::update_screen() {
+// Collects what brings the terminal up to date: the changes of the display
+// memory and the cursor, or the notice of a terminal that is too small.
+void Terminal::compose_update() {
     if (g_resized)
         apply_resize();
     if (handed_over_)
         return;  // the child owns the screen
     if (too_small_) {
-        show_notice();
+        if (!notice_shown_)
+            output_->draw_notice(kNotice);
+        notice_shown_ = true;
         return;
     }
-    const bool mono = display_.video_mode == kMonoVideoMode || !colour_;
-    if (mono != shown_mono_)
-        full_repaint_ = true;
-    shown_mono_ = mono;
-
-    bool changed = full_repaint_;
-    if (full_repaint_) {
-        clearok(curscr, TRUE);
-        cursor_row_shown_ = -1;
-    }
-    for (int i = 0; i < kScreenCells; ++i) {
-        if (full_repaint_ || display_.cells[i] != shown_[i]) {
-            draw_cell(i, mono);
-            shown_[i] = display_.cells[i];
-            changed = true;
-        }
-    }
-    full_repaint_ = false;
-
-    const bool hidden = (display_.cursor_start & kCursorHiddenBit) != 0;
-    if (hidden) {
-        // Hidden before the update, so the drawing is not seen to move it.
-        if (cursor_shown_ != CursorLook::Hidden)
-            emit(capability("civis"));
-        cursor_shown_ = CursorLook::Hidden;
-        leaveok(stdscr, TRUE);
-    } else {
-        leaveok(stdscr, FALSE);
-        wmove(stdscr, display_.cursor_row, display_.cursor_col);
-        if (display_.cursor_row != cursor_row_shown_ || display_.cursor_col != cursor_col_shown_)
-            changed = true;
-    }
-    if (changed) {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
-    if (!hidden) {
-        cursor_row_shown_ = display_.cursor_row;
-        cursor_col_shown_ = display_.cursor_col;
-        // A shape covering most of the cell is a block, else an underline.
-        const CursorLook want = display_.cursor_start + 2 < display_.cursor_end
-                                    ? CursorLook::Block
-                                    : CursorLook::Underline;
-        if (cursor_shown_ != want) {
-            if (cursor_shown_ == CursorLook::Hidden || cursor_shown_ == CursorLook::Unknown)
-                emit(capability("cnorm"));
-            emit_cursor_shape(want == CursorLook::Block ? 1 : 3);
-            cursor_shown_ = want;
-        }
-    }
+    output_->draw(display_, display_.video_mode == kMonoVideoMode);
 }
 
-// Puts one cell of the display memory into ncurses' screen.
-void Terminal::draw_cell(int index, bool mono) {
-    const Cell cell = display_.cells[index];
-    const int row = index / kScreenCols;
-    const int col = index % kScreenCols;
-    const uint8_t a = cell.attr;
-    uint8_t ch = cell.ch;
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
-    if (mono) {
-        // As a monochrome adapter shows the attribute.
-        if ((a & 0x77) == 0) {
-            ch = ' ';  // black on black: nothing visible
-        } else {
-            if ((a & 0x77) == 0x70)
-                attrs |= A_REVERSE;
-            else if ((a & 0x07) == 1)
-                attrs |= A_UNDERLINE;
-            if (a & 0x08)
-                attrs |= A_BOLD;
-            if (a & 0x80)
-                attrs |= A_BLINK;
-        }
-    } else {
-        const int fg = a & 0x0F;
-        const int bg = (a >> 4) & 0x07;
-        if (a & 0x80)
-            attrs |= A_BLINK;
-        if (fg == bg) {
-            // The glyph would not show: a blank in a pair with that background.
-            ch = ' ';
-            pair = pair_for(kCursesColour[bg == 7 ? 0 : 7], kCursesColour[bg]);
-        } else if (sixteen_) {
-            pair = pair_for(kCursesColour[fg & 7] + (fg & 8), kCursesColour[bg]);
-        } else {
-            if (fg & 8)
-                attrs |= A_BOLD;
-            pair = pair_for(kCursesColour[fg & 7], kCursesColour[bg]);
-        }
-    }
-    if (utf8_) {
-        const wchar_t text[2] = {static_cast<wchar_t>(glyphs_[ch]), L'\0'};
-        cchar_t cc{};
-        setcchar(&cc, text, attrs, pair, nullptr);
-        mvwadd_wch(stdscr, row, col, &cc);
-    } else {
-        const char key = cp437::line_drawing_key(ch);
-        const chtype glyph =
-            key ? NCURSES_ACS(key) : static_cast<unsigned char>(cp437::ascii_stand_in(ch));
-        mvwaddch(stdscr, row, col, glyph | attrs | COLOR_PAIR(pair));
-    }
+// Sends the changes of the display memory and the cursor to the terminal.
+void Terminal::update_screen() {
+    compose_update();
+    flush_output();
 }
 
-// The colour pair for a curses foreground and background, made on first use.
-// When the terminal runs out of pairs, a pair with the same background stands in.
-short Terminal::pair_for(int fg, int bg) {
-    short& pair = pairs_[fg][bg];
-    if (pair != 0)
-        return pair;
-    if (next_pair_ < COLOR_PAIRS && next_pair_ < 256) {
-        pair = static_cast<short>(next_pair_++);
-        init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
-        return pair;
+// Writes the collected output to the terminal in one write.
+void Terminal::flush_output() {
+    std::string& bytes = output_->bytes();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            break;
     }
-    for (auto& row : pairs_)
-        if (row[bg] != 0)
-            return row[bg];
-    return 0;
-}
-
-// Moves the terminal's cursor to the display memory's cursor, hidden or not.
-void Terminal::place_cursor() {
-    leaveok(stdscr, FALSE);
-    wmove(stdscr, display_.cursor_row, display_.cursor_col);
-    wnoutrefresh(stdscr);
-    doupdate();
+    bytes.clear();
 }
 
 bool Terminal::key_pending() {
@@ -501,13 +394,10 @@ void Terminal::end_of_input(bool hung_up) {
 void Terminal::hand_over() {
     if (!started_ || handed_over_ || restored_)
         return;
-    present();
-    place_cursor();
-    emit(capability("sgr0"));
-    emit(capability("op"));
-    emit(capability("cnorm"));
-    emit(capability("Se"));
-    cursor_shown_ = CursorLook::Unknown;
+    end_if_termination_requested();
+    compose_update();
+    output_->release(display_.cursor_row, display_.cursor_col);
+    flush_output();
     reset_shell_mode();
     handed_over_ = true;
 }
@@ -517,26 +407,20 @@ void Terminal::take_back() {
         return;
     reset_prog_mode();
     handed_over_ = false;
-    // Undo what the child may have left: colours, keypad mode, scroll region.
-    emit(capability("sgr0"));
-    emit(capability("op"));
-    emit(capability("rmkx"));
-    if (const char* csr = capability("csr"))
-        emit(tiparm(csr, 0, LINES - 1));
-    cursor_shown_ = CursorLook::Unknown;
+    // The size may have changed under the child; what it may have left
+    // (colours, keypad mode, insert mode, scroll region) is undone with the
+    // repaint.
     apply_resize();
+    output_->take_over();
 }
 
 void Terminal::restore() {
     if (!started_ || restored_)
         return;
     if (!hung_up_ && !handed_over_) {
-        update_screen();
-        place_cursor();
-        emit(capability("sgr0"));
-        emit(capability("op"));
-        emit(capability("cnorm"));
-        emit(capability("Se"));
+        compose_update();
+        output_->release(display_.cursor_row, display_.cursor_col);
+        flush_output();
     }
     reset_shell_mode();
     restored_ = true;

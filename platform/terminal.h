@@ -1,16 +1,19 @@
-// The terminal back end: shows the display memory on the terminal through
-// ncursesw (output only) and decodes the keyboard from the raw input bytes
-// on file descriptor 0. It is the Console of the running program and lends
-// the terminal to children.
+// The terminal back end: shows the display memory on the terminal (ncursesw
+// gives the terminal's description and keeps the tty modes; the output goes
+// through TerminalOutput, one write per update) and decodes the keyboard
+// from the raw input bytes on file descriptor 0. It is the Console of the
+// running program and lends the terminal to children.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/display_memory.h"
 #include "platform/terminal_handover.h"
+#include "platform/terminal_output.h"
 
 struct screen;  // ncurses' SCREEN, kept out of this header with its macros
 
@@ -31,9 +34,10 @@ class Terminal : public Console, public TerminalHandover {
     // colours. Call it before anything is drawn, to set the video mode.
     static bool detect_monochrome();
 
-    // Brings the terminal up to date with the display memory: sends the
-    // cells changed since the last update, then places the cursor (hidden,
-    // block or underline). A terminal smaller than 80 x 25 shows a notice.
+    // Brings the terminal up to date with the display memory in one write:
+    // the cells that look different from what the terminal shows, then the
+    // cursor (hidden, block or underline). A terminal smaller than 80 x 25
+    // shows a notice.
     void present();
 
     // Updates the screen; true when a key is queued. With none, waits for
@@ -61,15 +65,11 @@ class Terminal : public Console, public TerminalHandover {
     bool started() const { return started_; }
 
   private:
-    enum class CursorLook { Unknown, Hidden, Block, Underline };
-
     void start();
+    void compose_update();
     void update_screen();
+    void flush_output();
     void apply_resize();
-    void show_notice();
-    void draw_cell(int index, bool mono);
-    short pair_for(int fg, int bg);
-    void place_cursor();
     void wait_for_key(int64_t deadline_ns);
     bool wait_input(int64_t timeout_ns);
     void read_available();
@@ -84,23 +84,13 @@ class Terminal : public Console, public TerminalHandover {
     bool restored_ = false;
     bool handed_over_ = false;
     bool hung_up_ = false;
-    bool utf8_ = false;
-    bool colour_ = false;   // the terminal has colours
-    bool sixteen_ = false;  // ... 16 of them for the foreground, with pairs enough
     bool too_small_ = false;
     bool notice_shown_ = false;
-    bool full_repaint_ = true;
-    bool shown_mono_ = false;
+    int rows_ = 0;  // the terminal's size
+    int cols_ = 0;
 
-    // What the terminal shows, so only changes are sent.
-    Cell shown_[kScreenCells] = {};
-    CursorLook cursor_shown_ = CursorLook::Unknown;
-    int cursor_row_shown_ = -1;
-    int cursor_col_shown_ = -1;
-
-    char32_t glyphs_[256] = {};
-    short pairs_[16][8] = {};  // colour pair of each curses foreground and background
-    int next_pair_ = 1;
+    // What goes to the terminal, and what it shows; made at start.
+    std::optional<TerminalOutput> output_;
 
     // Input bytes not yet decoded, the time the partial key in them began,
     // and the decoded keys.

@@ -1,0 +1,600 @@
+// The terminal output: renditions, cursor motion and cell changes as
+// terminfo strings, with what the terminal shows kept alongside.
+#include "platform/terminal_output.h"
+
+#include <term.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// The glyph of a cell whose content on the terminal is not known.
+constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;
+
+// PC colour numbers 0 to 7 as ANSI colour numbers (the PC puts blue first, ANSI red).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The rough cost of the cursor move that follows an erase, weighed against
+// writing the blanks, which moves the cursor along for free.
+constexpr std::size_t kMoveCost = 3;
+
+// Attributes that change how a blank looks: reverse shows the foreground as
+// the cell's colour, underline draws a line in it.
+constexpr uint8_t kShownOnBlanks = Rendition::kReverse | Rendition::kUnderline;
+
+// A capability without its padding marks ($<5>, $<2*/>), which only
+// terminals on slow lines need.
+std::string without_padding(const char* s) {
+    std::string out;
+    if (!s)
+        return out;
+    for (const char* p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* q = p + 2;
+            while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/')
+                ++q;
+            if (*q == '>') {
+                p = q;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+// Appends a code point as UTF-8.
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A string repeated n times.
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// Keeps the shorter of best and a candidate; an empty candidate is not possible.
+void keep_shorter(std::optional<std::string>& best, std::string candidate) {
+    if (!candidate.empty() && (!best || candidate.size() < best->size()))
+        best = std::move(candidate);
+}
+
+// True when s resets every attribute, so it cannot stand for turning one off.
+bool resets_all(const std::string& s, const std::string& sgr0) {
+    return s == sgr0 || s == "\x1b[m" || s == "\x1b[0m";
+}
+
+}  // namespace
+
+TerminalOutput::TerminalOutput(const TerminalCaps& caps, bool utf8, const char32_t (&glyphs)[256])
+    : caps_(caps), utf8_(utf8) {
+    sgr0_ = without_padding(caps.sgr0);
+    bold_ = without_padding(caps.bold);
+    blink_ = without_padding(caps.blink);
+    rev_ = without_padding(caps.rev);
+    smul_ = without_padding(caps.smul);
+    rmul_ = without_padding(caps.rmul);
+    rmso_ = without_padding(caps.rmso);
+    smacs_ = without_padding(caps.smacs);
+    rmacs_ = without_padding(caps.rmacs);
+    cr_ = without_padding(caps.cr);
+    cub1_ = without_padding(caps.cub1);
+    cuf1_ = without_padding(caps.cuf1);
+    cuu1_ = without_padding(caps.cuu1);
+    el_ = without_padding(caps.el);
+    colour_ = caps.colours >= 8 && ((caps.setaf && caps.setab) || (caps.setf && caps.setb));
+    sixteen_ = colour_ && caps.colours >= 16 && caps.setaf && caps.setab;
+    // Standout off ends reverse alone where standout is reverse and its end
+    // is not a reset of everything; the same holds for underline's end.
+    rmso_ends_reverse_ = !rmso_.empty() && !rev_.empty() && without_padding(caps.smso) == rev_ &&
+                         !resets_all(rmso_, sgr0_);
+    if (resets_all(rmul_, sgr0_))
+        rmul_.clear();
+    std::copy(std::begin(glyphs), std::end(glyphs), glyphs_);
+    if (caps.acsc && !smacs_.empty()) {
+        for (const char* p = caps.acsc; p[0] && p[1]; p += 2) {
+            const auto letter = static_cast<unsigned char>(p[0]);
+            if (letter < sizeof acs_)
+                acs_[letter] = p[1];
+        }
+    }
+    for (Look& look : shown_)
+        look.glyph = kUnknownGlyph;
+}
+
+void TerminalOutput::set_size(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    pos_known_ = false;
+    full_ = true;
+}
+
+Look TerminalOutput::look_of(Cell cell, bool mono) const {
+    const uint8_t a = cell.attr;
+    Look look;
+    Rendition& pen = look.pen;
+    bool blank = false;
+    if (mono || !colour_) {
+        // As a monochrome adapter shows the attribute, in the terminal's own colours.
+        if ((a & 0x77) == 0) {
+            blank = true;  // black on black: nothing visible
+        } else {
+            if ((a & 0x77) == 0x70)
+                pen.attrs |= Rendition::kReverse;
+            else if ((a & 0x07) == 1)
+                pen.attrs |= Rendition::kUnderline;
+            if (a & 0x08)
+                pen.attrs |= Rendition::kBold;
+            if (a & 0x80)
+                pen.attrs |= Rendition::kBlink;
+        }
+    } else {
+        int fg = a & 0x0F;
+        const int bg = (a >> 4) & 0x07;
+        if (a & 0x80)
+            pen.attrs |= Rendition::kBlink;
+        if (fg == bg) {
+            blank = true;  // the glyph would not show
+            fg = bg == 7 ? 0 : 7;
+        } else if (!sixteen_ && (fg & 8)) {
+            pen.attrs |= Rendition::kBold;  // eight colours: bright is bold
+            fg &= 7;
+        }
+        pen.fg = static_cast<int8_t>(fg);
+        pen.bg = static_cast<int8_t>(bg);
+    }
+    if (blank)
+        return look;
+    if (utf8_) {
+        look.glyph = glyphs_[cell.ch];
+    } else if (const char key = cp437::line_drawing_key(cell.ch); key && acs_[int(key)]) {
+        look.glyph = static_cast<unsigned char>(acs_[int(key)]);
+        pen.attrs |= Rendition::kAltCharset;
+    } else {
+        look.glyph = static_cast<unsigned char>(cp437::ascii_stand_in(cell.ch));
+    }
+    return look;
+}
+
+// True when the look is an empty cell: a space outside the line-drawing set.
+bool TerminalOutput::is_blank(const Look& look) const {
+    return look.glyph == U' ' && !(look.pen.attrs & Rendition::kAltCharset);
+}
+
+// True when the two looks cannot be told apart on the screen: the same, or
+// blanks that differ only in what a blank does not show (its foreground,
+// bold and blink, unless reverse or underline make the foreground visible).
+bool TerminalOutput::looks_same(const Look& a, const Look& b) const {
+    if (a == b)
+        return true;
+    if (!is_blank(a) || !is_blank(b))
+        return false;
+    if ((a.pen.attrs | b.pen.attrs) & kShownOnBlanks)
+        return a.pen == b.pen;
+    return a.pen.bg == b.pen.bg;
+}
+
+// True when writing the shown glyph again in the current rendition leaves
+// the cell looking as it does, so it may stand in for a cursor move.
+bool TerminalOutput::rewrites_as_shown(const Look& shown) const {
+    return pen_known_ && shown.glyph != kUnknownGlyph && looks_same(shown, {shown.glyph, pen_});
+}
+
+// A parameterised capability with its parameters; empty when there is none.
+std::string TerminalOutput::format(const char* cap, int a, int b) const {
+    if (!cap)
+        return {};
+    return without_padding(tiparm(cap, a, b));
+}
+
+// Appends the bytes of a glyph: UTF-8, or one byte outside UTF-8 and in the
+// line-drawing set.
+void TerminalOutput::put_glyph(const Look& look) {
+    if (!utf8_ || (look.pen.attrs & Rendition::kAltCharset))
+        out_ += static_cast<char>(look.glyph);
+    else
+        append_utf8(out_, look.glyph);
+}
+
+// What changes the colours from (fg, bg) to (to_fg, to_bg); empty when
+// nothing does, or when the terminal cannot go back to its own colours.
+std::string TerminalOutput::colour_change(int fg, int bg, int to_fg, int to_bg) const {
+    std::string s;
+    if ((to_fg < 0 && fg >= 0) || (to_bg < 0 && bg >= 0)) {
+        s = without_padding(caps_.op);
+        if (s.empty())
+            return s;
+        fg = bg = -1;
+    }
+    if (to_fg != fg) {
+        if (caps_.setaf)
+            s += format(caps_.setaf, to_fg < 8 ? kAnsiColour[to_fg] : kAnsiColour[to_fg & 7] + 8);
+        else
+            s += format(caps_.setf, to_fg & 7);
+    }
+    if (to_bg != bg)
+        s += caps_.setab ? format(caps_.setab, kAnsiColour[to_bg & 7])
+                         : format(caps_.setb, to_bg & 7);
+    return s;
+}
+
+// Appends the strings that turn on the attributes in `on`.
+void TerminalOutput::add_attrs(uint8_t on, std::string& s) const {
+    if (on & Rendition::kAltCharset)
+        s += smacs_;
+    if (on & Rendition::kBold)
+        s += bold_;
+    if (on & Rendition::kBlink)
+        s += blink_;
+    if (on & Rendition::kReverse)
+        s += rev_;
+    if (on & Rendition::kUnderline)
+        s += smul_;
+}
+
+// The shortest string that changes the terminal's rendition to `to`: the
+// differences alone when every attribute to go has an end of its own, else
+// a reset followed by the attributes and colours of `to`.
+std::string TerminalOutput::pen_change(const Rendition& to) const {
+    std::string reset = sgr0_;
+    // A terminal whose state is unknown may keep colours through the reset.
+    if (!pen_known_ && colour_ && (to.fg < 0 || to.bg < 0))
+        reset += without_padding(caps_.op);
+    add_attrs(to.attrs, reset);
+    if (colour_)
+        reset += colour_change(-1, -1, to.fg, to.bg);
+    if (!pen_known_)
+        return reset;
+
+    std::string step;
+    const uint8_t off = pen_.attrs & ~to.attrs;
+    if (off & (Rendition::kBold | Rendition::kBlink))
+        return reset;
+    if (off & Rendition::kAltCharset) {
+        if (rmacs_.empty())
+            return reset;
+        step += rmacs_;
+    }
+    if (off & Rendition::kUnderline) {
+        if (rmul_.empty())
+            return reset;
+        step += rmul_;
+    }
+    if (off & Rendition::kReverse) {
+        if (!rmso_ends_reverse_)
+            return reset;
+        step += rmso_;
+    }
+    add_attrs(to.attrs & ~pen_.attrs, step);
+    if (to.fg != pen_.fg || to.bg != pen_.bg) {
+        const std::string colours = colour_change(pen_.fg, pen_.bg, to.fg, to.bg);
+        if (colours.empty())
+            return reset;
+        step += colours;
+    }
+    return step.size() <= reset.size() ? step : reset;
+}
+
+// Puts the terminal in the rendition `to`.
+void TerminalOutput::set_pen(const Rendition& to) {
+    if (pen_known_ && pen_ == to)
+        return;
+    out_ += pen_change(to);
+    pen_ = to;
+    pen_known_ = true;
+}
+
+// The rendition to write a blank of rendition `want` in: bold kept on from
+// the current rendition when that saves turning it off (which takes a
+// reset), since bold does not show on a blank that is neither reversed nor
+// underlined.
+Rendition TerminalOutput::blank_pen(const Rendition& want) const {
+    constexpr uint8_t kBold = Rendition::kBold;
+    if (!pen_known_ || !(pen_.attrs & kBold) || (want.attrs & (kBold | kShownOnBlanks)))
+        return want;
+    Rendition keep = want;
+    keep.attrs |= kBold;
+    return pen_change(keep).size() < pen_change(want).size() ? keep : want;
+}
+
+// The shortest move along `row` from column `from` to `to`: a step, a count,
+// a column address, or the cells in between written again when they would
+// look as they do. Empty when no move is needed; nullopt when none exists.
+std::optional<std::string> TerminalOutput::horizontal(int row, int from, int to) const {
+    if (from == to)
+        return std::string();
+    std::optional<std::string> best;
+    keep_shorter(best, format(caps_.hpa, to));
+    const int n = std::abs(to - from);
+    if (to < from) {
+        if (!cub1_.empty() && n <= 8)
+            keep_shorter(best, repeated(cub1_, n));
+        keep_shorter(best, format(caps_.cub, n));
+        return best;
+    }
+    if (!cuf1_.empty() && n <= 4)
+        keep_shorter(best, repeated(cuf1_, n));
+    keep_shorter(best, format(caps_.cuf, n));
+    std::string cells;
+    for (int c = from; c < to; ++c) {
+        const Look& shown = shown_[row * kScreenCols + c];
+        if (!rewrites_as_shown(shown) || (best && cells.size() >= best->size()))
+            return best;
+        if (!utf8_ || (shown.pen.attrs & Rendition::kAltCharset))
+            cells += static_cast<char>(shown.glyph);
+        else
+            append_utf8(cells, shown.glyph);
+    }
+    keep_shorter(best, cells);
+    return best;
+}
+
+// The shortest move in the same column from row `from` to `to`; nullopt
+// when none exists. The line feed is not used: the tty may turn it into a
+// new line.
+std::optional<std::string> TerminalOutput::vertical(int from, int to) const {
+    if (from == to)
+        return std::string();
+    std::optional<std::string> best;
+    keep_shorter(best, format(caps_.vpa, to));
+    const int n = std::abs(to - from);
+    if (to < from) {
+        if (!cuu1_.empty() && n <= 4)
+            keep_shorter(best, repeated(cuu1_, n));
+        keep_shorter(best, format(caps_.cuu, n));
+    } else {
+        keep_shorter(best, format(caps_.cud, n));
+    }
+    return best;
+}
+
+// Moves the cursor to (row, col) the cheapest way: the absolute address, or
+// from where it is (known, not waiting to wrap) along the row, down or up
+// and along, or back to the line's start first.
+void TerminalOutput::move_to(int row, int col) {
+    if (pos_known_ && row == row_ && col == col_)
+        return;
+    // Without msgr, attributes must be off while the cursor moves.
+    constexpr uint8_t kUnsafe = Rendition::kBold | Rendition::kBlink | kShownOnBlanks;
+    if (!caps_.msgr && pen_known_ && (pen_.attrs & kUnsafe))
+        set_pen(Rendition{});
+    std::optional<std::string> best;
+    keep_shorter(best, format(caps_.cup, row, col));
+    if (pos_known_) {
+        const std::optional<std::string> down = vertical(row_, row);
+        if (down) {
+            if (const auto along = horizontal(row, col_, col))
+                keep_shorter(best, *down + *along);
+            if (!cr_.empty() && col_ != 0)
+                if (const auto along = horizontal(row, 0, col))
+                    keep_shorter(best, cr_ + *down + *along);
+        }
+    }
+    if (!best) {
+        pos_known_ = false;  // no way to move: the next cell lands wherever it lands
+        return;
+    }
+    out_ += *best;
+    row_ = row;
+    col_ = col;
+    pos_known_ = true;
+}
+
+// Starts a full repaint: the screen cleared in the rendition most of its
+// blanks have (with bce; else the terminal's own colours), so only the
+// other cells need writing.
+void TerminalOutput::repaint_start(bool mono) {
+    Rendition base{};
+    if (caps_.bce && !mono) {
+        // Colours are -1 to 15 (foreground) and -1 to 7 (background).
+        int count[17 * 9] = {};
+        int most = -1;
+        for (const Look& look : want_) {
+            if (!is_blank(look))
+                continue;
+            const int key = (look.pen.fg + 1) * 9 + look.pen.bg + 1;
+            ++count[key];
+            if (most < 0 || count[key] > count[most])
+                most = key;
+        }
+        if (most >= 0) {
+            base.fg = static_cast<int8_t>(most / 9 - 1);
+            base.bg = static_cast<int8_t>(most % 9 - 1);
+        }
+    }
+    out_ += without_padding(caps_.enacs);
+    set_pen(base);
+    Look erased{U' ', caps_.bce ? base : Rendition{}};
+    if (caps_.clear) {
+        out_ += without_padding(caps_.clear);
+        pos_known_ = true;
+        row_ = col_ = 0;
+    } else {
+        erased.glyph = kUnknownGlyph;
+    }
+    for (Look& look : shown_)
+        look = erased;
+    full_ = false;
+}
+
+// Erases the run of blanks from (row, col), when that is shorter than
+// writing them: to the end of the line, or a count of cells. Returns the
+// number of cells it took care of, 0 when it did nothing.
+int TerminalOutput::erase_run(int row, int col) {
+    const Look& want = want_[row * kScreenCols + col];
+    if ((el_.empty() && !caps_.ech) || (want.pen.attrs & kShownOnBlanks))
+        return 0;
+    const Rendition pen = blank_pen(want.pen);
+    if (!caps_.bce && pen.bg >= 0)
+        return 0;  // erasing gives the terminal's own background
+    int end = col;
+    int last = col;
+    for (; end < kScreenCols; ++end) {
+        const int i = row * kScreenCols + end;
+        if (!looks_same(want_[i], want))
+            break;
+        if (!looks_same(shown_[i], want_[i]))
+            last = end;
+    }
+    const auto n = static_cast<std::size_t>(last - col + 1);
+    std::string erase;
+    int done = 0;
+    if (end == kScreenCols && cols_ == kScreenCols && !el_.empty() && el_.size() <= n) {
+        erase = el_;
+        done = kScreenCols - col;
+    } else if (const std::string ech = format(caps_.ech, static_cast<int>(n));
+               !ech.empty() && ech.size() + kMoveCost < n) {
+        erase = ech;
+        done = static_cast<int>(n);
+    } else {
+        return 0;
+    }
+    move_to(row, col);
+    set_pen(pen);
+    out_ += erase;
+    const Look erased{U' ', caps_.bce ? Rendition{pen_.fg, pen_.bg, 0} : Rendition{}};
+    for (int c = col; c < col + done; ++c)
+        shown_[row * kScreenCols + c] = erased;
+    return done;
+}
+
+// Writes one cell as it is to look, and notes where the cursor went.
+void TerminalOutput::write_cell(int row, int col) {
+    const int i = row * kScreenCols + col;
+    const Look& want = want_[i];
+    // Where the last column wraps at once, the bottom right cell would scroll
+    // the screen: it goes out with auto margins off, or not at all.
+    const bool corner = row == rows_ - 1 && col == cols_ - 1 && caps_.am && !caps_.xenl;
+    if (corner && (!caps_.rmam || !caps_.smam)) {
+        shown_[i] = want;
+        return;
+    }
+    move_to(row, col);
+    set_pen(is_blank(want) ? blank_pen(want.pen) : want.pen);
+    if (corner)
+        out_ += without_padding(caps_.rmam);
+    const Look look{want.glyph, pen_};
+    put_glyph(look);
+    shown_[i] = look;
+    if (corner)
+        out_ += without_padding(caps_.smam);
+    // After the last column the terminal waits to wrap: no relative move is safe.
+    if (col + 1 >= cols_)
+        pos_known_ = false;
+    else
+        col_ = col + 1;
+}
+
+void TerminalOutput::draw(const DisplayMemory& display, bool mono) {
+    mono = mono || !colour_;
+    if (mono != mono_) {
+        mono_ = mono;
+        full_ = true;
+    }
+    for (int i = 0; i < kScreenCells; ++i)
+        want_[i] = look_of(display.cells[i], mono);
+    const bool hidden = (display.cursor_start & kCursorHiddenBit) != 0;
+    if (hidden && cursor_ != CursorLook::Hidden) {
+        // Hidden before the drawing, so it is not seen to move the cursor.
+        out_ += without_padding(caps_.civis);
+        cursor_ = CursorLook::Hidden;
+    }
+    if (full_)
+        repaint_start(mono);
+    for (int row = 0; row < kScreenRows; ++row) {
+        for (int col = 0; col < kScreenCols; ++col) {
+            const int i = row * kScreenCols + col;
+            if (looks_same(shown_[i], want_[i]))
+                continue;
+            if (is_blank(want_[i]))
+                if (const int n = erase_run(row, col)) {
+                    col += n - 1;
+                    continue;
+                }
+            write_cell(row, col);
+        }
+    }
+    if (hidden)
+        return;
+    move_to(display.cursor_row, display.cursor_col);
+    // A shape covering most of the cell is a block, else an underline.
+    const CursorLook want =
+        display.cursor_start + 2 < display.cursor_end ? CursorLook::Block : CursorLook::Underline;
+    if (cursor_ != want) {
+        if (cursor_ == CursorLook::Hidden || cursor_ == CursorLook::Unknown)
+            out_ += without_padding(caps_.cnorm);
+        out_ += format(caps_.ss, want == CursorLook::Block ? 1 : 3);
+        cursor_ = want;
+    }
+}
+
+void TerminalOutput::draw_notice(std::string_view text) {
+    if (cursor_ != CursorLook::Hidden) {
+        out_ += without_padding(caps_.civis);
+        cursor_ = CursorLook::Hidden;
+    }
+    set_pen(Rendition{});
+    if (caps_.clear) {
+        out_ += without_padding(caps_.clear);
+        pos_known_ = true;
+        row_ = col_ = 0;
+    } else {
+        move_to(0, 0);
+    }
+    const auto n = std::min(text.size(), static_cast<std::size_t>(std::max(cols_, 0)));
+    out_ += text.substr(0, n);
+    col_ = static_cast<int>(n);
+    if (col_ >= cols_)
+        pos_known_ = false;
+    for (Look& look : shown_)
+        look.glyph = kUnknownGlyph;
+    full_ = true;
+}
+
+void TerminalOutput::release(int row, int col) {
+    move_to(row, col);
+    if (!pen_known_ || pen_ != Rendition{})
+        out_ += sgr0_;
+    if (colour_ && (!pen_known_ || pen_.fg >= 0 || pen_.bg >= 0))
+        out_ += without_padding(caps_.op);
+    out_ += without_padding(caps_.cnorm);
+    out_ += without_padding(caps_.se);
+    pos_known_ = false;
+    pen_known_ = false;
+    cursor_ = CursorLook::Unknown;
+    full_ = true;
+}
+
+void TerminalOutput::take_over() {
+    out_ += sgr0_;
+    out_ += without_padding(caps_.op);
+    out_ += without_padding(caps_.rmkx);
+    out_ += without_padding(caps_.rmir);
+    out_ += format(caps_.csr, 0, rows_ - 1);
+    pen_known_ = !sgr0_.empty();
+    pen_ = Rendition{};
+    pos_known_ = false;
+    cursor_ = CursorLook::Unknown;
+    full_ = true;
+}

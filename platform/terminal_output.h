@@ -1,0 +1,181 @@
+// The terminal's output: turns the display memory into the shortest byte
+// string of terminfo capabilities that brings the terminal from what it
+// shows to what the display holds. It keeps what the terminal shows (every
+// cell's glyph and rendition, the cursor position, the current rendition and
+// the cursor's look), so only cells that look different are sent, only the
+// attributes that differ are changed, and each cursor move takes the
+// cheapest form. It writes nothing itself: the caller sends the collected
+// bytes in one write.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/display_memory.h"
+
+// The capabilities the output uses, as terminfo gives them. Strings point at
+// storage that outlives the output (terminfo's own, or literals); nullptr
+// where the terminal lacks one. Parameterised strings are formatted with
+// tiparm; padding marks ($<...>) are dropped.
+struct TerminalCaps {
+    // Cursor motion: cup (row, column), hpa (column), vpa (row), cub/cuf/cuu/cud (count).
+    const char* cup = nullptr;
+    const char* hpa = nullptr;
+    const char* vpa = nullptr;
+    const char* cr = nullptr;
+    const char* cub1 = nullptr;
+    const char* cuf1 = nullptr;
+    const char* cuu1 = nullptr;
+    const char* cub = nullptr;
+    const char* cuf = nullptr;
+    const char* cuu = nullptr;
+    const char* cud = nullptr;
+    const char* csr = nullptr;  // scroll region (top, bottom)
+    // Erasing: the whole screen (cursor home), to the end of the line, n cells.
+    const char* clear = nullptr;
+    const char* el = nullptr;
+    const char* ech = nullptr;
+    // Renditions.
+    const char* sgr0 = nullptr;
+    const char* bold = nullptr;
+    const char* blink = nullptr;
+    const char* rev = nullptr;
+    const char* smul = nullptr;
+    const char* rmul = nullptr;
+    const char* smso = nullptr;
+    const char* rmso = nullptr;
+    const char* setaf = nullptr;  // ANSI colour order
+    const char* setab = nullptr;
+    const char* setf = nullptr;  // PC colour order, eight colours
+    const char* setb = nullptr;
+    const char* op = nullptr;
+    // The line-drawing set: on, off, enable once, and the map of its letters.
+    const char* smacs = nullptr;
+    const char* rmacs = nullptr;
+    const char* enacs = nullptr;
+    const char* acsc = nullptr;
+    // Auto margins off and on again; the keypad back in its normal mode,
+    // insert mode off.
+    const char* rmam = nullptr;
+    const char* smam = nullptr;
+    const char* rmkx = nullptr;
+    const char* rmir = nullptr;
+    // The cursor: hidden, normal, shape (Ss, with a DECSCUSR style), default shape.
+    const char* civis = nullptr;
+    const char* cnorm = nullptr;
+    const char* ss = nullptr;
+    const char* se = nullptr;
+    bool am = false;    // writing the last column wraps
+    bool xenl = false;  // ... only at the next character
+    bool bce = false;   // erasing fills with the current background
+    bool msgr = false;  // the cursor may move with attributes on
+    int colours = 0;
+};
+
+// A rendition: colours as PC colour numbers (-1: the terminal's own colour)
+// and attribute bits.
+struct Rendition {
+    static constexpr uint8_t kBold = 1;
+    static constexpr uint8_t kBlink = 2;
+    static constexpr uint8_t kReverse = 4;
+    static constexpr uint8_t kUnderline = 8;
+    static constexpr uint8_t kAltCharset = 16;
+
+    int8_t fg = -1;
+    int8_t bg = -1;
+    uint8_t attrs = 0;
+    bool operator==(const Rendition&) const = default;
+};
+
+// What one cell shows: the character sent (a Unicode code point, or the byte
+// of the line-drawing set under kAltCharset) and its rendition.
+struct Look {
+    char32_t glyph = U' ';
+    Rendition pen{};
+    bool operator==(const Look&) const = default;
+};
+
+class TerminalOutput {
+  public:
+    // Output for a terminal with these capabilities. With utf8, each code
+    // page byte shows as glyphs[byte] (a character one cell wide); without,
+    // box and block bytes use the line-drawing set and the rest an ASCII
+    // stand-in. The terminal is taken as unknown: the first draw repaints.
+    TerminalOutput(const TerminalCaps& caps, bool utf8, const char32_t (&glyphs)[256]);
+
+    // Sets the terminal's size; a change plans a full repaint.
+    void set_size(int rows, int cols);
+
+    // What a display cell looks like on this terminal, in colour or monochrome.
+    Look look_of(Cell cell, bool mono) const;
+
+    // Adds what brings the terminal up to date with the display: the cursor
+    // hidden first if it is to be, the cells that look different (all of
+    // them on a full repaint), then the cursor placed and shaped.
+    void draw(const DisplayMemory& display, bool mono);
+
+    // Adds the one-line notice on a cleared screen, the cursor hidden; the
+    // next draw repaints in full.
+    void draw_notice(std::string_view text);
+
+    // Adds what leaves the terminal to others: the cursor at (row, col) and
+    // shown in the terminal's own shape, attributes and colours reset. After
+    // it nothing is known of the terminal.
+    void release(int row, int col);
+
+    // Adds the resets after others used the terminal (attributes, colours,
+    // keypad mode, insert mode, scroll region) and plans a full repaint.
+    void take_over();
+
+    // The bytes collected so far, for the caller to write.
+    std::string& bytes() { return out_; }
+
+  private:
+    enum class CursorLook { Unknown, Hidden, Block, Underline };
+
+    bool is_blank(const Look& look) const;
+    bool looks_same(const Look& a, const Look& b) const;
+    bool rewrites_as_shown(const Look& shown) const;
+    std::string format(const char* cap, int a, int b = 0) const;
+    void put_glyph(const Look& look);
+    std::string colour_change(int fg, int bg, int to_fg, int to_bg) const;
+    void add_attrs(uint8_t on, std::string& s) const;
+    std::string pen_change(const Rendition& to) const;
+    void set_pen(const Rendition& to);
+    Rendition blank_pen(const Rendition& want) const;
+    std::optional<std::string> horizontal(int row, int from, int to) const;
+    std::optional<std::string> vertical(int from, int to) const;
+    void move_to(int row, int col);
+    void repaint_start(bool mono);
+    int erase_run(int row, int col);
+    void write_cell(int row, int col);
+
+    // Capabilities, and the plain ones with their padding dropped.
+    TerminalCaps caps_;
+    std::string sgr0_, bold_, blink_, rev_, smul_, rmul_, rmso_, smacs_, rmacs_, cr_, cub1_, cuf1_,
+        cuu1_, el_;
+    bool utf8_;
+    bool colour_;   // setaf/setab or setf/setb exist
+    bool sixteen_;  // ... for 16 foreground colours
+    bool rmso_ends_reverse_;
+    char32_t glyphs_[256];
+    char acs_[128] = {};  // the terminal's byte for each line-drawing letter, 0: none
+
+    int rows_ = kScreenRows;
+    int cols_ = kScreenCols;
+    bool full_ = true;
+    bool mono_ = false;
+    std::string out_;
+
+    // What the terminal shows, and what it is to show.
+    Look shown_[kScreenCells];
+    Look want_[kScreenCells];
+    bool pos_known_ = false;
+    int row_ = 0;
+    int col_ = 0;
+    bool pen_known_ = false;
+    Rendition pen_{};
+    CursorLook cursor_ = CursorLook::Unknown;
+};

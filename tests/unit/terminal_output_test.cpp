@@ -1,0 +1,631 @@
+// The terminal output against xterm's capability strings: the exact bytes of
+// typical updates, the looks of attributes, and a small model terminal that
+// replays the bytes of many random updates and must end up showing the
+// display memory.
+#include "platform/terminal_output.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace {
+
+// xterm-256color's capabilities; with colours = 8 the 8-colour xterm's.
+TerminalCaps xterm_caps(int colours = 256) {
+    TerminalCaps c;
+    c.cup = "\x1b[%i%p1%d;%p2%dH";
+    c.hpa = "\x1b[%i%p1%dG";
+    c.vpa = "\x1b[%i%p1%dd";
+    c.cr = "\r";
+    c.cub1 = "\b";
+    c.cuf1 = "\x1b[C";
+    c.cuu1 = "\x1b[A";
+    c.cub = "\x1b[%p1%dD";
+    c.cuf = "\x1b[%p1%dC";
+    c.cuu = "\x1b[%p1%dA";
+    c.cud = "\x1b[%p1%dB";
+    c.csr = "\x1b[%i%p1%d;%p2%dr";
+    c.clear = "\x1b[H\x1b[2J";
+    c.el = "\x1b[K";
+    c.ech = "\x1b[%p1%dX";
+    c.sgr0 = "\x1b(B\x1b[m";
+    c.bold = "\x1b[1m";
+    c.blink = "\x1b[5m";
+    c.rev = "\x1b[7m";
+    c.smul = "\x1b[4m";
+    c.rmul = "\x1b[24m";
+    c.smso = "\x1b[7m";
+    c.rmso = "\x1b[27m";
+    if (colours >= 16) {
+        c.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+        c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+    } else {
+        c.setaf = "\x1b[3%p1%dm";
+        c.setab = "\x1b[4%p1%dm";
+    }
+    c.op = "\x1b[39;49m";
+    c.smacs = "\x1b(0";
+    c.rmacs = "\x1b(B";
+    c.acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+    c.rmam = "\x1b[?7l";
+    c.smam = "\x1b[?7h";
+    c.rmkx = "\x1b[?1l\x1b>";
+    c.rmir = "\x1b[4l";
+    c.civis = "\x1b[?25l";
+    c.cnorm = "\x1b[?12l\x1b[?25h";
+    c.ss = "\x1b[%p1%d q";
+    c.se = "\x1b[2 q";
+    c.am = c.xenl = c.bce = c.msgr = true;
+    c.colours = colours;
+    return c;
+}
+
+// Every code page byte as its Unicode glyph, as a UTF-8 terminal shows it.
+struct Glyphs {
+    char32_t table[256];
+    Glyphs() {
+        for (int b = 0; b < 256; ++b)
+            table[b] = cp437::screen_glyph(static_cast<uint8_t>(b));
+    }
+};
+const Glyphs kGlyphs;
+
+// Writes text into the display at (row, col) in one attribute.
+void put_text(DisplayMemory& d, int row, int col, const std::string& text, uint8_t attr) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        display_cell(d, row, col + static_cast<int>(i)) = {static_cast<uint8_t>(text[i]), attr};
+}
+
+// A blank light grey screen with a clock "12:34:56" in white at row 0,
+// columns 71 to 78, and the cursor hidden.
+DisplayMemory clock_screen() {
+    DisplayMemory d;
+    for (Cell& c : d.cells)
+        c = {' ', 0x07};
+    put_text(d, 0, 71, "12:34:56", 0x0F);
+    d.cursor_start = kCursorHiddenBit;
+    return d;
+}
+
+// The bytes of one draw, taken out of the output.
+std::string drawn(TerminalOutput& out, const DisplayMemory& d, bool mono = false) {
+    out.draw(d, mono);
+    std::string bytes = out.bytes();
+    out.bytes().clear();
+    return bytes;
+}
+
+// An 80 x 25 output for xterm, in UTF-8 unless told.
+TerminalOutput xterm_output(int colours = 256, bool utf8 = true) {
+    TerminalOutput out(xterm_caps(colours), utf8, kGlyphs.table);
+    out.set_size(kScreenRows, kScreenCols);
+    return out;
+}
+
+TEST(TerminalOutput, FirstDrawClearsInTheBlanksRenditionAndWritesTheRest) {
+    TerminalOutput out = xterm_output();
+    DisplayMemory d = clock_screen();
+    EXPECT_EQ(drawn(out, d),
+              "\x1b[?25l"                     // cursor hidden before the drawing
+              "\x1b(B\x1b[m\x1b[37m\x1b[40m"  // reset, then the blanks' colours
+              "\x1b[H\x1b[2J"                 // cleared in them
+              "\x1b[72G\x1b[97m12:34:56");    // only the clock left to write
+    EXPECT_EQ(drawn(out, d), "") << "nothing changed, nothing sent";
+
+    // The screen's most common blank sets the clearing rendition.
+    for (Cell& c : d.cells)
+        c.attr = 0x1E;
+    d.cursor_start = 6;  // a visible underline cursor at (3, 4)
+    d.cursor_row = 3;
+    d.cursor_col = 4;
+    out.set_size(kScreenRows, kScreenCols);
+    EXPECT_EQ(drawn(out, d),
+              "\x1b[93m\x1b[44m\x1b[H\x1b[2J"  // only what differs from white on black
+              "\x1b[72G12:34:56"               // the clock in the blanks' rendition
+              "\x1b[4;5H\x1b[?12l\x1b[?25h\x1b[3 q");
+}
+
+// Each case draws the clock screen, then applies its steps one by one; each
+// step's draw must send exactly the bytes given.
+struct Step {
+    std::function<void(DisplayMemory&)> change;
+    std::string bytes;
+};
+struct UpdateCase {
+    const char* what;
+    std::vector<Step> steps;
+    bool utf8 = true;
+};
+
+TEST(TerminalOutput, SendsWhatChangedWithTheCheapestMovesAndRenditions) {
+    const auto set = [](int row, int col, char ch, uint8_t attr = 0x0F) {
+        return [=](DisplayMemory& d) { display_cell(d, row, col) = {uint8_t(ch), attr}; };
+    };
+    const UpdateCase cases[] = {
+        {"a tick of the clock: a step back and the digit",
+         {{set(0, 78, '7'), "\b7"}, {set(0, 78, '8'), "\b8"}}},
+        {"two changes in one rendition share it; the move between is a count",
+         {{[&](DisplayMemory& d) {
+               set(0, 71, '2')(d);
+               set(0, 78, '7')(d);
+           },
+           "\x1b[8D2\x1b[6C7"}}},
+        {"cells in between are written again when that is shorter than a move",
+         {{[&](DisplayMemory& d) {
+               set(0, 71, '2')(d);
+               set(0, 74, '0')(d);
+           },
+           "\x1b[8D22:0"}}},
+        {"a blank whose foreground, bold or blink alone changes is not sent",
+         {{[](DisplayMemory& d) {
+               for (int col = 0; col < kScreenCols; ++col) {
+                   display_cell(d, 10, col).attr = 0x0F;
+                   display_cell(d, 11, col).attr = 0x87;
+               }
+           },
+           ""}}},
+        {"blanks on another background: erased to the line's end",
+         {{[](DisplayMemory& d) {
+               for (int col = 40; col < kScreenCols; ++col)
+                   display_cell(d, 10, col).attr = 0x17;
+           },
+           "\x1b[11;41H\x1b[37m\x1b[44m\x1b[K"}}},
+        {"a run of blanks inside a line: erased by count",
+         {{[](DisplayMemory& d) {
+               for (int col = 10; col < 30; ++col)
+                   display_cell(d, 10, col).attr = 0x17;
+           },
+           "\x1b[11;11H\x1b[37m\x1b[44m\x1b[20X"}}},
+        {"the last column leaves the cursor waiting to wrap: the next change is addressed",
+         {{set(2, 79, 'X'), "\x1b[3dX"}, {set(2, 70, 'Y'), "\x1b[3;71HY"}}},
+        {"a new background alone is sent", {{set(0, 75, '4', 0x1F), "\b\b\b\b\x1b[44m4"}}},
+        {"blink goes off through a reset and the colours again",
+         {{set(0, 75, '4', 0x8F), "\b\b\b\b\x1b[5m4"},
+          {set(0, 75, '4', 0x0F), "\b\x1b(B\x1b[m\x1b[97m\x1b[40m4"}}},
+        {"box drawing outside UTF-8 uses the line-drawing set, and leaves it for text",
+         {{[](DisplayMemory& d) {
+               put_text(d, 3, 0, "\xDA\xC4\xBF", 0x07);
+               put_text(d, 3, 3, "A", 0x07);
+           },
+           "\r\x1b[4d\x1b(0\x1b[37mlqk\x1b(BA"}},
+         false},
+    };
+    for (const UpdateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalOutput out = xterm_output(256, c.utf8);
+        DisplayMemory d = clock_screen();
+        drawn(out, d);
+        for (const Step& step : c.steps) {
+            step.change(d);
+            EXPECT_EQ(drawn(out, d), step.bytes);
+        }
+    }
+}
+
+TEST(TerminalOutput, LooksOfAttributesInColourAndMonochrome) {
+    constexpr uint8_t B = Rendition::kBold, K = Rendition::kBlink, R = Rendition::kReverse,
+                      U = Rendition::kUnderline;
+    const struct {
+        uint8_t attr;
+        bool mono;
+        int colours;
+        bool blank;
+        Rendition pen;
+    } cases[] = {
+        {0x1E, false, 256, false, {14, 1, 0}},
+        {0x9F, false, 256, false, {15, 1, K}},
+        {0x1E, false, 8, false, {6, 1, B}},   // bright is bold with eight colours
+        {0x44, false, 256, true, {7, 4, 0}},  // the glyph would not show
+        {0x77, false, 256, true, {0, 7, 0}},
+        {0x1E, false, 0, false, {-1, -1, B}},  // no colours: shown as monochrome
+        {0x07, true, 256, false, {-1, -1, 0}},
+        {0x0F, true, 256, false, {-1, -1, B}},
+        {0x70, true, 256, false, {-1, -1, R}},
+        {0x78, true, 256, false, {-1, -1, R | B}},
+        {0x01, true, 256, false, {-1, -1, U}},
+        {0x89, true, 256, false, {-1, -1, U | B | K}},
+        {0x17, true, 256, false, {-1, -1, 0}},
+        {0x00, true, 256, true, {-1, -1, 0}},  // black on black: nothing visible
+        {0x88, true, 256, true, {-1, -1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "attribute 0x" << std::hex << int(c.attr) << (c.mono ? " mono" : "")
+                     << std::dec << ", " << c.colours << " colours");
+        TerminalCaps caps = xterm_caps(c.colours);
+        if (c.colours == 0)
+            caps.setaf = caps.setab = nullptr;
+        const TerminalOutput out(caps, true, kGlyphs.table);
+        const Look look = out.look_of({'A', c.attr}, c.mono);
+        EXPECT_EQ(look.glyph, c.blank ? U' ' : U'A');
+        EXPECT_EQ(look.pen, c.pen)
+            << int(look.pen.fg) << ' ' << int(look.pen.bg) << ' ' << int(look.pen.attrs);
+    }
+}
+
+TEST(TerminalOutput, MonochromeSendsOnlyTheAttributeThatChanges) {
+    TerminalOutput out = xterm_output();
+    DisplayMemory d;
+    for (Cell& c : d.cells)
+        c = {' ', 0x07};
+    d.cursor_start = kCursorHiddenBit;
+    EXPECT_EQ(drawn(out, d, true), "\x1b[?25l\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J");
+    put_text(d, 5, 0, "A", 0x70);
+    put_text(d, 5, 1, "B", 0x07);
+    put_text(d, 5, 2, "C", 0x01);
+    put_text(d, 5, 3, "D", 0x07);
+    EXPECT_EQ(drawn(out, d, true), "\x1b[6d\x1b[7mA\x1b[27mB\x1b[4mC\x1b[24mD");
+    // Going to colour repaints it all.
+    const std::string colour = drawn(out, d, false);
+    EXPECT_TRUE(colour.starts_with("\x1b[37m\x1b[40m\x1b[H\x1b[2J")) << colour;
+}
+
+TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
+    TerminalOutput out = xterm_output();
+    DisplayMemory d = clock_screen();
+    drawn(out, d);
+    const std::string repaint = "\x1b[H\x1b[2J\x1b[72G\x1b[97m12:34:56";
+
+    out.set_size(kScreenRows, kScreenCols);
+    EXPECT_EQ(drawn(out, d), "\x1b[37m" + repaint);
+
+    out.release(24, 0);
+    EXPECT_EQ(out.bytes(), "\r\x1b[25d\x1b(B\x1b[m\x1b[39;49m\x1b[?12l\x1b[?25h\x1b[2 q");
+    out.bytes().clear();
+    out.take_over();
+    EXPECT_EQ(drawn(out, d),
+              "\x1b(B\x1b[m\x1b[39;49m\x1b[?1l\x1b>\x1b[4l\x1b[1;25r"  // what a child may leave
+              "\x1b[?25l\x1b[37m\x1b[40m" +
+                  repaint);
+
+    out.set_size(20, 60);
+    out.draw_notice("Too small");
+    EXPECT_EQ(out.bytes(), "\x1b(B\x1b[m\x1b[H\x1b[2JToo small");
+    out.bytes().clear();
+    out.set_size(kScreenRows, kScreenCols);
+    EXPECT_EQ(drawn(out, d), "\x1b[37m\x1b[40m" + repaint);
+}
+
+// ---------------------------------------------------------------------------
+// A model terminal: the part of xterm the output uses, strict about what it
+// must not be asked (a relative move while waiting to wrap, a scroll).
+
+struct ModelCell {
+    char32_t ch = U' ';
+    bool acs = false;
+    int fg = -1;  // ANSI colour numbers, -1 the terminal's own
+    int bg = -1;
+    uint8_t attrs = 0;
+};
+
+class ModelTerminal {
+  public:
+    explicit ModelTerminal(bool bce) : bce_(bce), cells_(kScreenCells) {}
+
+    // Takes in output bytes; a fault is recorded in errors.
+    void feed(const std::string& bytes) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1b) {
+                i = escape(bytes, i + 1);
+            } else if (b == '\b') {
+                relative();
+                col_ = std::max(col_ - 1, 0);
+                ++i;
+            } else if (b == '\r') {
+                relative();
+                col_ = 0;
+                ++i;
+            } else if (b < 0x20) {
+                errors.push_back("control byte " + std::to_string(b));
+                ++i;
+            } else {
+                char32_t c = b;
+                int len = 1;
+                if (b >= 0xF0)
+                    c = b & 0x07, len = 4;
+                else if (b >= 0xE0)
+                    c = b & 0x0F, len = 3;
+                else if (b >= 0xC0)
+                    c = b & 0x1F, len = 2;
+                for (int k = 1; k < len && i + k < bytes.size(); ++k)
+                    c = c << 6 | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+                print(c);
+                i += len;
+            }
+        }
+    }
+
+    const ModelCell& cell(int i) const { return cells_[i]; }
+    int row() const { return row_; }
+    int col() const { return col_; }
+    bool waiting_to_wrap() const { return wrap_; }
+    bool cursor_visible() const { return visible_; }
+    int cursor_style() const { return style_; }
+    std::vector<std::string> errors;
+
+  private:
+    // A move from where the cursor is: wrong while it waits to wrap.
+    void relative() {
+        if (wrap_)
+            errors.push_back("relative move while waiting to wrap");
+        wrap_ = false;
+    }
+
+    void print(char32_t c) {
+        if (wrap_)
+            errors.push_back("write past the last column");
+        ModelCell& cell = cells_[row_ * kScreenCols + col_];
+        cell = pen_;
+        cell.ch = c;
+        cell.acs = acs_;
+        if (col_ == kScreenCols - 1)
+            wrap_ = true;
+        else
+            ++col_;
+    }
+
+    void erase(int from, int to) {
+        for (int i = from; i < to; ++i) {
+            cells_[i] = ModelCell{};
+            if (bce_)
+                cells_[i].fg = pen_.fg, cells_[i].bg = pen_.bg;
+        }
+    }
+
+    // Handles the sequence after ESC at i; returns the index after it.
+    std::size_t escape(const std::string& s, std::size_t i) {
+        if (i >= s.size())
+            return i;
+        if (s[i] == '(') {
+            acs_ = i + 1 < s.size() && s[i + 1] == '0';
+            return i + 2;
+        }
+        if (s[i] == '>')
+            return i + 1;
+        if (s[i] != '[') {
+            errors.push_back("unknown escape");
+            return i + 1;
+        }
+        ++i;
+        std::string params;
+        while (i < s.size() &&
+               ((s[i] >= '0' && s[i] <= '9') || s[i] == ';' || s[i] == '?' || s[i] == ' '))
+            params += s[i++];
+        if (i >= s.size())
+            return i;
+        csi(params, s[i]);
+        return i + 1;
+    }
+
+    void csi(const std::string& params, char final) {
+        if (!params.empty() && params[0] == '?') {
+            if (params == "?25")
+                visible_ = final == 'h';
+            return;  // ?12, ?7, ?1: no effect on the cells
+        }
+        if (!params.empty() && params.back() == ' ') {
+            style_ = params.size() > 1 ? std::stoi(params) : 0;  // DECSCUSR
+            return;
+        }
+        std::vector<int> p;
+        std::size_t start = 0;
+        for (std::size_t k = 0; k <= params.size(); ++k)
+            if (k == params.size() || params[k] == ';') {
+                p.push_back(k > start ? std::stoi(params.substr(start, k - start)) : 0);
+                start = k + 1;
+            }
+        const int n = std::max(p[0], 1);
+        switch (final) {
+            case 'H':
+                wrap_ = false;
+                row_ = n - 1;
+                col_ = (p.size() > 1 ? std::max(p[1], 1) : 1) - 1;
+                break;
+            case 'G':
+                relative();
+                col_ = n - 1;
+                break;
+            case 'd':
+                relative();
+                row_ = n - 1;
+                break;
+            case 'A':
+                relative();
+                row_ = std::max(row_ - n, 0);
+                break;
+            case 'B':
+                relative();
+                row_ = std::min(row_ + n, kScreenRows - 1);
+                break;
+            case 'C':
+                relative();
+                col_ = std::min(col_ + n, kScreenCols - 1);
+                break;
+            case 'D':
+                relative();
+                col_ = std::max(col_ - n, 0);
+                break;
+            case 'X':
+                erase(row_ * kScreenCols + col_,
+                      row_ * kScreenCols + std::min(col_ + n, kScreenCols));
+                break;
+            case 'K':
+                erase(row_ * kScreenCols + col_, (row_ + 1) * kScreenCols);
+                break;
+            case 'J':
+                erase(0, kScreenCells);
+                break;
+            case 'r':
+                wrap_ = false;
+                row_ = col_ = 0;
+                break;
+            case 'l':
+            case 'h':
+                break;  // insert mode off
+            case 'm':
+                for (const int v : p)
+                    sgr(v);
+                break;
+            default:
+                errors.push_back(std::string("unknown CSI ") + final);
+        }
+    }
+
+    void sgr(int v) {
+        if (v == 0) {
+            const ModelCell normal;
+            pen_ = normal;
+        } else if (v == 1) {
+            pen_.attrs |= Rendition::kBold;
+        } else if (v == 4) {
+            pen_.attrs |= Rendition::kUnderline;
+        } else if (v == 5) {
+            pen_.attrs |= Rendition::kBlink;
+        } else if (v == 7) {
+            pen_.attrs |= Rendition::kReverse;
+        } else if (v == 24) {
+            pen_.attrs &= ~Rendition::kUnderline;
+        } else if (v == 27) {
+            pen_.attrs &= ~Rendition::kReverse;
+        } else if (v >= 30 && v <= 37) {
+            pen_.fg = v - 30;
+        } else if (v >= 90 && v <= 97) {
+            pen_.fg = v - 90 + 8;
+        } else if (v == 39) {
+            pen_.fg = -1;
+        } else if (v >= 40 && v <= 47) {
+            pen_.bg = v - 40;
+        } else if (v == 49) {
+            pen_.bg = -1;
+        } else {
+            errors.push_back("unknown SGR " + std::to_string(v));
+        }
+    }
+
+    bool bce_;
+    std::vector<ModelCell> cells_;
+    ModelCell pen_{};
+    bool acs_ = false;
+    int row_ = 0;
+    int col_ = 0;
+    bool wrap_ = false;
+    bool visible_ = true;
+    int style_ = 0;
+};
+
+// A PC colour number as the model's ANSI number.
+int ansi(int pc) {
+    constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return pc < 0 ? -1 : kAnsi[pc & 7] + (pc & 8);
+}
+
+// Why the model's cell does not look like the wanted one, or "" when it does.
+std::string mismatch(const ModelCell& got, const Look& want) {
+    const bool want_acs = (want.pen.attrs & Rendition::kAltCharset) != 0;
+    if (got.ch != want.glyph || got.acs != want_acs)
+        return "glyph";
+    const uint8_t attrs = want.pen.attrs & ~Rendition::kAltCharset;
+    if (want.glyph == U' ' && !want_acs) {
+        const uint8_t seen = Rendition::kReverse | Rendition::kUnderline;
+        if (got.bg != ansi(want.pen.bg))
+            return "blank's background";
+        if ((got.attrs & seen) != (attrs & seen) ||
+            ((attrs & seen) && (got.fg != ansi(want.pen.fg) || got.attrs != attrs)))
+            return "blank's reverse or underline";
+        return "";
+    }
+    if (got.fg != ansi(want.pen.fg) || got.bg != ansi(want.pen.bg))
+        return "colours";
+    if (got.attrs != attrs)
+        return "attributes";
+    return "";
+}
+
+struct ModelCase {
+    const char* what;
+    int colours;
+    bool bce;
+    bool utf8;
+    bool mono;
+};
+
+TEST(TerminalOutput, ModelTerminalShowsTheDisplayAfterRandomUpdates) {
+    const ModelCase cases[] = {
+        {"16 colours, UTF-8", 256, true, true, false},
+        {"8 colours, bright as bold", 8, true, true, false},
+        {"no background colour erase", 256, false, true, false},
+        {"line-drawing set outside UTF-8", 256, true, false, false},
+        {"monochrome", 256, true, true, true},
+    };
+    // Characters and attributes to draw with: blanks, text, boxes, blocks.
+    const uint8_t chars[] = {' ', ' ', 0, 'a', 'Z', '7', 0xB3, 0xC4, 0xDA, 0xDB, 0xB0, 0x82, 0x01};
+    const uint8_t attrs[] = {0x07, 0x0F, 0x17, 0x1E, 0x70, 0x01, 0x8F, 0x00, 0x44, 0x4F, 0x78};
+    for (const ModelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalCaps caps = xterm_caps(c.colours);
+        caps.bce = c.bce;
+        TerminalOutput out(caps, c.utf8, kGlyphs.table);
+        out.set_size(kScreenRows, kScreenCols);
+        ModelTerminal term(c.bce);
+        std::mt19937 random(7);
+        const auto pick = [&](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+        DisplayMemory d;
+        for (Cell& cell : d.cells)
+            cell = {' ', 0x07};
+        for (int round = 0; round < 400; ++round) {
+            // A rectangle, a line of text, or a few single cells change.
+            const int kind = pick(3);
+            const uint8_t attr = attrs[pick(sizeof attrs)];
+            if (kind == 0) {
+                const int top = pick(kScreenRows), left = pick(kScreenCols);
+                const int bottom = std::min(top + pick(8), kScreenRows - 1);
+                const int right = std::min(left + pick(40), kScreenCols - 1);
+                const uint8_t ch = chars[pick(sizeof chars)];
+                for (int r = top; r <= bottom; ++r)
+                    for (int col = left; col <= right; ++col)
+                        display_cell(d, r, col) = {ch, attr};
+            } else if (kind == 1) {
+                const int r = pick(kScreenRows), col = pick(kScreenCols);
+                for (int k = col; k < std::min(col + pick(20), kScreenCols); ++k)
+                    display_cell(d, r, k) = {chars[pick(sizeof chars)], attr};
+            } else {
+                for (int k = pick(4); k >= 0; --k)
+                    display_cell(d, pick(kScreenRows), pick(kScreenCols)) = {
+                        chars[pick(sizeof chars)], attrs[pick(sizeof attrs)]};
+            }
+            d.cursor_start = pick(3) == 0 ? kCursorHiddenBit : pick(2) ? 0 : 6;
+            d.cursor_end = 7;
+            d.cursor_row = static_cast<uint8_t>(pick(kScreenRows));
+            d.cursor_col = static_cast<uint8_t>(pick(kScreenCols));
+            if (pick(40) == 0)
+                out.set_size(kScreenRows, kScreenCols);
+
+            term.feed(drawn(out, d, c.mono));
+            ASSERT_EQ(term.errors, std::vector<std::string>{}) << "round " << round;
+            for (int i = 0; i < kScreenCells; ++i) {
+                const std::string why = mismatch(term.cell(i), out.look_of(d.cells[i], c.mono));
+                ASSERT_EQ(why, "")
+                    << "round " << round << ", cell " << i / kScreenCols << ',' << i % kScreenCols;
+            }
+            const bool hidden = d.cursor_start & kCursorHiddenBit;
+            ASSERT_EQ(term.cursor_visible(), !hidden) << "round " << round;
+            if (!hidden) {
+                ASSERT_FALSE(term.waiting_to_wrap()) << "round " << round;
+                ASSERT_EQ(term.row(), d.cursor_row) << "round " << round;
+                ASSERT_EQ(term.col(), d.cursor_col) << "round " << round;
+                ASSERT_EQ(term.cursor_style(), d.cursor_start == 0 ? 1 : 3) << "round " << round;
+            }
+            ASSERT_EQ(drawn(out, d, c.mono), "") << "round " << round << ": sent again";
+        }
+    }
+}
+
+}  // namespace
