@@ -183,7 +183,7 @@ TEST_F(ParvelinChild, AChildThatLeavesTheTerminalWreckedGetsTheMenuBackWhole) {
 // Fails until Parvelin switches insert mode off when it takes the terminal
 // back: the menu's cell updates are then inserted, pushing the rest of their
 // lines to the right.
-TEST_F(ParvelinChild, DISABLED_AChildThatLeavesInsertModeOnGetsTheMenuBackWhole) {
+TEST_F(ParvelinChild, AChildThatLeavesInsertModeOnGetsTheMenuBackWhole) {
     check_menu_after_wrecker("--insert-mode");
 }
 

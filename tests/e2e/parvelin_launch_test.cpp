@@ -93,10 +93,19 @@ TEST_F(ParvelinLaunch, FailureBoxThenEnterShowsItAgainAndEscLeaves) {
     EXPECT_EQ(s().cell(19, 9).attribute(), 0x4F);
     EXPECT_EQ(s().text(4, 30, 8), "Data dir") << "the box stands over the menu";
 
-    // Enter dismisses the box and starts the highlighted entry again.
+    // While the box waits, the menu's clock stands still.
+    const std::string frozen = s().text(0, 69, 8);
+    s().pump(Millis(2100));
+    EXPECT_EQ(s().text(0, 69, 8), frozen);
+    // Enter dismisses the box and starts the highlighted entry again: the
+    // menu is repainted with the time of now, and the box comes back.
     s().send(key::Enter);
-    ASSERT_TRUE(s().wait_until([&] { return s().text(14, 6, 4) != "  Th"; }, "the box dismissed"));
-    ASSERT_TRUE(s().wait_for_text(14, 6, "  The program failed to properly  "));
+    ASSERT_TRUE(s().wait_until(
+        [&] {
+            return s().text(0, 69, 8) != frozen &&
+                   s().text(14, 6, 34) == "  The program failed to properly  ";
+        },
+        "the menu repainted with the box back"));
     s().send(key::Esc);
     auto status = s().wait_exit();
     ASSERT_TRUE(status.has_value()) << "Esc at the box leaves the shell";
