@@ -21,6 +21,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/utf8.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -34,25 +36,6 @@ constexpr uint32_t kWideRightHalf = 0xFFFFFFFF;
 
 // How long output may keep arriving after the program has ended.
 constexpr Millis kDrainAfterExit{1000};
-
-// Appends one code point to out as UTF-8.
-void append_utf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Number of code points in UTF-8 text, which is the number of narrow cells it fills.
 int count_code_points(std::string_view s) {
