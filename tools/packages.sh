@@ -23,4 +23,4 @@ need_packages() {
 }
 
 BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libncurses-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev groff-base)
