@@ -134,13 +134,7 @@ TEST_F(KestravoAddProgramTest, Passes) {
         EXPECT_EQ(names(c.page), c.names);
         expect_old_entries_unchanged(c.page);
         EXPECT_EQ(k.list.page_count, list_before.page_count);
-        EXPECT_EQ(fm.files.writes, writes_before + c.writes);
-        if (c.writes > 0) {
-            EXPECT_EQ(file(), encode_menu_list(k.list));
-        } else {
-            EXPECT_TRUE(list_unchanged());
-            EXPECT_EQ(file(), file_before);
-        }
+        expect_saved(c.writes);
     }
 }
 

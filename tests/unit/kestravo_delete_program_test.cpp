@@ -91,13 +91,7 @@ TEST_F(KestravoDeleteProgramTest, Passes) {
         EXPECT_EQ(k.kit.windows.size(), 1u);
         EXPECT_TRUE(k.kit.escape_enabled);
         EXPECT_EQ(all_names(), c.after);
-        EXPECT_EQ(fm.files.writes, writes_before + c.writes);
-        if (c.writes > 0) {
-            EXPECT_EQ(file(), encode_menu_list(k.list));
-        } else {
-            EXPECT_TRUE(list_unchanged());
-            EXPECT_EQ(file(), file_before);
-        }
+        expect_saved(c.writes);
     }
 }
 

@@ -84,6 +84,17 @@ class KestravoDialogTest : public KestravoTest {
                            offsetof(MenuList, entries) + sizeof list_before.entries) == 0;
     }
     bool written() { return fm.files.writes != writes_before; }
+    // The file was written `writes` times, the last time with the whole list;
+    // or, with no write, the list and the file are exactly as they were.
+    void expect_saved(int writes) {
+        EXPECT_EQ(fm.files.writes, writes_before + writes);
+        if (writes > 0) {
+            EXPECT_EQ(file(), encode_menu_list(k.list));
+        } else {
+            EXPECT_TRUE(list_unchanged());
+            EXPECT_EQ(file(), file_before);
+        }
+    }
 
     struct CursorAt {
         int row, col;

@@ -83,19 +83,15 @@ TEST_F(KestravoModifyProgramTest, Passes) {
         const MenuEntry& e = k.list.entries[c.page][c.slot];
         EXPECT_EQ(name_of(e), c.entry_name);
         EXPECT_EQ(e.start_from, c.start_from);
-        EXPECT_EQ(fm.files.writes, writes_before + c.writes);
         EXPECT_EQ(k.list.page_count, 2);
         EXPECT_EQ(k.list.entry_count[0], 2);
         EXPECT_EQ(k.list.entry_count[1], 3);
+        expect_saved(c.writes);
         if (c.writes > 0) {
-            EXPECT_EQ(file(), encode_menu_list(k.list));
             // What was saved is the whole entry, blank-padded to full width.
             EXPECT_EQ(std::string(e.name), padded(c.entry_name, 20));
             EXPECT_EQ(std::string(e.program_path), padded("C:\\X.EXE", 80));
             EXPECT_EQ(std::string(e.command_tail), std::string(80, ' '));
-        } else {
-            EXPECT_TRUE(list_unchanged());
-            EXPECT_EQ(file(), file_before);
         }
     }
 }
