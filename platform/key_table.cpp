@@ -298,3 +298,7 @@ DecodeResult decode_key(std::string_view input, bool more_may_come) {
         return look_up(input, 1);
     return decode_utf8(input, more_may_come);
 }
+
+DecodeResult KeyTable::decode(std::string_view input, bool more_may_come) const {
+    return decode_key(input, more_may_come);
+}

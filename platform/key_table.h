@@ -42,3 +42,15 @@ struct DecodeResult {
 // a UTF-8 character gives its code page 437 byte with scan code 0, or is
 // dropped when the code page lacks it. Empty input is Partial.
 DecodeResult decode_key(std::string_view input, bool more_may_come);
+
+// The key table of one terminal: the built-in bindings, with what the running
+// terminal adds to them at start (its erase character, its terminfo key
+// strings). The terminal's reader decodes through it.
+class KeyTable {
+  public:
+    // The built-in table alone.
+    KeyTable() = default;
+    // Decodes the key at the start of input, as decode_key does, with this
+    // table's bindings.
+    DecodeResult decode(std::string_view input, bool more_may_come) const;
+};

@@ -24,6 +24,7 @@
 #include "platform/cp437.h"
 #include "platform/key_table.h"
 #include "platform/termination.h"
+#include "platform/terminfo_keys.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ void Terminal::start() {
         modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP);
         tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
     }
+    key_table_ = terminal_key_table(static_cast<uint8_t>(modes.c_cc[VERASE]));
     def_prog_mode();
 
     // ncurses is used for the terminal's description and the tty modes only.
@@ -361,7 +363,7 @@ void Terminal::read_available() {
 std::size_t Terminal::decode(bool final) {
     std::size_t used = 0;
     while (used < pending_.size()) {
-        const DecodeResult r = decode_key(std::string_view(pending_).substr(used), !final);
+        const DecodeResult r = key_table_.decode(std::string_view(pending_).substr(used), !final);
         if (r.status == DecodeStatus::Partial)
             break;
         if (r.status == DecodeStatus::Complete)

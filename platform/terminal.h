@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/display_memory.h"
+#include "platform/key_table.h"
 #include "platform/terminal_handover.h"
 #include "platform/terminal_output.h"
 
@@ -91,6 +92,9 @@ class Terminal : public Console, public TerminalHandover {
 
     // What goes to the terminal, and what it shows; made at start.
     std::optional<TerminalOutput> output_;
+
+    // The key strings of this terminal; made at start.
+    KeyTable key_table_;
 
     // Input bytes not yet decoded, the time the partial key in them began,
     // and the decoded keys.
