@@ -304,8 +304,8 @@ WriteResult HostFileStore::replace_file(const std::string& path,
     // else under a temporary name from the start.
     std::string temp;
     int fd = -1;
-    if (access("/proc/self/fd", X_OK) == 0) {
-        fd = open_unnamed_file(dir);
+    if (unnamed_files_ && access("/proc/self/fd", X_OK) == 0) {
+        fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return write_failure(WriteStatus::CannotCreate, errno);
     }
@@ -346,8 +346,4 @@ LockResult HostFileStore::lock_file(const std::string& path) {
 
 ssize_t HostFileStore::write_bytes(int fd, const uint8_t* data, size_t size) {
     return write(fd, data, size);
-}
-
-int HostFileStore::open_unnamed_file(const std::string& dir) {
-    return open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }

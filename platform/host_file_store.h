@@ -44,9 +44,9 @@ class HostFileStore : public FileStore {
     // Writes some of the bytes to the descriptor, as write(2) does; tests
     // override it to make a write fail or stop short.
     virtual ssize_t write_bytes(int fd, const uint8_t* data, size_t size);
-    // Opens an unnamed file in the directory, as open(2) with O_TMPFILE does;
-    // tests override it to take the way of file systems without them.
-    virtual int open_unnamed_file(const std::string& dir);
+    // False takes the way of file systems without unnamed files (O_TMPFILE);
+    // tests set it to try that way here.
+    bool unnamed_files_ = true;
 
   private:
     FileLock lock_;

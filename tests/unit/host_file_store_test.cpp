@@ -83,7 +83,9 @@ std::string acl_with_reader(uint32_t reader) {
 // unnamed files switched off, as on a file system without them.
 class SteeredStore : public HostFileStore {
   public:
-    explicit SteeredStore(bool unnamed, long limit = LONG_MAX) : unnamed_(unnamed), limit_(limit) {}
+    explicit SteeredStore(bool unnamed, long limit = LONG_MAX) : limit_(limit) {
+        unnamed_files_ = unnamed;
+    }
     // Called once the given number of bytes is written (-1: never).
     long stop_after = -1;
     std::function<void()> on_stop;
@@ -105,15 +107,8 @@ class SteeredStore : public HostFileStore {
             on_stop();
         return done;
     }
-    int open_unnamed_file(const std::string& dir) override {
-        if (unnamed_)
-            return HostFileStore::open_unnamed_file(dir);
-        errno = EOPNOTSUPP;
-        return -1;
-    }
 
   private:
-    bool unnamed_;
     long limit_;
     long written_ = 0;
 };

@@ -37,15 +37,10 @@ class FaultyStore : public HostFileStore {
     size_t chunk = SIZE_MAX;  // at most this many bytes a call
     int interruptions = 0;    // calls that fail with EINTR before any byte is written
 
-    bool unnamed = true;  // false: as on a file system without unnamed files
+    // False: as on a file system without unnamed files.
+    void use_unnamed_files(bool on) { unnamed_files_ = on; }
 
   protected:
-    int open_unnamed_file(const std::string& dir) override {
-        if (unnamed)
-            return HostFileStore::open_unnamed_file(dir);
-        errno = EOPNOTSUPP;
-        return -1;
-    }
     ssize_t write_bytes(int fd, const uint8_t* data, size_t size) override {
         if (interruptions > 0) {
             --interruptions;
@@ -148,7 +143,7 @@ class SaveFaults : public ::testing::TestWithParam<bool> {
 
     void SetUp() override {
         init_video(video, fm.machine.display);
-        store.unnamed = GetParam();
+        store.use_unnamed_files(GetParam());
         fm.machine.files = &store;
         use_path(tree.at("config/MENULIST.DAT"));
     }
@@ -227,7 +222,7 @@ TEST_P(SaveFaults, ASaveWhoseWritesFailKeepsTheOldFileAndSaysSo) {
         for (size_t cut : cuts) {
             SCOPED_TRACE("errno " + std::to_string(fault) + " after byte " + std::to_string(cut));
             FaultyStore failing;
-            failing.unnamed = GetParam();
+            failing.use_unnamed_files(GetParam());
             failing.limit = cut;
             failing.fault_errno = fault;
             failing.chunk =
@@ -264,7 +259,7 @@ TEST_P(SaveFaults, InterruptedAndPartialWritesStillSaveTheWholeFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FaultyStore slow;
-        slow.unnamed = GetParam();
+        slow.use_unnamed_files(GetParam());
         slow.chunk = c.chunk;
         slow.interruptions = c.interruptions;
         fm.machine.files = &slow;
