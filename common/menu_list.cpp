@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/cp437.h"
 
 namespace {
 
@@ -133,44 +137,106 @@ std::vector<uint8_t> encode_menu_list(const MenuList& list) {
 
 namespace {
 
+// The text as screen bytes: each UTF-8 character that code page 437 holds
+// becomes its byte; control characters and anything else become '?'.
+std::string screen_bytes_of(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80             ? 1
+                              : (lead & 0xE0) == 0xC0 ? 2
+                              : (lead & 0xF0) == 0xE0 ? 3
+                              : (lead & 0xF8) == 0xF0 ? 4
+                                                      : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        const std::optional<uint8_t> byte = whole ? cp437::from_unicode(c) : std::nullopt;
+        out.push_back(byte && *byte >= 0x20 && *byte != 0x7F ? static_cast<char>(*byte) : '?');
+        i += whole ? length : 1;
+    }
+    return out;
+}
+
+// "PATH: REASON" centred on the row; a line too long for the screen keeps
+// its end, where the file's name and the reason are.
+void put_path_and_reason(VideoState& video, int row, const std::string& path,
+                         const std::string& reason) {
+    std::string line = screen_bytes_of(path) + ": " + screen_bytes_of(reason);
+    if (line.size() > static_cast<size_t>(kScreenCols))
+        line = "..." + line.substr(line.size() - (kScreenCols - 3));
+    put_text(video, row, (kScreenCols - static_cast<int>(line.size())) / 2, line.c_str(), 0x07);
+}
+
+// The file is there but cannot be read: ends the program before anything
+// could be written over it. The maintenance program waits for a key first,
+// so the shell's next screen does not hide the message.
+void end_with_read_error(Machine& machine, VideoState& video, const std::string& reason,
+                         LoadMode mode) {
+    clear_console(video);
+    put_text(video, 12, 33, "File read error.", 0x07);
+    put_path_and_reason(video, 13, machine.menu_list_path, reason);
+    if (mode == LoadMode::Maintenance) {
+        put_text(video, 14, 32, "Press any key to continue.", 0x07);
+        discard_typed_ahead(*machine.console);
+        read_key(*machine.console);
+    }
+    machine.process->exit_program(1);
+}
+
+// The key that the missing-file message waits for: taken here and thrown
+// away, so that neither the maintenance program nor the menu after it acts
+// on it.
+KeyCode take_missing_file_key(Console& console) {
+    discard_typed_ahead(console);
+    while (!key_waiting(console)) {
+    }
+    return read_key(console);
+}
+
 // The shell cannot run without its file: it says so and sends the user to
 // the maintenance program, over and over until the file opens.
 void show_missing_file(Machine& machine, VideoState& video) {
     clear_console(video);
     put_text(video, 12, 32, "Cannot open MENULIST.DAT.", 0x07);
     put_text(video, 13, 32, "Press any key to continue.", 0x07);
-    discard_typed_ahead(*machine.console);
-    // The key is left waiting for the maintenance program.
-    while (!key_waiting(*machine.console)) {
-    }
+    take_missing_file_key(*machine.console);
     machine.dos->run_child(machine.kestravo_path.c_str(), {machine.kestravo_path});
 }
 
 }  // namespace
 
-LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode) {
+ReadResult read_menu_list_file(Machine& machine, MenuList& list) {
     std::vector<uint8_t> bytes;
+    ReadResult result =
+        machine.files->read_file(machine.menu_list_path, kMaxMenuListFileBytes + 1, bytes);
+    if (result.status == ReadStatus::Ok)
+        decode_menu_list(bytes.data(), bytes.size(), list);
+    return result;
+}
+
+WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
+    return machine.files->replace_file(machine.menu_list_path, encode_menu_list(list));
+}
+
+LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode) {
     for (;;) {
-        ReadStatus status = machine.files->read_file(machine.menu_list_path, bytes);
-        if (status == ReadStatus::CannotOpen) {
-            if (mode == LoadMode::Maintenance) {
-                std::memset(&list, 0, sizeof list);
-                list.colours = kDefaultColours;
-                return LoadResult::Missing;
-            }
+        const ReadResult result = read_menu_list_file(machine, list);
+        if (result.status == ReadStatus::Missing && mode == LoadMode::Shell) {
             show_missing_file(machine, video);
             continue;
         }
-        if (status == ReadStatus::ReadError) {
-            if (mode == LoadMode::Shell) {
-                clear_console(video);
-                put_text(video, 12, 33, "File read error.", 0x07);
-                machine.process->exit_program(1);
-            }
-            // The maintenance program goes on with what could be read.
-            machine.process->write_stdout("\nFile read error\n\n");
+        if (result.status == ReadStatus::Missing) {
+            std::memset(&list, 0, sizeof list);
+            list.colours = kDefaultColours;
+            return LoadResult::Missing;
         }
-        decode_menu_list(bytes.data(), bytes.size(), list);
+        if (result.status == ReadStatus::ReadError)
+            end_with_read_error(machine, video, result.reason, mode);
         return LoadResult::Loaded;
     }
 }
@@ -190,7 +256,7 @@ void show_save_failure(Machine& machine, VideoState& video, int column, const ch
 }  // namespace
 
 void save_menu_list(Machine& machine, VideoState& video, const MenuList& list) {
-    switch (machine.files->replace_file(machine.menu_list_path, encode_menu_list(list))) {
+    switch (write_menu_list_file(machine, list).status) {
         case WriteStatus::Ok:
             break;
         case WriteStatus::CannotCreate:

@@ -40,6 +40,11 @@ struct ColourWords {
 };
 static_assert(sizeof(ColourWords) == 14);
 
+// The largest menu list file: the colours, the page count and three pages
+// of five entries.
+inline constexpr size_t kMaxMenuListFileBytes = 16 + kMaxPages * (2 + kMaxEntries * 265);
+static_assert(kMaxMenuListFileBytes == 3997);
+
 // Colours taken when the file is missing.
 inline constexpr ColourWords kDefaultColours{0, 7, 15, 0, 15, 15, 15};
 
@@ -67,10 +72,20 @@ void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list);
 // The file's bytes for the list.
 std::vector<uint8_t> encode_menu_list(const MenuList& list);
 
-// Fills the list from the menu list file. Shell mode loops through the
-// missing-file message and the maintenance program until the file opens,
-// and ends the program on a read error; Maintenance mode takes the default
-// colours and no pages when the file is missing.
+// Reads the menu list file into the list without showing anything: no more
+// of it than the largest list and one byte (the rest is never read), the
+// list decoded when the read is Ok and left as it was otherwise.
+ReadResult read_menu_list_file(Machine& machine, MenuList& list);
+// Replaces the menu list file with the list without showing anything; a
+// failure leaves the old file whole.
+WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
+
+// Fills the list from the menu list file. Only a file that does not exist is
+// missing: Shell mode then loops through the missing-file message and the
+// maintenance program until the file opens, Maintenance mode takes the
+// default colours and no pages. Any other failure ends the program with
+// "File read error.", the path and the reason; in Maintenance mode that
+// message waits for a key. Nothing is ever written over such a file.
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode);
 // Replaces the menu list file with the list; a failure leaves the old file
 // whole and is shown on the screen until a key is pressed.

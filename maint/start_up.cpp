@@ -1,4 +1,5 @@
-// Start-up and ending of Kestravo.
+// Start-up and ending of Kestravo: the editing lock, the load, the screen
+// set-up, the main menu and the end.
 #include "maint/start_up.h"
 
 #include "maint/kit/menu.h"
@@ -10,12 +11,28 @@ namespace {
 constexpr KeyCode kKeyP = 0x1950;
 constexpr KeyCode kKeyA = 0x1E41;
 
+// Another Kestravo (or an import) is changing the same file: says so, waits
+// for a key and ends the program without writing, so neither loses the
+// other's changes.
+void end_as_file_in_use(Kestravo& k) {
+    clear_console(k.video);
+    put_text(k.video, 12, 20, "MENULIST.DAT is being changed elsewhere.", 0x07);
+    put_text(k.video, 13, 32, "Press any key to continue.", 0x07);
+    wait_key(k.kit);
+    k.machine.process->exit_program(1);
+}
+
 }  // namespace
 
 void run_kestravo(Kestravo& k) {
     // The video state is filled first so the loader could write to the
     // screen; filling it shows nothing.
     init_video(k.video, k.machine.display);
+    // The lock comes before the load, so the list read is the one this
+    // program changes. A lock that cannot be made at all (a folder the user
+    // may not write) blocks no one: such a user cannot save there either.
+    if (k.machine.files->lock_file(k.machine.menu_list_path).status == LockStatus::Busy)
+        end_as_file_in_use(k);
     if (load_menu_list(k.machine, k.video, k.list, LoadMode::Maintenance) == LoadResult::Missing) {
         // Without a file the main menu runs "add menu Page" and answers
         // Append by itself, so the user lands in the first entry form.

@@ -1,5 +1,5 @@
-// Kestravo's run from start to end: loading the list, the screen set-up,
-// the main menu, and the ending with status 1.
+// Kestravo's run from start to end: the editing lock, loading the list, the
+// screen set-up, the main menu, and the ending with status 1.
 #pragma once
 
 #include "maint/kestravo.h"

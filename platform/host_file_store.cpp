@@ -1,15 +1,27 @@
-// Whole files on the host file system, replaced atomically.
+// Whole files on the host file system: bounded reads that never block,
+// atomic replacement that keeps what the old file was, and the editing lock.
 #include "platform/host_file_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/host_paths.h"
 
 namespace {
+
+// The extended attribute that holds a file's access ACL.
+constexpr char kAclAttribute[] = "system.posix_acl_access";
+// Tries at a free random name before giving up.
+constexpr int kNameTries = 100;
 
 // The directory part of the path ("." when it has none).
 std::string directory_of(const std::string& path) {
@@ -25,13 +37,19 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a symbolic link at path points to, or path itself.
-std::string link_target(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+// A read that failed for the reason errno names.
+ReadResult read_failure(int error) {
+    return {ReadStatus::ReadError, std::strerror(error)};
+}
+
+// A replacement that failed for the reason errno names.
+WriteResult write_failure(WriteStatus status, int error) {
+    return {status, std::strerror(error)};
+}
+
+// The reason given for a path that is no regular file.
+std::string not_regular_reason(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
 }
 
 // Permission bits for a file created new: 0644 less the process's umask.
@@ -39,6 +57,161 @@ mode_t new_file_mode() {
     mode_t mask = umask(0);
     umask(mask);
     return 0644 & ~mask;
+}
+
+// Six random letters and digits for a temporary name (getrandom(2), with
+// the clock and the process id when it has nothing to give).
+std::string random_suffix() {
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kTemporarySuffixLength];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        unsigned long mix = static_cast<unsigned long>(ts.tv_nsec) ^
+                            (static_cast<unsigned long>(getpid()) << 20) ^
+                            static_cast<unsigned long>(ts.tv_sec);
+        for (unsigned char& b : bytes) {
+            mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+            b = static_cast<unsigned char>(mix >> 33);
+        }
+    }
+    std::string suffix;
+    for (unsigned char b : bytes)
+        suffix.push_back(kAlphabet[b % (sizeof kAlphabet - 1)]);
+    return suffix;
+}
+
+// True when the name is the prefix's name followed by a random suffix.
+bool is_temporary_name(const std::string& name, const std::string& prefix_name) {
+    if (name.size() != prefix_name.size() + kTemporarySuffixLength ||
+        name.compare(0, prefix_name.size(), prefix_name) != 0)
+        return false;
+    for (size_t i = prefix_name.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Takes the lock of a new file that guards its temporary name while it is
+// written: a later save removes the name only when no living save holds it.
+void guard_new_file(int fd) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EINTR) {
+    }
+}
+
+// Removes the temporary files that interrupted saves of the file left in the
+// directory: regular files under the file's own temporary names whose lock
+// no living save holds. Nothing else is touched.
+void remove_leftovers(const std::string& dir, const std::string& prefix) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    const std::string prefix_name = name_of(prefix);
+    const int dir_fd = dirfd(d);
+    while (const dirent* entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        if (!is_temporary_name(name, prefix_name))
+            continue;
+        const int fd =
+            openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held;
+        struct stat named;
+        // Still the same file under the name once its lock is ours.
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dir_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            unlinkat(dir_fd, name.c_str(), 0);
+        close(fd);
+    }
+    closedir(d);
+}
+
+// Gives the new file the old one's owner and group (where the user may: a
+// user who may not give the owner keeps at least a group he is in), its
+// extended attributes and its permission bits, in that order, since a change
+// of owner clears the set-id bits. 0, or the errno of a failure that would
+// leave the new file other than the old: its ACL or its bits.
+int copy_attributes(const struct stat& old, const std::string& target, int fd) {
+    if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Neither may be given: the new file stays the user's own.
+    }
+
+    ssize_t size = llistxattr(target.c_str(), nullptr, 0);
+    std::string names;
+    while (size > 0) {
+        names.resize(static_cast<size_t>(size));
+        size = llistxattr(target.c_str(), names.data(), names.size());
+        if (size >= 0 || errno != ERANGE)
+            break;
+        size = llistxattr(target.c_str(), nullptr, 0);
+    }
+    if (size < 0 && errno != ENOTSUP)
+        return errno;
+    names.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        const char* name = names.c_str() + at;
+        const bool acl = std::strcmp(name, kAclAttribute) == 0;
+        std::string value;
+        ssize_t length = lgetxattr(target.c_str(), name, nullptr, 0);
+        while (length > 0) {
+            value.resize(static_cast<size_t>(length));
+            length = lgetxattr(target.c_str(), name, value.data(), value.size());
+            if (length >= 0 || errno != ERANGE)
+                break;
+            length = lgetxattr(target.c_str(), name, nullptr, 0);
+        }
+        if (length < 0) {
+            if (acl && errno != ENODATA)
+                return errno;
+            continue;
+        }
+        // Attributes that the user may not set (security labels, which the
+        // system gives the new file itself) are left; the ACL must come along.
+        if (fsetxattr(fd, name, value.data(), static_cast<size_t>(length), 0) != 0 && acl)
+            return errno;
+    }
+    return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// Writes all the bytes through the store's write; 0 or the errno of the
+// failure (EIO for a write that took nothing).
+template <typename WriteFn>
+int write_all(const std::vector<uint8_t>& bytes, WriteFn write_some) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write_some(bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Gives the complete unnamed file a temporary name (linkat through
+// /proc/self/fd); 0 or the errno of the failure.
+int name_unnamed_file(int fd, const std::string& prefix, std::string& name) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    for (int tries = 0; tries < kNameTries; ++tries) {
+        name = prefix + random_suffix();
+        if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    name.clear();
+    return error;
 }
 
 // Flushes the directory, so the rename survives a crash. A file system that
@@ -55,68 +228,120 @@ void sync_directory(const std::string& dir) {
 
 bool host_file_store_make_directories(const std::string& dir) {
     struct stat st;
-    if (stat(dir.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
     std::string parent = directory_of(dir);
     if (parent != dir && !host_file_store_make_directories(parent))
         return false;
     return mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-ReadStatus HostFileStore::read_file(const std::string& path, std::vector<uint8_t>& out) {
+ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,
+                                    std::vector<uint8_t>& out) {
     out.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ReadStatus::CannotOpen;
-    ReadStatus status = ReadStatus::Ok;
-    uint8_t buffer[65536];
-    while (true) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
+    // O_NONBLOCK: opening a FIFO or a device must not wait before fstat
+    // tells what it is.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return {ReadStatus::Missing, std::strerror(ENOENT)};
+        return read_failure(errno);
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        return read_failure(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return {ReadStatus::ReadError, not_regular_reason(st)};
+    }
+    ReadResult result;
+    out.resize(max_bytes);
+    size_t done = 0;
+    while (done < max_bytes) {
+        ssize_t got = read(fd, out.data() + done, max_bytes - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            status = ReadStatus::ReadError;
+            result = read_failure(errno);
         if (got <= 0)
             break;
-        out.insert(out.end(), buffer, buffer + got);
+        done += static_cast<size_t>(got);
     }
+    out.resize(done);
     close(fd);
-    return status;
+    return result;
 }
 
-WriteStatus HostFileStore::replace_file(const std::string& path,
+WriteResult HostFileStore::replace_file(const std::string& path,
                                         const std::vector<uint8_t>& bytes) {
-    std::string target = link_target(path);
-    std::string dir = directory_of(target);
+    const std::string target = host_paths_resolved_file(path);
+    if (target.empty())
+        return write_failure(WriteStatus::CannotCreate, ELOOP);
+    const std::string dir = directory_of(target);
     if (!host_file_store_make_directories(dir))
-        return WriteStatus::CannotCreate;
+        return write_failure(WriteStatus::CannotCreate, errno);
     struct stat old;
-    mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : new_file_mode();
+    const bool replacing = stat(target.c_str(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
+        return {WriteStatus::WriteFailed, not_regular_reason(old)};
+    // The rename would never ask the old file: the user must be one who may
+    // write it (the kernel's own check, ACLs included).
+    if (replacing && S_ISREG(old.st_mode) &&
+        faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return write_failure(WriteStatus::CannotCreate, errno);
 
-    std::string temp = dir + "/." + name_of(target) + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    const std::string prefix = host_paths_temporary_prefix(target);
+    remove_leftovers(dir, prefix);
+
+    // The new file: unnamed until it is complete where the file system can,
+    // else under a temporary name from the start.
+    std::string temp;
+    int fd = -1;
+    if (unnamed_files_ && access("/proc/self/fd", X_OK) == 0) {
+        fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return write_failure(WriteStatus::CannotCreate, errno);
+    }
+    for (int tries = 0; fd < 0 && tries < kNameTries; ++tries) {
+        temp = prefix + random_suffix();
+        fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
-        return WriteStatus::CannotCreate;
-    bool ok = fchmod(fd, mode) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write_bytes(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        if (n > 0)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+        return write_failure(WriteStatus::CannotCreate, errno);
+    guard_new_file(fd);
+
+    int error = replacing && S_ISREG(old.st_mode) ? copy_attributes(old, target, fd)
+                                                  : (fchmod(fd, new_file_mode()) == 0 ? 0 : errno);
+    if (error == 0)
+        error = write_all(
+            bytes, [&](const uint8_t* data, size_t size) { return write_bytes(fd, data, size); });
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error == 0 && temp.empty())
+        error = name_unnamed_file(fd, prefix, temp);
+    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0 && !temp.empty())
         unlink(temp.c_str());
-        return WriteStatus::WriteFailed;
-    }
+    // Closed only now: its lock kept the temporary name safe until the rename.
+    close(fd);
+    if (error != 0)
+        return write_failure(WriteStatus::WriteFailed, error);
     sync_directory(dir);
-    return WriteStatus::Ok;
+    return {};
+}
+
+LockResult HostFileStore::lock_file(const std::string& path) {
+    return lock_.take(path);
 }
 
 ssize_t HostFileStore::write_bytes(int fd, const uint8_t* data, size_t size) {

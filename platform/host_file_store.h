@@ -1,32 +1,53 @@
-// Whole files on the host file system, replaced atomically.
+// Whole files on the host file system, replaced atomically, with the
+// editing lock of the file the program edits.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 
+#include "platform/file_lock.h"
 #include "platform/file_store.h"
 
 // Creates the directory and any missing parents (as mkdir -p); true when it
-// exists afterwards.
+// exists afterwards (else errno tells why).
 bool host_file_store_make_directories(const std::string& dir);
 
 class HostFileStore : public FileStore {
   public:
-    // CannotOpen when the file cannot be opened; ReadError on a read error,
-    // with the bytes read before it in out.
-    ReadStatus read_file(const std::string& path, std::vector<uint8_t>& out) override;
-    // Writes a new file beside the old one, with the old one's permission
-    // bits (a new file gets 0644 less the umask), flushes it to disk, renames
-    // it over the old one and flushes the directory. Creates a missing
-    // directory. CannotCreate when the new file cannot be created,
-    // WriteFailed when writing, flushing or renaming fails; on any failure
-    // the new file is removed and the old one stays whole. A symbolic link
-    // at path is kept: the file it points to is replaced.
-    WriteStatus replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
+    // Missing only when there is no such file (ENOENT; a dangling symbolic
+    // link counts as missing, a file where a directory should be does not).
+    // A path that is no regular file (directory, FIFO, device) is a
+    // ReadError found without waiting: it is opened without blocking and
+    // never read.
+    ReadResult read_file(const std::string& path, size_t max_bytes,
+                         std::vector<uint8_t>& out) override;
+    // Replaces the file that symbolic links at path lead to (made when the
+    // link dangles). CannotCreate when the user may not write the old file
+    // (effective ids, as the kernel checks them) or the new one cannot be
+    // made. The new file is an unnamed file in the target's directory
+    // (O_TMPFILE) where the file system has them, else a file with a short
+    // temporary name; it gets the old file's owner and group (as far as the
+    // user may give them), its extended attributes (its ACL among them) and
+    // its permission bits, or 0644 less the umask for a new file; it is
+    // written, flushed, named when complete and renamed over the old one,
+    // and the directory is flushed. A file with other hard links is replaced
+    // all the same: the links keep the old contents. WriteFailed when any of
+    // that fails; the new file is then removed and the old one stays whole.
+    // Temporary names that an interrupted save of the same file left behind
+    // are removed first.
+    WriteResult replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
+    // Takes the lock with a FileLock the store keeps until it ends.
+    LockResult lock_file(const std::string& path) override;
 
   protected:
     // Writes some of the bytes to the descriptor, as write(2) does; tests
     // override it to make a write fail or stop short.
     virtual ssize_t write_bytes(int fd, const uint8_t* data, size_t size);
+    // False takes the way of file systems without unnamed files (O_TMPFILE);
+    // tests set it to try that way here.
+    bool unnamed_files_ = true;
+
+  private:
+    FileLock lock_;
 };

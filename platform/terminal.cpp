@@ -114,12 +114,24 @@ TerminalCaps terminal_caps() {
 
 }  // namespace
 
-Terminal::Terminal(DisplayMemory& display) : display_(display) {}
+Terminal::Terminal(DisplayMemory& display) : display_(display) {
+    // A program that ends before it ever showed the display (a message at
+    // start-up) still leaves what it drew on the terminal.
+    set_restore_hook(
+        [](void* self) {
+            auto* t = static_cast<Terminal*>(self);
+            const Cell* cells = t->display_.cells;
+            if (!t->started_ &&
+                std::any_of(cells, cells + kScreenCells, [](Cell c) { return c != Cell{}; }))
+                t->present();
+            t->restore();
+        },
+        this);
+}
 
 Terminal::~Terminal() {
     restore();
-    if (started_)
-        set_restore_hook(nullptr, nullptr);
+    set_restore_hook(nullptr, nullptr);
 }
 
 bool Terminal::detect_monochrome() {

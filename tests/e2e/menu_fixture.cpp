@@ -2,6 +2,8 @@
 #include "tests/e2e/menu_fixture.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +81,43 @@ PtyOptions TempHome::options_for(const std::string& program) const {
 std::vector<uint8_t> TempHome::read_menu() const {
     std::ifstream in(menu_list(), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+namespace {
+
+// True when users other than the owner may run the program: it and every
+// directory on its way carry the others' execute bit.
+bool others_may_run(const std::string& program) {
+    for (std::filesystem::path p = program; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        struct stat st;
+        if (stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<PtyOptions> unprivileged_options(const TempHome& home, const std::string& program,
+                                               std::string& why_not) {
+    PtyOptions o = home.options_for(program);
+    if (geteuid() != 0)
+        return o;
+    if (access("/usr/bin/setpriv", X_OK) != 0) {
+        why_not = "setpriv (util-linux) is missing: cannot run as an unprivileged user";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path(), ec))
+        lchown(entry.path().c_str(), kUnprivilegedId, kUnprivilegedId);
+    if (chown(home.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0 ||
+        !others_may_run(program)) {
+        why_not = "the home or the program cannot be given to the unprivileged user";
+        return std::nullopt;
+    }
+    const std::string id = std::to_string(kUnprivilegedId);
+    o.argv = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", program};
+    return o;
 }
 
 }  // namespace e2e

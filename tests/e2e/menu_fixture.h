@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,17 @@ class TempHome {
   private:
     std::string path_;
 };
+
+// The user and group that permission cases run the programs as when the
+// tests run as root.
+inline constexpr int kUnprivilegedId = 65534;
+
+// The options for the program that run it as a user without privileges, so
+// that the kernel's permission checks apply: as kUnprivilegedId through
+// setpriv (no supplementary groups), the home and everything in it given to
+// that user, when the tests run as root; as they are otherwise. Empty, with
+// the reason in why_not, when that cannot be done.
+std::optional<PtyOptions> unprivileged_options(const TempHome& home, const std::string& program,
+                                               std::string& why_not);
 
 }  // namespace e2e

@@ -92,22 +92,34 @@ int FakeDos::run_child(const char* path, const std::vector<std::string>& args) {
     return run_result;
 }
 
-ReadStatus FakeFileStore::read_file(const std::string& path, std::vector<uint8_t>& out) {
+ReadResult FakeFileStore::read_file(const std::string& path, size_t max_bytes,
+                                    std::vector<uint8_t>& out) {
     out.clear();
+    read_limits.push_back(max_bytes);
     auto it = files.find(path);
     if (it == files.end())
-        return ReadStatus::CannotOpen;
-    out = it->second;
-    return read_status_override;
+        return {ReadStatus::Missing, "No such file or directory"};
+    out.assign(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                            max_bytes, it->second.size())));
+    if (read_status_override != ReadStatus::Ok)
+        return {read_status_override, read_reason};
+    return {};
 }
 
-WriteStatus FakeFileStore::replace_file(const std::string& path,
+WriteResult FakeFileStore::replace_file(const std::string& path,
                                         const std::vector<uint8_t>& bytes) {
     if (write_status_override != WriteStatus::Ok)
-        return write_status_override;
+        return {write_status_override, "Permission denied"};
     ++writes;
     files[path] = bytes;
-    return WriteStatus::Ok;
+    return {};
+}
+
+LockResult FakeFileStore::lock_file(const std::string& path) {
+    locks.push_back(path);
+    if (on_lock)
+        on_lock();
+    return {lock_status, lock_status == LockStatus::Unavailable ? "Read-only file system" : ""};
 }
 
 FakeMachine::FakeMachine() {

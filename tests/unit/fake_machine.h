@@ -91,15 +91,23 @@ class FakePrinter : public Printer {
     void end_job() override { ++jobs; }
 };
 
-// Files in memory; a path can be made to fail.
+// Files in memory; a path can be made to fail, and the lock to be held
+// elsewhere.
 class FakeFileStore : public FileStore {
   public:
     std::map<std::string, std::vector<uint8_t>> files;
     ReadStatus read_status_override = ReadStatus::Ok;  // used when not Ok
+    std::string read_reason = "Input/output error";    // the reason of a failing read
     WriteStatus write_status_override = WriteStatus::Ok;
     int writes = 0;
-    ReadStatus read_file(const std::string& path, std::vector<uint8_t>& out) override;
-    WriteStatus replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
+    std::vector<size_t> read_limits;            // max_bytes of every read
+    LockStatus lock_status = LockStatus::Held;  // what lock_file gives
+    std::vector<std::string> locks;             // paths lock_file was asked for
+    std::function<void()> on_lock;              // called as the lock is taken
+    ReadResult read_file(const std::string& path, size_t max_bytes,
+                         std::vector<uint8_t>& out) override;
+    WriteResult replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
+    LockResult lock_file(const std::string& path) override;
 };
 
 class FakeProcess : public Process {

@@ -1,14 +1,29 @@
-// Whole-file reads and atomic replacement on the real file system, with
-// writes made to fail through the store's write seam.
+// Whole-file reads and atomic replacement on the real file system: what
+// counts as missing, reads that never block or run long, the old file's
+// owner, attributes and links kept, read-only files refused, short temporary
+// names cleaned up after an interrupted save, and the editing lock. Writes
+// are made to fail through the store's write seam; each replacement case
+// runs both ways a new file is made (unnamed, and under a temporary name).
 #include "platform/host_file_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
+#include "platform/file_lock.h"
+#include "platform/host_paths.h"
 #include "tests/unit/temp_tree.h"
+#include "tests/unit/unprivileged.h"
 
 namespace {
 
@@ -32,11 +47,48 @@ std::vector<uint8_t> bytes_of(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-// Writes at most `limit` bytes in all, then fails as a full disk does; a
-// limit of -1 gives short writes of zero bytes from the start.
-class FailingStore : public HostFileStore {
+// Every extended attribute of the file with its value.
+std::map<std::string, std::string> attributes_of(const std::string& path) {
+    std::map<std::string, std::string> found;
+    char names[4096];
+    const ssize_t size = llistxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t length = lgetxattr(path.c_str(), names + at, value, sizeof value);
+        found[names + at] = std::string(value, static_cast<size_t>(std::max<ssize_t>(length, 0)));
+    }
+    return found;
+}
+
+// An access ACL as the kernel stores it in system.posix_acl_access: the
+// owner rw, user `reader` r, the group r, mask r, others nothing.
+std::string acl_with_reader(uint32_t reader) {
+    struct Entry {
+        uint16_t tag;
+        uint16_t perm;
+        uint32_t id;
+    };
+    const uint32_t none = 0xFFFFFFFF;
+    const Entry entries[] = {
+        {0x01, 6, none}, {0x02, 4, reader}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+    std::string bytes(4, '\0');
+    bytes[0] = 2;  // the format's version
+    for (const Entry& e : entries)
+        bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return bytes;
+}
+
+// The host store with its two seams steered: writes that stop after `limit`
+// bytes (as a full disk; -1 gives writes of zero bytes from the start), and
+// unnamed files switched off, as on a file system without them.
+class SteeredStore : public HostFileStore {
   public:
-    explicit FailingStore(long limit) : limit_(limit) {}
+    explicit SteeredStore(bool unnamed, long limit = LONG_MAX) : limit_(limit) {
+        unnamed_files_ = unnamed;
+    }
+    // Called once the given number of bytes is written (-1: never).
+    long stop_after = -1;
+    std::function<void()> on_stop;
 
   protected:
     ssize_t write_bytes(int fd, const uint8_t* data, size_t size) override {
@@ -47,8 +99,13 @@ class FailingStore : public HostFileStore {
             return -1;
         }
         size_t n = std::min(size, static_cast<size_t>(limit_ - written_));
-        written_ += static_cast<long>(n);
-        return HostFileStore::write_bytes(fd, data, n);
+        if (stop_after >= 0)
+            n = std::min(n, static_cast<size_t>(stop_after));
+        const ssize_t done = HostFileStore::write_bytes(fd, data, n);
+        written_ += done;
+        if (stop_after >= 0 && written_ >= stop_after && on_stop)
+            on_stop();
+        return done;
     }
 
   private:
@@ -56,44 +113,248 @@ class FailingStore : public HostFileStore {
     long written_ = 0;
 };
 
+// Both ways a new file is made.
+struct Way {
+    const char* what;
+    bool unnamed;
+};
+const Way kWays[] = {{"unnamed new file", true}, {"named new file", false}};
+
 TEST(HostFileStore, RoundTripCreatesTheDirectoryAndANewFileMode) {
-    TempTree tree;
-    HostFileStore store;
-    std::string path = tree.at("config/vantrelo/MENULIST.DAT");
-    std::vector<uint8_t> bytes(70000);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i * 7);
-    ASSERT_EQ(store.replace_file(path, bytes), WriteStatus::Ok);
-    std::vector<uint8_t> back;
-    ASSERT_EQ(store.read_file(path, back), ReadStatus::Ok);
-    EXPECT_EQ(back, bytes);
-    mode_t mask = umask(0);
-    umask(mask);
-    EXPECT_EQ(mode_of(path), 0644 & ~mask);
-    EXPECT_EQ(names_in(tree.at("config/vantrelo")), std::vector<std::string>{"MENULIST.DAT"});
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        TempTree tree;
+        SteeredStore store(way.unnamed);
+        std::string path = tree.at("config/vantrelo/MENULIST.DAT");
+        std::vector<uint8_t> bytes(70000);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7);
+        ASSERT_EQ(store.replace_file(path, bytes).status, WriteStatus::Ok);
+        std::vector<uint8_t> back;
+        ASSERT_EQ(store.read_file(path, bytes.size(), back).status, ReadStatus::Ok);
+        EXPECT_EQ(back, bytes);
+        mode_t mask = umask(0);
+        umask(mask);
+        EXPECT_EQ(mode_of(path), 0644 & ~mask);
+        EXPECT_EQ(names_in(tree.at("config/vantrelo")), std::vector<std::string>{"MENULIST.DAT"});
+    }
 }
 
 TEST(HostFileStore, ReplaceKeepsPermissionBitsAndSymbolicLinks) {
-    TempTree tree;
-    HostFileStore store;
-    std::string real = tree.write_file("real/MENULIST.DAT", "old contents", 0640);
-    std::string link = tree.at("MENULIST.DAT");
-    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-    ASSERT_EQ(store.replace_file(link, bytes_of("new")), WriteStatus::Ok);
-    EXPECT_EQ(TempTree::read(real), "new");
-    EXPECT_EQ(mode_of(real), 0640u);
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        TempTree tree;
+        SteeredStore store(way.unnamed);
+        std::string real = tree.write_file("real/MENULIST.DAT", "old contents", 0640);
+        std::string link = tree.at("MENULIST.DAT");
+        ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+        ASSERT_EQ(store.replace_file(link, bytes_of("new")).status, WriteStatus::Ok);
+        EXPECT_EQ(TempTree::read(real), "new");
+        EXPECT_EQ(mode_of(real), 0640u);
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
 }
 
-TEST(HostFileStore, ReadFailuresAreToldApart) {
+TEST(HostFileStore, ADanglingLinkGetsItsTargetWritten) {
+    struct Case {
+        const char* what;
+        const char* link_text;  // what the link at MENULIST.DAT holds
+        const char* target;     // where the file must end up, from the tree's root
+    } cases[] = {
+        {"relative, its folder missing too", "data/LIST.DAT", "data/LIST.DAT"},
+        {"through a second dangling link", "HOP", "FINAL.DAT"},
+    };
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            TempTree tree;
+            SteeredStore store(way.unnamed);
+            const std::string link = tree.at("MENULIST.DAT");
+            ASSERT_EQ(symlink(c.link_text, link.c_str()), 0);
+            ASSERT_EQ(symlink("FINAL.DAT", tree.at("HOP").c_str()), 0);
+            std::vector<uint8_t> out;
+            EXPECT_EQ(store.read_file(link, 100, out).status, ReadStatus::Missing);
+            ASSERT_EQ(store.replace_file(link, bytes_of("new")).status, WriteStatus::Ok);
+            EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+            EXPECT_EQ(TempTree::read(tree.at(c.target)), "new");
+        }
+    }
+}
+
+TEST(HostFileStore, ReadsTellMissingFromUnreadableAndNeverBlockOrRunLong) {
     TempTree tree;
     HostFileStore store;
-    std::vector<uint8_t> out{1, 2, 3};
-    EXPECT_EQ(store.read_file(tree.at("missing"), out), ReadStatus::CannotOpen);
+    tree.write_file("file", "x");
+    ASSERT_EQ(mkfifo(tree.at("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("nowhere", tree.at("dangling").c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string path;
+        ReadStatus status;
+        std::string reason;
+    } cases[] = {
+        {"no such file", tree.at("missing"), ReadStatus::Missing, std::strerror(ENOENT)},
+        {"no such folder", tree.at("none/missing"), ReadStatus::Missing, std::strerror(ENOENT)},
+        {"a dangling link", tree.at("dangling"), ReadStatus::Missing, std::strerror(ENOENT)},
+        {"a file where a folder should be", tree.at("file/MENULIST.DAT"), ReadStatus::ReadError,
+         std::strerror(ENOTDIR)},
+        {"a directory", tree.make_dir("dir"), ReadStatus::ReadError, std::strerror(EISDIR)},
+        {"a FIFO without writer", tree.at("fifo"), ReadStatus::ReadError, "Not a regular file"},
+        {"an endless device", "/dev/zero", ReadStatus::ReadError, "Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> out{1, 2, 3};
+        ReadResult r = store.read_file(c.path, 100, out);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.reason, c.reason);
+        EXPECT_TRUE(out.empty());
+    }
+
+    // A huge sparse file gives its first bytes only, at once.
+    const std::string huge = tree.write_file("huge", "head");
+    ASSERT_EQ(truncate(huge.c_str(), 4LL << 30), 0);
+    std::vector<uint8_t> out;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(store.read_file(huge, 3998, out).status, ReadStatus::Ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_EQ(out.size(), 3998u);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 4), "head");
+    EXPECT_EQ(store.read_file(tree.write_file("empty", ""), 100, out).status, ReadStatus::Ok);
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(store.read_file(tree.make_dir("dir"), out), ReadStatus::ReadError);
-    EXPECT_EQ(store.read_file(tree.write_file("empty", ""), out), ReadStatus::Ok);
-    EXPECT_TRUE(out.empty());
+}
+
+TEST(HostFileStore, AFileTheUserMayNotReadIsAReadError) {
+    TempTree tree;
+    ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+    const std::string path = tree.write_file("MENULIST.DAT", "secret", 0200);
+    ASSERT_EQ(chown(path.c_str(), kUnprivilegedUid, kUnprivilegedGid), geteuid() == 0 ? 0 : -1);
+    const int status = run_unprivileged([&] {
+        HostFileStore store;
+        std::vector<uint8_t> out;
+        const ReadResult r = store.read_file(path, 100, out);
+        return r.status == ReadStatus::ReadError && r.reason == std::strerror(EACCES) ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(HostFileStore, AFileTheUserMayNotWriteStaysAsItIs) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        TempTree tree;
+        // The folder is the user's to write in; the file is read only.
+        ASSERT_EQ(chmod(tree.root().c_str(), 0777), 0);
+        const std::string path = tree.write_file("MENULIST.DAT", "old", 0444);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(path.c_str(), kUnprivilegedUid, kUnprivilegedGid), 0);
+        }
+        const int status = run_unprivileged([&] {
+            SteeredStore store(way.unnamed);
+            const WriteResult r = store.replace_file(path, bytes_of("new"));
+            return r.status == WriteStatus::CannotCreate && r.reason == std::strerror(EACCES) ? 0
+                                                                                              : 1;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(TempTree::read(path), "old");
+        EXPECT_EQ(mode_of(path), 0444u);
+        EXPECT_EQ(names_in(tree.root()), std::vector<std::string>{"MENULIST.DAT"});
+    }
+}
+
+TEST(HostFileStore, ReplaceKeepsOwnerGroupAttributesAndAcl) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        TempTree tree;
+        SteeredStore store(way.unnamed);
+        const std::string path = tree.write_file("MENULIST.DAT", "old", 0640);
+        ASSERT_EQ(setxattr(path.c_str(), "user.note", "kept", 4, 0), 0);
+        const std::string acl = acl_with_reader(4242);
+        ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+        // Root saves a user's file: it stays the user's. (Other users may
+        // not give a file away, so they save their own.)
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(path.c_str(), kUnprivilegedUid, kUnprivilegedGid), 0);
+        }
+        // A change of owner clears the set-group-id bit; it must come back.
+        ASSERT_EQ(chmod(path.c_str(), 02640), 0);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        const auto attributes = attributes_of(path);
+        ASSERT_EQ(attributes.size(), 2u);
+
+        ASSERT_EQ(store.replace_file(path, bytes_of("new")).status, WriteStatus::Ok);
+        EXPECT_EQ(TempTree::read(path), "new");
+        struct stat after;
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "a new file was put in place";
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+        EXPECT_EQ(attributes_of(path), attributes);
+    }
+}
+
+TEST(HostFileStore, LongNamesSaveWithShortTemporaryNames) {
+    for (const Way& way : kWays) {
+        for (size_t length : {248u, 255u}) {
+            SCOPED_TRACE(std::string(way.what) + ", name of " + std::to_string(length));
+            TempTree tree;
+            SteeredStore store(way.unnamed);
+            const std::string name(length, 'M');
+            const std::string path = tree.write_file(name, "old");
+            ASSERT_EQ(store.replace_file(path, bytes_of("new")).status, WriteStatus::Ok);
+            EXPECT_EQ(TempTree::read(path), "new");
+            EXPECT_EQ(names_in(tree.root()), std::vector<std::string>{name});
+            FileLock lock;
+            EXPECT_EQ(lock.take(path).status, LockStatus::Held);
+        }
+    }
+}
+
+TEST(HostFileStore, TheNextSaveRemovesWhatAKilledSaveLeftAndNothingElse) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        TempTree tree;
+        const std::string path = tree.write_file("MENULIST.DAT", std::string(5000, 'o'));
+        const std::string prefix = host_paths_temporary_prefix(path);
+        // Names a save of this file never removes: another file's temporary
+        // name, near misses of the file's own, and one a living save holds.
+        const std::string others[] = {
+            host_paths_temporary_prefix(tree.at("OTHER.DAT")) + "abc123",
+            prefix + "abc12",
+            prefix + "abc1234",
+            prefix + "abc-12",
+            ".MENULIST.DAT.abc123",
+        };
+        for (const std::string& other : others)
+            tree.write_file(std::filesystem::path(other).filename().string(), "other");
+        const std::string held =
+            tree.write_file(std::filesystem::path(prefix + "Held00").filename().string(), "held");
+        const int held_fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(held_fd, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(symlink(path.c_str(), (prefix + "Link00").c_str()), 0);
+        const auto untouched = names_in(tree.root());
+
+        // A save killed half way through its writes.
+        const int ended = run_in_child([&] {
+            SteeredStore killed(way.unnamed);
+            killed.stop_after = 3000;
+            killed.on_stop = [] { raise(SIGKILL); };
+            killed.replace_file(path, std::vector<uint8_t>(6000, 'n'));
+            return 0;
+        });
+        EXPECT_EQ(ended, -SIGKILL);
+        EXPECT_EQ(TempTree::read(path), std::string(5000, 'o'));
+        const auto after_kill = names_in(tree.root());
+        EXPECT_EQ(after_kill.size(), untouched.size() + (way.unnamed ? 0 : 1))
+            << "an unnamed file leaves no name behind";
+
+        SteeredStore store(way.unnamed);
+        ASSERT_EQ(store.replace_file(path, bytes_of("new")).status, WriteStatus::Ok);
+        EXPECT_EQ(TempTree::read(path), "new");
+        EXPECT_EQ(names_in(tree.root()), untouched);
+        close(held_fd);
+    }
 }
 
 TEST(HostFileStore, FailedReplaceLeavesTheOldFileWhole) {
@@ -102,34 +363,63 @@ TEST(HostFileStore, FailedReplaceLeavesTheOldFileWhole) {
         long limit;
     } cases[] = {
         {"write fails at once", 0}, {"write fails part way", 5}, {"write stops short", -1}};
-    for (const Case& c : cases) {
-        TempTree tree;
-        std::string old_contents(10000, 'o');
-        std::string path = tree.write_file("MENULIST.DAT", old_contents, 0600);
-        FailingStore store(c.limit);
-        EXPECT_EQ(store.replace_file(path, std::vector<uint8_t>(20000, 'n')),
-                  WriteStatus::WriteFailed)
-            << c.what;
-        EXPECT_EQ(TempTree::read(path), old_contents) << c.what;
-        EXPECT_EQ(mode_of(path), 0600u) << c.what;
-        EXPECT_EQ(names_in(tree.root()), std::vector<std::string>{"MENULIST.DAT"}) << c.what;
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            TempTree tree;
+            std::string old_contents(10000, 'o');
+            std::string path = tree.write_file("MENULIST.DAT", old_contents, 0600);
+            SteeredStore store(way.unnamed, c.limit);
+            EXPECT_EQ(store.replace_file(path, std::vector<uint8_t>(20000, 'n')).status,
+                      WriteStatus::WriteFailed);
+            EXPECT_EQ(TempTree::read(path), old_contents);
+            EXPECT_EQ(mode_of(path), 0600u);
+            EXPECT_EQ(names_in(tree.root()), std::vector<std::string>{"MENULIST.DAT"});
+        }
     }
 }
 
 TEST(HostFileStore, FailuresToCreateAndToRenameAreReported) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.what);
+        TempTree tree;
+        SteeredStore store(way.unnamed);
+        // A file where the directory should be: nothing can be created there.
+        tree.write_file("file", "x");
+        EXPECT_EQ(store.replace_file(tree.at("file/MENULIST.DAT"), bytes_of("new")).status,
+                  WriteStatus::CannotCreate);
+        EXPECT_EQ(TempTree::read(tree.at("file")), "x");
+        // A directory in the file's place: the rename over it fails.
+        tree.write_file("busy/MENULIST.DAT/inside", "kept");
+        EXPECT_EQ(store.replace_file(tree.at("busy/MENULIST.DAT"), bytes_of("new")).status,
+                  WriteStatus::WriteFailed);
+        EXPECT_EQ(TempTree::read(tree.at("busy/MENULIST.DAT/inside")), "kept");
+        EXPECT_EQ(names_in(tree.at("busy")), std::vector<std::string>{"MENULIST.DAT"});
+    }
+}
+
+TEST(FileLock, OneHolderAtATimeAndTheLockFileStays) {
     TempTree tree;
-    HostFileStore store;
-    // A file where the directory should be: nothing can be created there.
-    tree.write_file("file", "x");
-    EXPECT_EQ(store.replace_file(tree.at("file/MENULIST.DAT"), bytes_of("new")),
-              WriteStatus::CannotCreate);
-    EXPECT_EQ(TempTree::read(tree.at("file")), "x");
-    // A directory in the file's place: the rename over it fails.
-    tree.write_file("busy/MENULIST.DAT/inside", "kept");
-    EXPECT_EQ(store.replace_file(tree.at("busy/MENULIST.DAT"), bytes_of("new")),
-              WriteStatus::WriteFailed);
-    EXPECT_EQ(TempTree::read(tree.at("busy/MENULIST.DAT/inside")), "kept");
-    EXPECT_EQ(names_in(tree.at("busy")), std::vector<std::string>{"MENULIST.DAT"});
+    const std::string path = tree.at("config/vantrelo/MENULIST.DAT");
+    FileLock first;
+    // The first run: no folder, no file; the lock makes the folder.
+    ASSERT_EQ(first.take(path).status, LockStatus::Held);
+    const auto lock_files = names_in(tree.at("config/vantrelo"));
+    ASSERT_EQ(lock_files.size(), 1u);
+    // flock locks belong to the open file: a second FileLock in this process
+    // stands for a second program.
+    FileLock second;
+    EXPECT_EQ(second.take(path).status, LockStatus::Busy);
+    EXPECT_FALSE(second.held());
+    // Through a symbolic link to the file, the same lock.
+    ASSERT_EQ(symlink(path.c_str(), tree.at("link").c_str()), 0);
+    EXPECT_EQ(second.take(tree.at("link")).status, LockStatus::Busy);
+    // Another file in the same folder has a lock of its own.
+    FileLock other;
+    EXPECT_EQ(other.take(tree.at("config/vantrelo/OTHER.DAT")).status, LockStatus::Held);
+    first.release();
+    EXPECT_EQ(second.take(path).status, LockStatus::Held);
+    EXPECT_EQ(names_in(tree.at("config/vantrelo")).size(), 2u) << "lock files are never removed";
 }
 
 }  // namespace

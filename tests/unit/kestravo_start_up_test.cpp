@@ -1,5 +1,6 @@
 // Kestravo from start to end: the main menu on the screen, the ways out,
-// and the first start without a menu list file through to the saved file.
+// the first start without a menu list file through to the saved file, and
+// the editing lock that turns a second Kestravo away.
 #include "tests/unit/kestravo_fixture.h"
 
 namespace {
@@ -145,6 +146,82 @@ TEST_F(KestravoStartUpTest, AFailingSaveLeavesTheOldFileWholeAndTheProgramGoesOn
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(file(), old);
     EXPECT_EQ(k.list.page_count, 2);  // the new page stays in memory
+}
+
+TEST_F(KestravoStartUpTest, TheLockIsTakenOnTheMenuListBeforeTheFileIsRead) {
+    write_file({1});
+    std::vector<size_t> reads_before_lock;
+    fm.files.on_lock = [&] { reads_before_lock.push_back(fm.files.read_limits.size()); };
+    fm.console.type({'q'});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(fm.files.locks, std::vector<std::string>{fm.machine.menu_list_path});
+    EXPECT_EQ(reads_before_lock, std::vector<size_t>{0});
+}
+
+TEST_F(KestravoStartUpTest, ASecondKestravoOnTheFileSaysSoWaitsForAKeyAndWritesNothing) {
+    struct Case {
+        const char* what;
+        bool with_file;
+    } cases[] = {{"a file", true}, {"no file yet", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeMachine machine;
+        if (c.with_file)
+            machine.files.files[fm.machine.menu_list_path] = encode_menu_list(MenuList{});
+        machine.files.lock_status = LockStatus::Busy;
+        Kestravo second{machine.machine};
+        machine.console.type({'p', 'a'});                         // typed ahead: thrown away
+        machine.console.type_at(machine.clock.seconds + 1, 'x');  // the key the message waits for
+        std::vector<std::string> shown;
+        machine.console.on_take = [&](KeyCode) {
+            shown.clear();
+            for (int row = 11; row <= 14; ++row)
+                shown.push_back(screen_text(machine.machine.display, row, 0, 80));
+        };
+        try {
+            run_kestravo(second);
+            ADD_FAILURE() << "the program did not end";
+        } catch (const ProgramEnded& e) {
+            EXPECT_EQ(e.status, 1);
+        }
+        auto padded = [](int col, const std::string& text) {
+            std::string row = std::string(static_cast<size_t>(col), ' ') + text;
+            row.resize(80, ' ');
+            return row;
+        };
+        EXPECT_EQ(shown,
+                  (std::vector<std::string>{
+                      std::string(80, ' '), padded(20, "MENULIST.DAT is being changed elsewhere."),
+                      padded(32, "Press any key to continue."), std::string(80, ' ')}));
+        EXPECT_EQ(screen_attr(machine.machine.display, 12, 20), 0x07);
+        EXPECT_TRUE(machine.console.script.empty());
+        EXPECT_TRUE(machine.files.read_limits.empty()) << "the file is not even read";
+        EXPECT_EQ(machine.files.writes, 0);
+        EXPECT_EQ(machine.files.files.size(), c.with_file ? 1u : 0u);
+    }
+}
+
+TEST_F(KestravoStartUpTest, ALockThatCannotBeMadeBlocksNoOne) {
+    write_file({1});
+    fm.files.lock_status = LockStatus::Unavailable;
+    bool menu_shown = false;
+    fm.console.on_take = [&](KeyCode) { menu_shown = text(8, 4, 11) == "Add program"; };
+    fm.console.type({'q'});
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(menu_shown);
+}
+
+TEST_F(KestravoStartUpTest, AnUnreadableFileEndsTheProgramBeforeAnythingCanBeSaved) {
+    write_file({1});
+    fm.files.read_status_override = ReadStatus::ReadError;
+    // Keys that would add a page and save it, were the program to go on.
+    fm.console.type({'p', 'a', keys::CtrlEnter, 'S'});
+    type_later({'x', 'p', 'a', keys::CtrlEnter, 'S', 'q'});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(text(12, 33, 16), "File read error.");
+    EXPECT_EQ(text(14, 32, 26), "Press any key to continue.");
+    EXPECT_EQ(fm.files.writes, 0);
+    EXPECT_EQ(fm.console.script.size(), 5u) << "one key taken for the message, no more";
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/unit/fake_machine.h"
 
@@ -226,10 +228,12 @@ TEST_F(MenuListLoad, ShellModeSendsTheUserToTheMaintenanceProgramUntilTheFileOpe
     fm.console.type({'x'});                         // typed ahead: thrown away
     fm.console.type_at(fm.clock.seconds + 3, 'y');  // the key that starts the maintenance program
     std::string seen;
+    std::vector<size_t> keys_left;
     int runs = 0;
     fm.dos.during_run = [&] {
         seen = screen_text(fm.machine.display, 12, 32, 25) + "|" +
                screen_text(fm.machine.display, 13, 32, 26);
+        keys_left.push_back(fm.console.script.size());
         if (++runs == 2)
             fm.files.files[path()] = encode_menu_list(two_pages());
         // The first run "fails"; the message comes back and needs a new key.
@@ -242,38 +246,103 @@ TEST_F(MenuListLoad, ShellModeSendsTheUserToTheMaintenanceProgramUntilTheFileOpe
     ASSERT_EQ(fm.dos.runs.size(), 2u);
     EXPECT_EQ(fm.dos.runs[0][0], fm.machine.kestravo_path);
     EXPECT_EQ(list.page_count, 2);
-    // The key that ended each wait was left waiting, then thrown away by the next pass.
-    ASSERT_EQ(fm.console.script.size(), 1u);
-    EXPECT_EQ(fm.console.script.front().key, 'z');
+    // The key that ended each wait was taken before the maintenance program
+    // started, so nothing after it acts on that key.
+    EXPECT_EQ(keys_left, (std::vector<size_t>{0, 0}));
+    EXPECT_TRUE(fm.console.script.empty());
 }
 
-TEST_F(MenuListLoad, ShellModeReadErrorEndsTheShell) {
-    fm.files.files[path()] = header(0);
-    fm.files.read_status_override = ReadStatus::ReadError;
+TEST_F(MenuListLoad, AReadTakesNoMoreThanTheLargestListAndOneByte) {
+    auto b = encode_menu_list(two_pages());
+    b.resize(100000, 'x');
+    fm.files.files[path()] = b;
+    EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Shell), LoadResult::Loaded);
+    EXPECT_EQ(fm.files.read_limits, std::vector<size_t>{3998});
+    EXPECT_EQ(list.entry_count[1], 5);
+}
+
+// Ends a load that must end the program; its exit status, or -1.
+int status_of_load(FakeMachine& fm, VideoState& video, MenuList& list, LoadMode mode) {
     try {
-        load_menu_list(fm.machine, video, list, LoadMode::Shell);
-        FAIL() << "the shell went on";
+        load_menu_list(fm.machine, video, list, mode);
     } catch (const ProgramEnded& e) {
-        EXPECT_EQ(e.status, 1);
+        return e.status;
     }
-    EXPECT_EQ(screen_text(fm.machine.display, 12, 33, 16), "File read error.");
+    return -1;
 }
 
-TEST_F(MenuListLoad, MaintenanceModeMissingAndUnreadableFiles) {
+TEST_F(MenuListLoad, AReadErrorEndsEitherProgramWithThePathAndTheReason) {
+    struct Case {
+        LoadMode mode;
+        const char* prompt;  // row 14 from column 32
+    } cases[] = {{LoadMode::Shell, "                          "},
+                 {LoadMode::Maintenance, "Press any key to continue."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode == LoadMode::Shell ? "Shell" : "Maintenance");
+        FakeMachine fm;
+        fm.machine.menu_list_path = "/home/u/MENULIST.DAT";
+        init_video(video, fm.machine.display);
+        fm.files.files[fm.machine.menu_list_path] = encode_menu_list(two_pages());
+        fm.files.read_status_override = ReadStatus::ReadError;
+        fm.files.read_reason = "Permission denied";
+        fm.console.type({'k'});                         // typed ahead: not the answer
+        fm.console.type_at(fm.clock.seconds + 1, 'x');  // the key the message waits for
+        std::string prompt_seen;
+        fm.console.on_take = [&](KeyCode) {
+            prompt_seen = screen_text(fm.machine.display, 14, 32, 26);
+        };
+        MenuList loaded{};
+        EXPECT_EQ(status_of_load(fm, video, loaded, c.mode), 1);
+        EXPECT_EQ(screen_text(fm.machine.display, 12, 33, 16), "File read error.");
+        const std::string line = "/home/u/MENULIST.DAT: Permission denied";
+        EXPECT_EQ(screen_text(fm.machine.display, 13, 20, 40), line + " ");
+        EXPECT_EQ(screen_attr(fm.machine.display, 13, 20), 0x07);
+        EXPECT_EQ(screen_text(fm.machine.display, 14, 32, 26), c.prompt);
+        if (c.mode == LoadMode::Maintenance) {
+            EXPECT_EQ(prompt_seen, c.prompt) << "the message waits for its key";
+            EXPECT_TRUE(fm.console.script.empty());
+        } else {
+            EXPECT_EQ(fm.console.script.size(), 2u) << "the shell waits for nothing";
+        }
+        EXPECT_EQ(loaded.page_count, 0) << "nothing of the file is taken";
+        EXPECT_EQ(fm.files.writes, 0);
+        EXPECT_EQ(fm.process.out, "");
+    }
+}
+
+TEST_F(MenuListLoad, ThePathLineShowsWhatTheScreenCanAndKeepsTheEndOfALongPath) {
+    struct Case {
+        std::string path;
+        std::string row;  // row 13 as the screen shows it, blanks trimmed
+    } cases[] = {
+        {"/home/jos\xc3\xa9/\xe2\x98\x83/M\x01.DAT", "/home/jos\x82/?/M?.DAT: Is a directory"},
+        {"/x" + std::string(100, 'd') + "/MENULIST.DAT",
+         "..." + std::string(48, 'd') + "/MENULIST.DAT: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        FakeMachine fm;
+        fm.machine.menu_list_path = c.path;
+        init_video(video, fm.machine.display);
+        fm.files.files[c.path] = {};
+        fm.files.read_status_override = ReadStatus::ReadError;
+        fm.files.read_reason = "Is a directory";
+        MenuList loaded{};
+        EXPECT_EQ(status_of_load(fm, video, loaded, LoadMode::Shell), 1);
+        std::string row = screen_text(fm.machine.display, 13, 0, 80);
+        const size_t first = row.find_first_not_of(' ');
+        row = row.substr(first, row.find_last_not_of(' ') + 1 - first);
+        EXPECT_EQ(row, c.row);
+        EXPECT_LE(std::abs(static_cast<int>(first) * 2 + static_cast<int>(row.size()) - 80), 1)
+            << "centred";
+    }
+}
+
+TEST_F(MenuListLoad, MaintenanceModeMissingFile) {
     std::memset(&list, 0x33, sizeof list);
     EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Maintenance), LoadResult::Missing);
     EXPECT_EQ(std::memcmp(&list.colours, &kDefaultColours, sizeof kDefaultColours), 0);
     EXPECT_EQ(list.page_count, 0);
     EXPECT_EQ(list.entry_count[0] + list.entry_count[1] + list.entry_count[2], 0);
-
-    auto b = encode_menu_list(two_pages());
-    b.resize(16 + 2 + 265 + 2 + 2 * 265);
-    fm.files.files[path()] = b;
-    fm.files.read_status_override = ReadStatus::ReadError;
-    EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Maintenance), LoadResult::Loaded);
-    EXPECT_EQ(fm.process.out, "\nFile read error\n\n");
-    EXPECT_EQ(list.page_count, 2);
-    EXPECT_EQ(list.entry_count[1], 2);
 }
 
 TEST_F(MenuListLoad, SaveWritesTheWholeListOrShowsWhyNot) {
