@@ -19,7 +19,7 @@ void command_line_add_standard_flags(CLI::App& parser, const std::string& versio
 
 // Parses the arguments. Nothing when the program is to go on; else the
 // status it ends with at once: 0 when --help or --version printed its text
-// on out, 2 when the command line is not understood, said on err with the
-// pointer to --help.
+// on out (1 when that text could not be written, said on err), 2 when the
+// command line is not understood, said on err with the pointer to --help.
 std::optional<int> command_line_parse(CLI::App& parser, int argc, const char* const* argv,
                                       std::ostream& out, std::ostream& err);

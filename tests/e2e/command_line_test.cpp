@@ -33,8 +33,9 @@ namespace {
 
 const std::string kVersion = VANTRELO_VERSION;
 
-// How one standard stream of the program is connected.
-enum class Stream { Terminal, Pipe, Null };
+// How one standard stream of the program is connected (Full: /dev/full,
+// where every write fails).
+enum class Stream { Terminal, Pipe, Null, Full };
 
 // What a run left behind.
 struct ProgramRun {
@@ -98,8 +99,18 @@ ProgramRun run_program(std::vector<std::string> argv, Stream in, Stream out,
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
         int null = open("/dev/null", O_RDWR);
+        int full = open("/dev/full", O_WRONLY);
         auto target = [&](Stream s, int pipe_end) {
-            return s == Stream::Terminal ? slave : s == Stream::Pipe ? pipe_end : null;
+            switch (s) {
+                case Stream::Terminal:
+                    return slave;
+                case Stream::Pipe:
+                    return pipe_end;
+                case Stream::Full:
+                    return full;
+                default:
+                    return null;
+            }
         };
         dup2(target(in, null), STDIN_FILENO);
         dup2(target(out, out_pipe[1]), STDOUT_FILENO);
@@ -212,6 +223,18 @@ TEST(CommandLine, VersionOnTheTerminalDrawsNothingElse) {
     EXPECT_EQ(*run.status, ExitStatus::exited(0));
     EXPECT_EQ(run.terminal, "parvelin " + kVersion + "\r\n");
     EXPECT_TRUE(same_modes(run.modes_before, run.modes_after));
+}
+
+TEST(CommandLine, TextThatCannotBeWrittenIsNoSuccess) {
+    for (const std::string program : {"parvelin", "kestravo"}) {
+        for (const char* option : {"--version", "--help"}) {
+            ProgramRun run = run_program({std::string(BIN_DIR) + "/" + program, option},
+                                         Stream::Null, Stream::Full);
+            ASSERT_TRUE(run.status.has_value()) << program << option;
+            EXPECT_EQ(*run.status, ExitStatus::exited(1)) << program << " " << option;
+            EXPECT_EQ(run.err, program + ": cannot write to standard output\n") << option;
+        }
+    }
 }
 
 TEST(StartChecks, StreamsThatAreNotTerminalsEndTheProgramAtOnce) {
