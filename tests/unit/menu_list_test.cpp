@@ -95,6 +95,12 @@ struct DamagedCase {
     std::vector<std::string> first_names;  // name of slot 0 of each page in use
 };
 
+// GCC 12 at -O2 and above reports a false -Wrestrict overlap inside libstdc++
+// where a literal is prepended to a std::string, as these cases do.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::vector<DamagedCase> damaged_cases() {
     std::vector<DamagedCase> cases;
     cases.push_back({"no pages", header(0), 0, {0, 0, 0}, {}});
@@ -151,6 +157,9 @@ std::vector<DamagedCase> damaged_cases() {
     }
     return cases;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(MenuListFile, DamagedFilesLoadWithinTheTable) {
     for (const auto& c : damaged_cases()) {

@@ -1,0 +1,27 @@
+// Kestravo's command line: the options it takes and what they ask for.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+// What Kestravo's options ask for. Beyond --help and --version, which end
+// the program at once, it has none yet.
+struct KestravoOptions {};
+
+// The command line as read: the options, or the status to end with at once
+// (after --help or --version, or a command line that is not understood).
+struct KestravoCommandLine {
+    KestravoOptions options;
+    std::optional<int> end_status;
+};
+
+// Reads the arguments; the texts of --help and --version go to out, the
+// report of a command line that is not understood to err.
+KestravoCommandLine kestravo_command_line(int argc, const char* const* argv,
+                                          const std::string& version, std::ostream& out,
+                                          std::ostream& err);
+
+// True when the options ask for the windowed editor, which needs a
+// terminal; every run does so far.
+bool kestravo_needs_terminal(const KestravoOptions& options);

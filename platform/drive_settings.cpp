@@ -1,0 +1,64 @@
+// The check of the drive settings: absolute, existing, a directory, and
+// one the user may enter.
+#include "platform/drive_settings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_path.h"
+
+namespace {
+
+// Why the value cannot be a drive's directory, or empty when it can.
+std::string unusable_because(const std::string& value) {
+    if (value[0] != '/')
+        return "not an absolute path";
+    struct stat st;
+    if (stat(value.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return "not a directory";
+    // Without search permission no name on the drive could be found.
+    if (access(value.c_str(), X_OK) != 0)
+        return std::string("cannot be entered: ") + std::strerror(errno);
+    return "";
+}
+
+}  // namespace
+
+std::vector<DriveSettingProblem> drive_settings_problems(const Environment& env) {
+    std::vector<DriveSettingProblem> problems;
+    for (int drive = 0; drive < dos_drive_count; ++drive) {
+        std::string variable = std::string("VANTRELO_DRIVE_") + static_cast<char>('A' + drive);
+        const char* value = env(variable.c_str());
+        if (value == nullptr || *value == '\0')
+            continue;
+        std::string reason = unusable_because(value);
+        if (!reason.empty())
+            problems.push_back({variable, value, reason});
+    }
+    return problems;
+}
+
+std::string drive_settings_describe(const DriveSettingProblem& problem) {
+    std::string quoted = "\"";
+    for (char ch : problem.value) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += ch;
+        } else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            quoted += escaped;
+        } else {
+            quoted += ch;
+        }
+    }
+    quoted += '"';
+    return problem.variable + "=" + quoted + ": " + problem.reason;
+}

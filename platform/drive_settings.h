@@ -1,0 +1,26 @@
+// The check of the drive settings (VANTRELO_DRIVE_A to VANTRELO_DRIVE_Z)
+// before a program takes the terminal: a setting the drive map cannot use
+// would otherwise leave its letter unmapped (or C: on the home directory)
+// without a word, so each one is named with the reason.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+
+// One drive setting that cannot be used.
+struct DriveSettingProblem {
+    std::string variable;  // VANTRELO_DRIVE_L
+    std::string value;     // as set
+    std::string reason;    // "not an absolute path", "No such file or directory"...
+};
+
+// Every drive setting, A to Z, that does not name an absolute directory the
+// user may enter. A setting that is empty counts as not set, as for the
+// other variables of the programs.
+std::vector<DriveSettingProblem> drive_settings_problems(const Environment& env);
+
+// The problem as one line without its end: the variable, the value quoted
+// (control characters, quotes and backslashes escaped) and the reason.
+std::string drive_settings_describe(const DriveSettingProblem& problem);

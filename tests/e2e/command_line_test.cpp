@@ -1,0 +1,347 @@
+// The programs' command line and start-up checks with the real binaries:
+// --help and --version on standard output, a command line that is not
+// understood, standard streams that are not terminals, and drive settings
+// that cannot be used. Each stream is a pseudo-terminal, a pipe or
+// /dev/null, as a test asks, and everything the program writes is kept.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/menu_fixture.h"
+#include "tests/e2e/pty_screen.h"
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+const std::string kVersion = VANTRELO_VERSION;
+
+// How one standard stream of the program is connected (Full: /dev/full,
+// where every write fails).
+enum class Stream { Terminal, Pipe, Null, Full };
+
+// What a run left behind.
+struct ProgramRun {
+    std::optional<ExitStatus> status;  // empty when it had not ended in time (then killed)
+    std::string out;                   // standard output, when a pipe
+    std::string err;                   // standard error, always a pipe
+    std::string terminal;              // what reached the pseudo-terminal
+    termios modes_before{};
+    termios modes_after{};
+};
+
+// The test's environment less what steers the programs, with TERM set and
+// the given variables added.
+std::vector<std::string> program_environment(const std::map<std::string, std::string>& env) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string kv = *e;
+        auto eq = kv.find('=');
+        if (eq != std::string::npos)
+            vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    std::erase_if(vars, [](const auto& kv) { return kv.first.starts_with("VANTRELO_"); });
+    vars["TERM"] = "xterm-256color";
+    for (const auto& [name, value] : env)
+        vars[name] = value;
+    std::vector<std::string> out;
+    for (const auto& [name, value] : vars)
+        out.push_back(name + "=" + value);
+    return out;
+}
+
+// Pointers into the strings, ending in a null pointer.
+std::vector<char*> c_strings(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Runs the program with its standard input and output connected as asked
+// (a terminal of 80 x 25 in its own session when either is one) and gives
+// it `wait` to end.
+ProgramRun run_program(std::vector<std::string> argv, Stream in, Stream out,
+                       const std::map<std::string, std::string>& env = {}, Millis wait = kWait) {
+    ProgramRun run;
+    winsize size{25, 80, 0, 0};
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    tcgetattr(master, &run.modes_before);
+    int out_pipe[2], err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    std::vector<std::string> envs = program_environment(env);
+    std::vector<char*> c_argv = c_strings(argv);
+    std::vector<char*> c_env = c_strings(envs);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        int null = open("/dev/null", O_RDWR);
+        int full = open("/dev/full", O_WRONLY);
+        auto target = [&](Stream s, int pipe_end) {
+            switch (s) {
+                case Stream::Terminal:
+                    return slave;
+                case Stream::Pipe:
+                    return pipe_end;
+                case Stream::Full:
+                    return full;
+                default:
+                    return null;
+            }
+        };
+        dup2(target(in, null), STDIN_FILENO);
+        dup2(target(out, out_pipe[1]), STDOUT_FILENO);
+        dup2(err_pipe[1], STDERR_FILENO);
+        close_range(3, ~0U, 0);
+        execve(c_argv[0], c_argv.data(), c_env.data());
+        _exit(127);
+    }
+    close(slave);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+
+    // Everything the program writes is taken in until it has ended and
+    // closed its streams, or the time is up.
+    std::string* sinks[] = {&run.terminal, &run.out, &run.err};
+    pollfd fds[] = {{master, POLLIN, 0}, {out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    auto deadline = Clock::now() + wait;
+    bool ended = false;
+    for (;;) {
+        int status = 0;
+        if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            run.status = WIFSIGNALED(status) ? ExitStatus::killed_by(WTERMSIG(status))
+                                             : ExitStatus::exited(WEXITSTATUS(status));
+        }
+        bool open = false;
+        for (pollfd& p : fds)
+            open = open || p.fd >= 0;
+        auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now()).count();
+        if ((ended && !open) || left <= 0)
+            break;
+        if (!open) {
+            usleep(1000);
+            continue;
+        }
+        if (poll(fds, 3, static_cast<int>(std::min<long>(left, 50))) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 3; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                // End of a pipe, or EIO once no process holds the terminal.
+                if (i > 0)
+                    close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
+    }
+    if (!ended) {
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    tcgetattr(master, &run.modes_after);
+    close(master);
+    for (int i = 1; i < 3; ++i)
+        if (fds[i].fd >= 0)
+            close(fds[i].fd);
+    return run;
+}
+
+// What a program should have printed and how it should have ended.
+struct CommandLineCase {
+    std::string program;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> out_has;  // texts standard output holds; nothing means empty
+    std::vector<std::string> err_has;  // texts standard error holds; nothing means empty
+};
+
+TEST(CommandLine, HelpVersionAndArgumentsNotUnderstood) {
+    const CommandLineCase cases[] = {
+        {"parvelin", {"--version"}, 0, {"parvelin " + kVersion + "\n"}, {}},
+        {"kestravo", {"--version"}, 0, {"kestravo " + kVersion + "\n"}, {}},
+        {"parvelin", {"--help"}, 0, {"Usage: parvelin [OPTIONS]", "-h,--help", "--version"}, {}},
+        {"kestravo", {"-h"}, 0, {"Usage: kestravo [OPTIONS]", "-h,--help", "--version"}, {}},
+        {"parvelin", {"--bogus"}, 2, {}, {"parvelin: ", "--bogus", "'parvelin --help'"}},
+        {"kestravo", {"-x"}, 2, {}, {"kestravo: ", "-x", "'kestravo --help'"}},
+        {"parvelin", {"MENU.DAT"}, 2, {}, {"parvelin: ", "MENU.DAT", "'parvelin --help'"}},
+        {"kestravo", {"a", "b"}, 2, {}, {"kestravo: ", "a", "'kestravo --help'"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {std::string(BIN_DIR) + "/" + c.program};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string what = c.program + " " + c.args[0];
+        ProgramRun run = run_program(argv, Stream::Null, Stream::Pipe);
+        ASSERT_TRUE(run.status.has_value()) << what << " did not end";
+        EXPECT_EQ(*run.status, ExitStatus::exited(c.status)) << what;
+        if (c.out_has.empty()) {
+            EXPECT_EQ(run.out, "") << what;
+        }
+        for (const auto& text : c.out_has)
+            EXPECT_NE(run.out.find(text), std::string::npos) << what << ": " << run.out;
+        if (c.err_has.empty()) {
+            EXPECT_EQ(run.err, "") << what;
+        }
+        for (const auto& text : c.err_has)
+            EXPECT_NE(run.err.find(text), std::string::npos) << what << ": " << run.err;
+        EXPECT_EQ(run.terminal, "") << what;
+    }
+}
+
+TEST(CommandLine, VersionOnTheTerminalDrawsNothingElse) {
+    ProgramRun run = run_program({kParvelinPath, "--version"}, Stream::Null, Stream::Terminal);
+    ASSERT_TRUE(run.status.has_value());
+    EXPECT_EQ(*run.status, ExitStatus::exited(0));
+    EXPECT_EQ(run.terminal, "parvelin " + kVersion + "\r\n");
+    EXPECT_TRUE(same_modes(run.modes_before, run.modes_after));
+}
+
+TEST(CommandLine, TextThatCannotBeWrittenIsNoSuccess) {
+    for (const std::string program : {"parvelin", "kestravo"}) {
+        for (const char* option : {"--version", "--help"}) {
+            ProgramRun run = run_program({std::string(BIN_DIR) + "/" + program, option},
+                                         Stream::Null, Stream::Full);
+            ASSERT_TRUE(run.status.has_value()) << program << option;
+            EXPECT_EQ(*run.status, ExitStatus::exited(1)) << program << " " << option;
+            EXPECT_EQ(run.err, program + ": cannot write to standard output\n") << option;
+        }
+    }
+}
+
+TEST(StartChecks, StreamsThatAreNotTerminalsEndTheProgramAtOnce) {
+    struct Case {
+        Stream in, out;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {Stream::Null, Stream::Terminal, "standard input is not a terminal"},
+        {Stream::Terminal, Stream::Pipe, "standard output is not a terminal"},
+        {Stream::Terminal, Stream::Null, "standard output is not a terminal"},
+        {Stream::Pipe, Stream::Pipe, "standard input and standard output are not terminals"},
+    };
+    TempHome home;
+    home.write_menu(menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    for (const std::string program : {"parvelin", "kestravo"}) {
+        for (const auto& c : cases) {
+            std::string what = program + ": " + c.problem;
+            ProgramRun run = run_program(
+                {std::string(BIN_DIR) + "/" + program}, c.in, c.out,
+                {{"HOME", home.path()}, {"VANTRELO_MENULIST", home.menu_list()}}, Millis(5000));
+            ASSERT_TRUE(run.status.has_value()) << what << ": did not end";
+            EXPECT_EQ(*run.status, ExitStatus::exited(1)) << what;
+            EXPECT_EQ(run.err, program + ": " + c.problem + "\n") << what;
+            EXPECT_EQ(run.out, "") << what;
+            EXPECT_EQ(run.terminal, "") << what << ": something was drawn";
+            EXPECT_TRUE(same_modes(run.modes_before, run.modes_after)) << what;
+        }
+    }
+}
+
+// A home with one file and one directory to point drive settings at.
+class DriveSettingsAtStart : public ::testing::Test {
+  protected:
+    TempHome home;
+    std::string file = home.path() + "/notes.txt";
+    std::string dir = home.path() + "/work";
+
+    void SetUp() override {
+        home.write_menu(
+            menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        FILE* f = fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+    }
+    std::map<std::string, std::string> env(std::map<std::string, std::string> drives) const {
+        drives["HOME"] = home.path();
+        drives["VANTRELO_MENULIST"] = home.menu_list();
+        return drives;
+    }
+};
+
+TEST_F(DriveSettingsAtStart, EverySettingThatCannotBeUsedIsNamedBeforeTheTerminalIsTaken) {
+    auto settings = env({{"VANTRELO_DRIVE_C", file},
+                         {"VANTRELO_DRIVE_D", dir},
+                         {"VANTRELO_DRIVE_E", home.path() + "/missing"},
+                         {"VANTRELO_DRIVE_F", "relative/dir"},
+                         {"VANTRELO_DRIVE_G", ""},
+                         {"VANTRELO_DRIVE_Q", "/tmp/a\x1b[2Jb"}});
+    for (const std::string program : {"parvelin", "kestravo"}) {
+        ProgramRun run = run_program({std::string(BIN_DIR) + "/" + program}, Stream::Terminal,
+                                     Stream::Terminal, settings, Millis(5000));
+        ASSERT_TRUE(run.status.has_value()) << program << " did not end";
+        EXPECT_EQ(*run.status, ExitStatus::exited(1)) << program;
+        std::string p = program + ": ";
+        EXPECT_EQ(run.err, p + "VANTRELO_DRIVE_C=\"" + file + "\": not a directory\n" + p +
+                               "VANTRELO_DRIVE_E=\"" + home.path() +
+                               "/missing\": No such file or directory\n" + p +
+                               "VANTRELO_DRIVE_F=\"relative/dir\": not an absolute path\n" + p +
+                               "VANTRELO_DRIVE_Q=\"/tmp/a\\x1B[2Jb\": No such file or directory\n")
+            << program;
+        EXPECT_EQ(run.terminal, "") << program << ": something was drawn";
+        EXPECT_TRUE(same_modes(run.modes_before, run.modes_after)) << program;
+    }
+}
+
+TEST_F(DriveSettingsAtStart, UsableSettingsLetTheProgramStart) {
+    PtyOptions o = home.options_for(kParvelinPath);
+    o.env["VANTRELO_DRIVE_D"] = dir;
+    o.env["VANTRELO_DRIVE_E"] = "";
+    PtyScreen s(o);
+    ASSERT_TRUE(s.wait_until([&] { return s.find("Editor").has_value(); }, "the menu"));
+    s.send(key::Esc);
+    EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+}
+
+TEST_F(DriveSettingsAtStart, ADirectoryTheUserMayNotEnterIsNamed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs setpriv (util-linux) to run the program as another user";
+    // The home and the programs must be reachable by the unprivileged user.
+    ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
+    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                     "--clear-groups", kParvelinPath};
+    ProgramRun run = run_program(argv, Stream::Terminal, Stream::Terminal,
+                                 env({{"VANTRELO_DRIVE_D", dir}}), Millis(5000));
+    ASSERT_TRUE(run.status.has_value());
+    if (run.status == ExitStatus::exited(127) || run.err.find("setpriv") != std::string::npos)
+        GTEST_SKIP() << "cannot run the program as user 65534: " << run.err;
+    EXPECT_EQ(*run.status, ExitStatus::exited(1));
+    EXPECT_EQ(run.err,
+              "parvelin: VANTRELO_DRIVE_D=\"" + dir + "\": cannot be entered: Permission denied\n");
+    EXPECT_EQ(run.terminal, "");
+}
+
+}  // namespace
+}  // namespace e2e
