@@ -157,6 +157,7 @@ std::vector<KeyBinding> build_bindings() {
     return table;
 }
 
+// The decoder's answers: wait for more, throw n bytes away, a key of n bytes.
 constexpr DecodeResult partial() {
     return {DecodeStatus::Partial, 0, 0};
 }
@@ -167,6 +168,7 @@ constexpr DecodeResult complete(KeyCode k, std::size_t n) {
     return {DecodeStatus::Complete, k, n};
 }
 
+// True when the byte lies in low..high, taken without sign.
 bool in_range(char c, int low, int high) {
     const int u = static_cast<unsigned char>(c);
     return u >= low && u <= high;
@@ -180,6 +182,7 @@ struct Extent {
     std::size_t n;
 };
 
+// The three extents: not known yet, a possible key, no key.
 constexpr Extent wait_for_more() {
     return {Extent::Partial, 0};
 }
@@ -258,7 +261,7 @@ Extent scan_x10_mouse(std::string_view input, bool more_may_come) {
     return no_key(i);
 }
 
-// True when the CSI sequence of n bytes is no key but a report of the
+// True when the whole CSI sequence is no key but a report of the
 // terminal: a mouse report (SGR or urxvt form), a focus event, a bracketed-
 // paste marker, or a reply with a private parameter.
 bool is_report(std::string_view csi) {
@@ -334,6 +337,7 @@ Extent scan_string(std::string_view input, bool more_may_come) {
     }
 }
 
+// True when Esc and this byte open an OSC, DCS, APC, PM or SOS string.
 bool starts_string(char c) {
     return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
 }
