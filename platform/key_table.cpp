@@ -130,30 +130,24 @@ constexpr Sequence kSequences[] = {
     {"\x1bOy", 0x4939},
 };
 
+using Bindings = std::map<std::string, KeyCode, std::less<>>;
+
 // Builds the table: the layout's characters and Ctrl combinations, then the
 // fixed sequences (which override the Ctrl codes of Ctrl-H, I, J and M).
-std::vector<KeyBinding> build_bindings() {
-    std::vector<KeyBinding> table;
-    auto add = [&table](std::string bytes, KeyCode key) {
-        for (KeyBinding& b : table)
-            if (b.bytes == bytes) {
-                b.key = key;
-                return;
-            }
-        table.push_back({std::move(bytes), key});
-    };
+Bindings build_bindings() {
+    Bindings table;
     for (const LayoutKey& k : kLayout) {
         const KeyCode scan = static_cast<KeyCode>(k.scan << 8);
-        add(std::string(1, k.plain), scan | static_cast<uint8_t>(k.plain));
-        add(std::string(1, k.shifted), scan | static_cast<uint8_t>(k.shifted));
+        table.insert_or_assign(std::string(1, k.plain), scan | static_cast<uint8_t>(k.plain));
+        table.insert_or_assign(std::string(1, k.shifted), scan | static_cast<uint8_t>(k.shifted));
         if (k.plain >= 'a' && k.plain <= 'z') {
             const char ctrl = static_cast<char>(k.plain - 'a' + 1);
-            add(std::string(1, ctrl), scan | static_cast<uint8_t>(ctrl));
+            table.insert_or_assign(std::string(1, ctrl), scan | static_cast<uint8_t>(ctrl));
         }
     }
-    add(std::string(1, '\0'), 0x0300);  // Ctrl-@, as Ctrl-2 on the PC
+    table.insert_or_assign(std::string(1, '\0'), 0x0300);  // Ctrl-@, as Ctrl-2 on the PC
     for (const Sequence& s : kSequences)
-        add(s.bytes, s.key);
+        table.insert_or_assign(s.bytes, s.key);
     return table;
 }
 
@@ -373,21 +367,21 @@ Extent scan(std::string_view input, bool more_may_come) {
     return scan_utf8(input, more_may_come);
 }
 
-// The built-in bindings by byte string.
-const std::map<std::string, KeyCode, std::less<>>& built_in_keys() {
-    static const std::map<std::string, KeyCode, std::less<>> keys = [] {
-        std::map<std::string, KeyCode, std::less<>> m;
-        for (const KeyBinding& b : key_bindings())
-            m.emplace(b.bytes, b.key);
-        return m;
-    }();
+// The built-in bindings, made at their first use.
+const Bindings& built_in_keys() {
+    static const Bindings keys = build_bindings();
     return keys;
 }
 
 }  // namespace
 
 const std::vector<KeyBinding>& key_bindings() {
-    static const std::vector<KeyBinding> table = build_bindings();
+    static const std::vector<KeyBinding> table = [] {
+        std::vector<KeyBinding> list;
+        for (const auto& [bytes, key] : built_in_keys())
+            list.push_back({bytes, key});
+        return list;
+    }();
     return table;
 }
 
@@ -431,7 +425,7 @@ std::optional<KeyCode> alt_key_of(KeyCode key) {
     return std::nullopt;
 }
 
-KeyTable::KeyTable() : keys_(built_in_keys()) {}
+KeyTable::KeyTable() = default;
 
 bool KeyTable::bind(std::string_view bytes, KeyCode key) {
     if (bytes.empty() || key == 0)
@@ -442,13 +436,18 @@ bool KeyTable::bind(std::string_view bytes, KeyCode key) {
         if (e.kind != whole.kind || e.n != whole.n)
             return false;
     }
-    keys_.insert_or_assign(std::string(bytes), key);
+    added_.insert_or_assign(std::string(bytes), key);
     return true;
 }
 
 std::optional<KeyCode> KeyTable::find(std::string_view bytes) const {
-    const auto it = keys_.find(bytes);
-    return it == keys_.end() ? std::nullopt : std::optional<KeyCode>(it->second);
+    // The built-in table is made at the first key, not at start.
+    for (const Bindings* bindings : {&added_, &built_in_keys()}) {
+        const auto it = bindings->find(bytes);
+        if (it != bindings->end())
+            return it->second;
+    }
+    return std::nullopt;
 }
 
 DecodeResult KeyTable::decode(std::string_view input, bool more_may_come) const {

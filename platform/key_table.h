@@ -87,7 +87,9 @@ class KeyTable {
     DecodeResult decode(std::string_view input, bool more_may_come) const;
 
   private:
-    std::map<std::string, KeyCode, std::less<>> keys_;
+    // This table's own bindings, looked at before the built-in ones that
+    // every table shares.
+    std::map<std::string, KeyCode, std::less<>> added_;
 };
 
 // Decodes the key at the start of input with the built-in table.
