@@ -56,12 +56,8 @@ bool HostDos::change_directory(const char* text) {
     std::string_view t = dos_path_without_trailing_blanks(text);
     if (t.empty())
         return false;
-    // `X:` alone names the drive's root here, where DOS would name its
-    // current directory.
-    std::string dir(t);
-    if (dir.size() == 2 && dir[1] == ':')
-        dir += '\\';
-    std::optional<DosLocation> where = paths_.resolve(dir);
+    // `X:` alone names the drive's current directory, as in DOS.
+    std::optional<DosLocation> where = paths_.resolve(t);
     if (!where)
         return false;
     struct stat st;

@@ -20,8 +20,6 @@ class HostDos : public Dos {
     HostDos(DosPaths paths, TerminalHandover* handover);
 
     void select_drive(int number) override;
-    // Also takes `X:` alone as the root of drive X, so a program in a
-    // drive's root starts there.
     bool change_directory(const char* text) override;
     std::string get_current_directory() override;
     // A path that starts with `/` and names an existing file as written is

@@ -1,8 +1,6 @@
 // The key table and the decoder of terminal input bytes.
 #include "platform/key_table.h"
 
-#include <unordered_map>
-
 #include "platform/cp437.h"
 
 namespace {
@@ -132,48 +130,28 @@ constexpr Sequence kSequences[] = {
     {"\x1bOy", 0x4939},
 };
 
-// Builds the table: the layout's characters, Ctrl and Alt combinations, then
-// the fixed sequences (which override the Ctrl codes of Ctrl-H, I, J and M).
-std::vector<KeyBinding> build_bindings() {
-    std::vector<KeyBinding> table;
-    auto add = [&table](std::string bytes, KeyCode key) {
-        for (KeyBinding& b : table)
-            if (b.bytes == bytes) {
-                b.key = key;
-                return;
-            }
-        table.push_back({std::move(bytes), key});
-    };
+using Bindings = std::map<std::string, KeyCode, std::less<>>;
+
+// Builds the table: the layout's characters and Ctrl combinations, then the
+// fixed sequences (which override the Ctrl codes of Ctrl-H, I, J and M).
+Bindings build_bindings() {
+    Bindings table;
     for (const LayoutKey& k : kLayout) {
         const KeyCode scan = static_cast<KeyCode>(k.scan << 8);
-        add(std::string(1, k.plain), scan | static_cast<uint8_t>(k.plain));
-        add(std::string(1, k.shifted), scan | static_cast<uint8_t>(k.shifted));
+        table.insert_or_assign(std::string(1, k.plain), scan | static_cast<uint8_t>(k.plain));
+        table.insert_or_assign(std::string(1, k.shifted), scan | static_cast<uint8_t>(k.shifted));
         if (k.plain >= 'a' && k.plain <= 'z') {
             const char ctrl = static_cast<char>(k.plain - 'a' + 1);
-            add(std::string(1, ctrl), scan | static_cast<uint8_t>(ctrl));
-            add(std::string{kEsc, k.plain}, scan);
-            add(std::string{kEsc, k.shifted}, scan);
+            table.insert_or_assign(std::string(1, ctrl), scan | static_cast<uint8_t>(ctrl));
         }
-        if (k.plain >= '0' && k.plain <= '9')
-            add(std::string{kEsc, k.plain}, alt_digit(k.plain));
     }
-    add(std::string(1, '\0'), 0x0300);  // Ctrl-@, as Ctrl-2 on the PC
+    table.insert_or_assign(std::string(1, '\0'), 0x0300);  // Ctrl-@, as Ctrl-2 on the PC
     for (const Sequence& s : kSequences)
-        add(s.bytes, s.key);
+        table.insert_or_assign(s.bytes, s.key);
     return table;
 }
 
-// The table as a map for lookups.
-const std::unordered_map<std::string_view, KeyCode>& binding_map() {
-    static const std::unordered_map<std::string_view, KeyCode> map = [] {
-        std::unordered_map<std::string_view, KeyCode> m;
-        for (const KeyBinding& b : key_bindings())
-            m.emplace(b.bytes, b.key);
-        return m;
-    }();
-    return map;
-}
-
+// The decoder's answers: wait for more, throw n bytes away, a key of n bytes.
 constexpr DecodeResult partial() {
     return {DecodeStatus::Partial, 0, 0};
 }
@@ -184,74 +162,44 @@ constexpr DecodeResult complete(KeyCode k, std::size_t n) {
     return {DecodeStatus::Complete, k, n};
 }
 
-// Looks up the first n bytes: the key when known, else dropped whole.
-DecodeResult look_up(std::string_view input, std::size_t n) {
-    const auto& map = binding_map();
-    auto it = map.find(input.substr(0, n));
-    return it == map.end() ? drop(n) : complete(it->second, n);
-}
-
+// True when the byte lies in low..high, taken without sign.
 bool in_range(char c, int low, int high) {
     const int u = static_cast<unsigned char>(c);
     return u >= low && u <= high;
 }
 
-// Waits for more bytes when they may come; else drops what there is.
-DecodeResult cut_off(std::string_view input, bool more_may_come) {
-    return more_may_come ? partial() : drop(input.size());
+// How far the form at the start of the input reaches: a possible key of
+// `n` bytes (for the table or the code page to name), `n` bytes that are no
+// key whatever follows, or not known until more bytes come.
+struct Extent {
+    enum Kind { Partial, Key, NonKey } kind;
+    std::size_t n;
+};
+
+// The three extents: not known yet, a possible key, no key.
+constexpr Extent wait_for_more() {
+    return {Extent::Partial, 0};
+}
+constexpr Extent key_of(std::size_t n) {
+    return {Extent::Key, n};
+}
+constexpr Extent no_key(std::size_t n) {
+    return {Extent::NonKey, n};
 }
 
-// A CSI sequence: Esc [, parameter bytes, intermediate bytes, a final byte;
-// the Linux console's F1 to F5 are Esc [ [ and a letter.
-DecodeResult decode_csi(std::string_view input, bool more_may_come) {
-    std::size_t i = 2;
-    if (input.size() > 2 && input[2] == '[') {
-        if (input.size() < 4)
-            return cut_off(input, more_may_come);
-        return in_range(input[3], 0x40, 0x7E) ? look_up(input, 4) : drop(3);
-    }
-    while (i < input.size() && in_range(input[i], 0x30, 0x3F))
-        ++i;
-    while (i < input.size() && in_range(input[i], 0x20, 0x2F))
-        ++i;
-    if (i == input.size())
-        return cut_off(input, more_may_come);
-    // A byte that cannot continue the sequence ends it unknown; that byte
-    // starts the next key.
-    if (!in_range(input[i], 0x40, 0x7E))
-        return drop(i);
-    return look_up(input, i + 1);
+// The same extent one byte further on, for a form behind a leading Esc.
+Extent after_esc(Extent inner) {
+    return inner.kind == Extent::Partial ? inner : Extent{inner.kind, inner.n + 1};
 }
 
-// An SS3 sequence: Esc O, optional parameter bytes, a final byte. Esc O with
-// nothing after it is Alt-O.
-DecodeResult decode_ss3(std::string_view input, bool more_may_come) {
-    std::size_t i = 2;
-    if (input.size() == 2)
-        return more_may_come ? partial() : look_up(input, 2);
-    while (i < input.size() && in_range(input[i], 0x30, 0x3F))
-        ++i;
-    if (i == input.size())
-        return cut_off(input, more_may_come);
-    if (!in_range(input[i], 0x40, 0x7E))
-        return i == 2 ? look_up(input, 2) : drop(i);
-    return look_up(input, i + 1);
+// Waits for more bytes when they may come; else all there is goes.
+Extent cut_off(std::string_view input, bool more_may_come) {
+    return more_may_come ? wait_for_more() : no_key(input.size());
 }
 
-// A key that starts with Esc: a sequence, Alt with a character, or Esc itself.
-DecodeResult decode_escape(std::string_view input, bool more_may_come) {
-    if (input.size() == 1)
-        return more_may_come ? partial() : complete(keys::Esc, 1);
-    if (input[1] == '[')
-        return decode_csi(input, more_may_come);
-    if (input[1] == 'O')
-        return decode_ss3(input, more_may_come);
-    const DecodeResult alt = look_up(input, 2);
-    return alt.status == DecodeStatus::Complete ? alt : complete(keys::Esc, 1);
-}
-
-// A UTF-8 character of two to four bytes: its code page byte, or dropped.
-DecodeResult decode_utf8(std::string_view input, bool more_may_come) {
+// A UTF-8 character of two to four bytes. Overlong forms and surrogates are
+// no characters.
+Extent scan_utf8(std::string_view input, bool more_may_come) {
     const auto lead = static_cast<unsigned char>(input[0]);
     std::size_t length;
     char32_t cp;
@@ -265,40 +213,267 @@ DecodeResult decode_utf8(std::string_view input, bool more_may_come) {
         length = 4;
         cp = lead & 0x07;
     } else {
-        return drop(1);  // a stray continuation byte or an invalid lead
+        return no_key(1);  // a stray continuation byte or an invalid lead
     }
     for (std::size_t i = 1; i < length; ++i) {
         if (i == input.size())
             return cut_off(input, more_may_come);
         if (!in_range(input[i], 0x80, 0xBF))
-            return drop(i);
+            return no_key(i);
         cp = (cp << 6) | (static_cast<unsigned char>(input[i]) & 0x3F);
     }
-    // Overlong forms and surrogates are no characters.
     constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < kShortest[length] || (cp >= 0xD800 && cp <= 0xDFFF))
-        return drop(length);
-    const auto byte = cp437::from_unicode(cp);
-    return byte ? complete(*byte, length) : drop(length);
+        return no_key(length);
+    return key_of(length);
+}
+
+// The code point of a well-formed UTF-8 character.
+char32_t utf8_code_point(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    char32_t cp = bytes.size() == 2 ? lead & 0x1F : bytes.size() == 3 ? lead & 0x0F : lead & 0x07;
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+    return cp;
+}
+
+// An X10 mouse report, "Esc [ M" and three values (button, column, row):
+// each a byte, or in the UTF-8 coordinate mode a character of two bytes.
+Extent scan_x10_mouse(std::string_view input, bool more_may_come) {
+    std::size_t i = 3;
+    for (int value = 0; value < 3; ++value) {
+        if (i == input.size())
+            return cut_off(input, more_may_come);
+        if (in_range(input[i], 0xC2, 0xDF)) {
+            if (i + 1 == input.size() && more_may_come)
+                return wait_for_more();
+            if (i + 1 < input.size() && in_range(input[i + 1], 0x80, 0xBF))
+                ++i;
+        }
+        ++i;
+    }
+    return no_key(i);
+}
+
+// True when the whole CSI sequence is no key but a report of the
+// terminal: a mouse report (SGR or urxvt form), a focus event, a bracketed-
+// paste marker, or a reply with a private parameter.
+bool is_report(std::string_view csi) {
+    const std::string_view params = csi.substr(2, csi.size() - 3);
+    const char final_byte = csi.back();
+    if (!params.empty() && in_range(params[0], 0x3C, 0x3F))
+        return true;
+    if (!params.empty() && (final_byte == 'M' || final_byte == 'm'))
+        return true;
+    if (params.empty() && (final_byte == 'I' || final_byte == 'O'))
+        return true;
+    return final_byte == '~' && (params == "200" || params == "201");
+}
+
+// A CSI sequence: Esc [, parameter bytes, intermediate bytes, a final byte.
+// The Linux console's F1 to F5 are Esc [ [ and a letter, rxvt's shifted
+// editing keys Esc [ digits $.
+Extent scan_csi(std::string_view input, bool more_may_come) {
+    if (input.size() == 2)
+        return cut_off(input, more_may_come);
+    if (input[2] == '[') {
+        if (input.size() < 4)
+            return cut_off(input, more_may_come);
+        return in_range(input[3], 0x40, 0x7E) ? key_of(4) : no_key(3);
+    }
+    if (input[2] == 'M')
+        return scan_x10_mouse(input, more_may_come);
+    std::size_t i = 2;
+    while (i < input.size() && in_range(input[i], 0x30, 0x3F))
+        ++i;
+    const std::string_view params = input.substr(2, i - 2);
+    if (i < input.size() && input[i] == '$' && !params.empty() &&
+        params.find_first_not_of("0123456789") == std::string_view::npos)
+        return key_of(i + 1);
+    while (i < input.size() && in_range(input[i], 0x20, 0x2F))
+        ++i;
+    if (i == input.size())
+        return cut_off(input, more_may_come);
+    // A byte that cannot continue the sequence ends it unknown; that byte
+    // starts the next key.
+    if (!in_range(input[i], 0x40, 0x7E))
+        return no_key(i);
+    return is_report(input.substr(0, i + 1)) ? no_key(i + 1) : key_of(i + 1);
+}
+
+// An SS3 sequence: Esc O, optional parameter bytes, a final byte. Esc O that
+// nothing continues is Esc before O.
+Extent scan_ss3(std::string_view input, bool more_may_come) {
+    if (input.size() == 2)
+        return more_may_come ? wait_for_more() : key_of(2);
+    std::size_t i = 2;
+    while (i < input.size() && in_range(input[i], 0x30, 0x3F))
+        ++i;
+    if (i == input.size())
+        return cut_off(input, more_may_come);
+    if (!in_range(input[i], 0x40, 0x7E))
+        return i == 2 ? key_of(2) : no_key(i);
+    return key_of(i + 1);
+}
+
+// An OSC, DCS, APC, PM or SOS string, up to and with its BEL or ST.
+Extent scan_string(std::string_view input, bool more_may_come) {
+    for (std::size_t i = 2;; ++i) {
+        if (i == input.size())
+            return cut_off(input, more_may_come);
+        if (input[i] == '\a')
+            return no_key(i + 1);
+        if (input[i] == kEsc) {
+            if (i + 1 == input.size())
+                return cut_off(input, more_may_come);
+            return input[i + 1] == '\\' ? no_key(i + 2) : no_key(i);
+        }
+    }
+}
+
+// True when Esc and this byte open an OSC, DCS, APC, PM or SOS string.
+bool starts_string(char c) {
+    return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
+// A form that starts with Esc. With `alt`, Esc before any other key (Esc
+// included) reaches over that key too; without it (for the key after such an
+// Esc) an Esc that starts no sequence is the Esc key alone.
+Extent scan_escape(std::string_view input, bool more_may_come, bool alt) {
+    if (input.size() == 1)
+        return more_may_come ? wait_for_more() : key_of(1);
+    const char next = input[1];
+    if (next == '[')
+        return scan_csi(input, more_may_come);
+    if (next == 'O')
+        return scan_ss3(input, more_may_come);
+    if (starts_string(next))
+        return scan_string(input, more_may_come);
+    if (!alt)
+        return key_of(1);
+    if (next == kEsc)
+        return after_esc(scan_escape(input.substr(1), more_may_come, false));
+    if (in_range(next, 0x00, 0x7F))
+        return key_of(2);
+    return after_esc(scan_utf8(input.substr(1), more_may_come));
+}
+
+// The extent of the form at the start of non-empty input.
+Extent scan(std::string_view input, bool more_may_come) {
+    if (input[0] == kEsc)
+        return scan_escape(input, more_may_come, true);
+    if (in_range(input[0], 0x00, 0x7F))
+        return key_of(1);
+    return scan_utf8(input, more_may_come);
+}
+
+// The built-in bindings, made at their first use.
+const Bindings& built_in_keys() {
+    static const Bindings keys = build_bindings();
+    return keys;
 }
 
 }  // namespace
 
 const std::vector<KeyBinding>& key_bindings() {
-    static const std::vector<KeyBinding> table = build_bindings();
+    static const std::vector<KeyBinding> table = [] {
+        std::vector<KeyBinding> list;
+        for (const auto& [bytes, key] : built_in_keys())
+            list.push_back({bytes, key});
+        return list;
+    }();
     return table;
 }
 
-DecodeResult decode_key(std::string_view input, bool more_may_come) {
-    if (input.empty())
-        return partial();
-    if (input[0] == kEsc)
-        return decode_escape(input, more_may_come);
-    if (in_range(input[0], 0x00, 0x7F))
-        return look_up(input, 1);
-    return decode_utf8(input, more_may_come);
+std::optional<KeyCode> alt_key_of(KeyCode key) {
+    const uint8_t ch = key_char(key);
+    const uint8_t scan = key_scan(key);
+    switch (key) {
+        case keys::Esc:
+            return 0x0100;
+        case keys::Enter:
+            return 0x1C00;
+        case keys::Tab:
+            return 0xA500;
+        case keys::Backspace:
+            return 0x0E00;
+        default:
+            break;
+    }
+    if (ch == 0) {
+        if (scan >= key_scan(keys::F1) && scan <= key_scan(keys::F10))
+            return static_cast<KeyCode>((scan - key_scan(keys::F1) + 0x68) << 8);
+        // Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins and Del: 50h on.
+        for (KeyCode k : {keys::Home, keys::Up, keys::PgUp, keys::Left, keys::Right, keys::End,
+                          keys::Down, keys::PgDn, keys::Ins, keys::Del})
+            if (key == k)
+                return static_cast<KeyCode>((scan + 0x50) << 8);
+        return std::nullopt;
+    }
+    for (const LayoutKey& k : kLayout) {
+        if (k.scan != scan ||
+            (ch != static_cast<uint8_t>(k.plain) && ch != static_cast<uint8_t>(k.shifted)))
+            continue;
+        if (k.plain >= '0' && k.plain <= '9')
+            return alt_digit(k.plain);
+        if (k.plain == '-')
+            return 0x8200;
+        if (k.plain == '=')
+            return 0x8300;
+        return static_cast<KeyCode>(scan << 8);
+    }
+    return std::nullopt;
+}
+
+KeyTable::KeyTable() = default;
+
+bool KeyTable::bind(std::string_view bytes, KeyCode key) {
+    if (bytes.empty() || key == 0)
+        return false;
+    const Extent whole{Extent::Key, bytes.size()};
+    for (const bool more : {true, false}) {
+        const Extent e = scan(bytes, more);
+        if (e.kind != whole.kind || e.n != whole.n)
+            return false;
+    }
+    added_.insert_or_assign(std::string(bytes), key);
+    return true;
+}
+
+std::optional<KeyCode> KeyTable::find(std::string_view bytes) const {
+    // The built-in table is made at the first key, not at start.
+    for (const Bindings* bindings : {&added_, &built_in_keys()}) {
+        const auto it = bindings->find(bytes);
+        if (it != bindings->end())
+            return it->second;
+    }
+    return std::nullopt;
 }
 
 DecodeResult KeyTable::decode(std::string_view input, bool more_may_come) const {
-    return decode_key(input, more_may_come);
+    if (input.empty())
+        return partial();
+    const Extent e = scan(input, more_may_come);
+    if (e.kind == Extent::Partial)
+        return partial();
+    if (e.kind == Extent::NonKey)
+        return drop(e.n);
+    const std::string_view bytes = input.substr(0, e.n);
+    if (const auto key = find(bytes))
+        return complete(*key, e.n);
+    if (!in_range(bytes[0], 0x00, 0x7F)) {
+        const auto byte = cp437::from_unicode(utf8_code_point(bytes));
+        return byte ? complete(*byte, e.n) : drop(e.n);
+    }
+    // Esc before a key of the table: that key with Alt.
+    if (bytes[0] == kEsc && bytes.size() >= 2)
+        if (const auto key = find(bytes.substr(1)))
+            if (const auto alt = alt_key_of(*key))
+                return complete(*alt, e.n);
+    return drop(e.n);
+}
+
+DecodeResult decode_key(std::string_view input, bool more_may_come) {
+    static const KeyTable built_in;
+    return built_in.decode(input, more_may_come);
 }

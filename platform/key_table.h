@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +20,18 @@ struct KeyBinding {
     KeyCode key;
 };
 
-// Every byte string the decoder knows: printable ASCII and the control bytes,
-// Alt with a letter or digit (Esc then the character), and the cursor,
-// editing and function keys in the forms xterm, VT220, the Linux console and
-// rxvt send.
+// The built-in bindings: printable ASCII and the control bytes, and the
+// cursor, editing and function keys in the forms xterm, VT220, the Linux
+// console and rxvt send. Alt keys are not listed: Esc before any key of the
+// table is that key's Alt code (alt_key_of).
 const std::vector<KeyBinding>& key_bindings();
+
+// The PC's code for the key with Alt held, as the keyboard gives it without
+// a character: Alt with a letter, digit or punctuation key of the US layout,
+// with Esc, Enter, Tab, Backspace, F1 to F10 and the cursor and editing
+// keys. Nothing for keys the PC has no Alt code for (Ctrl combinations,
+// the keypad's characters, characters beyond ASCII, Alt keys themselves).
+std::optional<KeyCode> alt_key_of(KeyCode key);
 
 enum class DecodeStatus {
     Complete,  // `key` was decoded from the first `used` bytes
@@ -35,22 +45,52 @@ struct DecodeResult {
     std::size_t used;  // bytes taken; 0 for Partial
 };
 
-// Decodes the key at the start of input. more_may_come says whether further
-// bytes may still arrive; without it nothing is Partial: a lone Esc is the
-// Esc key and a cut-off sequence is dropped. Unknown escape sequences (CSI
-// "Esc [ parameters intermediates final", SS3 "Esc O x") are dropped whole;
-// a UTF-8 character gives its code page 437 byte with scan code 0, or is
-// dropped when the code page lacks it. Empty input is Partial.
-DecodeResult decode_key(std::string_view input, bool more_may_come);
-
 // The key table of one terminal: the built-in bindings, with what the running
 // terminal adds to them at start (its erase character, its terminfo key
 // strings). The terminal's reader decodes through it.
 class KeyTable {
   public:
     // The built-in table alone.
-    KeyTable() = default;
-    // Decodes the key at the start of input, as decode_key does, with this
-    // table's bindings.
+    KeyTable();
+
+    // Binds the bytes to the key, replacing what they meant before. Only a
+    // byte string that the decoder takes whole as one key, also while more
+    // bytes may come, can be bound; for any other (a proper prefix of a
+    // longer form, a mouse report, a terminal's reply) nothing changes and
+    // the result is false.
+    bool bind(std::string_view bytes, KeyCode key);
+
+    // The key bound to exactly these bytes.
+    std::optional<KeyCode> find(std::string_view bytes) const;
+
+    // Decodes the key at the start of input. more_may_come says whether
+    // further bytes may still arrive; while they may, every proper beginning
+    // of a longer form is Partial, and without it nothing is: a lone Esc is
+    // the Esc key and a cut-off form is dropped. What the decoder knows:
+    // - the table's byte strings;
+    // - Esc before a key of the table: that key's Alt code, or dropped when
+    //   it has none (Esc Esc is Alt-Esc; Esc before a cursor key's sequence
+    //   is Alt with that key);
+    // - a UTF-8 character: its code page 437 byte with scan code 0, or
+    //   dropped when the code page lacks it;
+    // - dropped whole: unknown CSI ("Esc [ parameters intermediates final")
+    //   and SS3 ("Esc O x") sequences, mouse reports (X10 "Esc [ M" and three
+    //   values, each one byte or a two-byte UTF-8 character; SGR "Esc [ <
+    //   ... M" or "m"; urxvt "Esc [ params M"), focus events ("Esc [ I",
+    //   "Esc [ O"), the bracketed-paste markers ("Esc [ 200 ~" and "Esc [
+    //   201 ~"; the pasted text between them stays keys), other replies with
+    //   a private parameter ("Esc [ ? ..."), and the strings OSC ("Esc ]"),
+    //   DCS ("Esc P"), APC ("Esc _"), PM ("Esc ^") and SOS ("Esc X"), ended
+    //   by BEL or ST ("Esc \"). An Esc inside such a string that does not
+    //   begin ST ends it there and starts the next key.
+    // Empty input is Partial.
     DecodeResult decode(std::string_view input, bool more_may_come) const;
+
+  private:
+    // This table's own bindings, looked at before the built-in ones that
+    // every table shares.
+    std::map<std::string, KeyCode, std::less<>> added_;
 };
+
+// Decodes the key at the start of input with the built-in table.
+DecodeResult decode_key(std::string_view input, bool more_may_come);

@@ -44,6 +44,21 @@ int drive_number_of(const std::string& path) {
     return static_cast<int>(first) - 'A';
 }
 
+// The path with every `/` of its file name (the text before its first blank)
+// turned into a backslash, which DOS takes alike; what follows a blank, a
+// switch such as "/Q", stays. A path that begins with `/` then names the root
+// of the current drive, as one that begins with a backslash does, never a
+// host path outside every drive.
+std::string with_backslashes(std::string path) {
+    for (char& c : path) {
+        if (c == ' ')
+            break;
+        if (c == '/')
+            c = '\\';
+    }
+    return path;
+}
+
 // The program's directory: the path cut at its last backslash, searched
 // down to the second character. A program in a drive's root keeps the
 // backslash, so its directory is that root rather than the bare "C:".
@@ -72,7 +87,7 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
     Dos& dos = *s.machine->dos;
     const MenuEntry& e = s.list.entries[page][slot];
     const std::string data_directory = field_text(e.data_directory);
-    const std::string program_path = field_text(e.program_path);
+    const std::string program_path = with_backslashes(field_text(e.program_path));
 
     dos.select_drive(drive_number_of(data_directory));
     dos.change_directory(data_directory.c_str());

@@ -2,8 +2,11 @@
 // are flags, the rest is what a terminal sent. The bytes are decoded key by
 // key with the flags as the "more may come" answers, and again as they would
 // arrive in reads of the sizes the flags give: every call must take at least
-// one byte or wait only when more may come, never read past its input, and
-// the keys must not depend on how the bytes were split into reads.
+// one byte or wait only when more may come, never read past its input, give
+// only keys of its table (or Alt with one of them), answer Partial for every
+// proper beginning of what it takes, and the keys must not depend on how the
+// bytes were split into reads. Each input runs through the built-in table
+// and through one with bindings such as terminfo entries add.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +14,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/key_table.h"
@@ -27,16 +29,21 @@ void check(bool ok, const char* what) {
     }
 }
 
-// The key table by byte string.
-const std::unordered_map<std::string_view, KeyCode>& table() {
-    static const std::unordered_map<std::string_view, KeyCode> map = [] {
-        std::unordered_map<std::string_view, KeyCode> m;
-        for (const KeyBinding& b : key_bindings())
-            m.emplace(b.bytes, b.key);
-        return m;
-    }();
-    return map;
+// A table as a terminal adds to it at start: an erase character of 08h and
+// strings that clash with built-in ones (vt100's F5, the Linux console's
+// Shift-Tab, rxvt's Shift-Home).
+KeyTable terminal_like_table() {
+    KeyTable t;
+    t.bind("\b", keys::Backspace);
+    t.bind("\x7f", keys::CtrlBackspace);
+    t.bind("\x1bOt", keys::F5);
+    t.bind("\x1b\t", keys::ShiftTab);
+    t.bind("\x1b[7$", keys::Home);
+    return t;
 }
+
+// The table the current run decodes with.
+const KeyTable* g_table = nullptr;
 
 bool same(const DecodeResult& a, const DecodeResult& b) {
     return a.status == b.status && a.used == b.used &&
@@ -64,7 +71,7 @@ class Bits {
 
 // Checks one call's result against the input it was given.
 DecodeResult checked_decode(std::string_view input, bool more_may_come) {
-    const DecodeResult r = decode_key(input, more_may_come);
+    const DecodeResult r = g_table->decode(input, more_may_come);
     if (input.empty()) {
         check(r.status == DecodeStatus::Partial && r.used == 0, "empty input is not Partial");
         return r;
@@ -82,8 +89,12 @@ DecodeResult checked_decode(std::string_view input, bool more_may_come) {
         // UTF-8 characters are code page bytes without a scan code.
         const std::string_view bytes = input.substr(0, r.used);
         if (static_cast<unsigned char>(bytes[0]) < 0x80) {
-            const auto it = table().find(bytes);
-            check(it != table().end() && it->second == r.key, "a key that is not in the table");
+            const auto bound = g_table->find(bytes);
+            const auto after_esc = bytes.size() >= 2 && bytes[0] == '\x1b'
+                                       ? g_table->find(bytes.substr(1))
+                                       : std::nullopt;
+            const bool alt = !bound && after_esc && alt_key_of(*after_esc) == r.key;
+            check((bound && *bound == r.key) || alt, "a key that is not in the table");
         } else {
             check(r.key < 0x100, "a UTF-8 character with a scan code");
         }
@@ -91,7 +102,15 @@ DecodeResult checked_decode(std::string_view input, bool more_may_come) {
     // The key is settled by the bytes it takes: alone, with nothing to follow
     // them, they decode the same.
     const std::string taken(input.substr(0, r.used));
-    check(same(decode_key(taken, false), r), "the bytes taken decode differently alone");
+    check(same(g_table->decode(taken, false), r), "the bytes taken decode differently alone");
+    // The reader feeds the decoder one byte more at a time while it waits:
+    // every proper beginning of what was taken must be Partial. Long strings
+    // are sampled, to keep the run linear.
+    const size_t n = taken.size();
+    for (size_t k = 1; k < n; k = (n > 64 && k >= 8 && k < n - 8) ? n - 8 : k + 1) {
+        const DecodeResult p = g_table->decode(std::string_view(taken).substr(0, k), true);
+        check(p.status == DecodeStatus::Partial, "a proper beginning of a form is not Partial");
+    }
     return r;
 }
 
@@ -143,15 +162,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* bytes = data + flag_bytes;
     const size_t length = size - flag_bytes;
 
-    Bits flags(flag_data);
-    decode_with_flags(bytes, length, flags);
+    static const KeyTable built_in;
+    static const KeyTable terminal_like = terminal_like_table();
+    for (const KeyTable* table : {&built_in, &terminal_like}) {
+        g_table = table;
+        Bits flags(flag_data);
+        decode_with_flags(bytes, length, flags);
 
-    const std::string_view stream(reinterpret_cast<const char*>(bytes), length);
-    Bits sizes(flag_data);
-    const std::vector<DecodeResult> whole = decode_in_reads(stream, nullptr);
-    const std::vector<DecodeResult> split = decode_in_reads(stream, &sizes);
-    check(whole.size() == split.size(), "a different number of keys when read in pieces");
-    for (size_t i = 0; i < whole.size(); ++i)
-        check(same(whole[i], split[i]), "a different key when read in pieces");
+        const std::string_view stream(reinterpret_cast<const char*>(bytes), length);
+        Bits sizes(flag_data);
+        const std::vector<DecodeResult> whole = decode_in_reads(stream, nullptr);
+        const std::vector<DecodeResult> split = decode_in_reads(stream, &sizes);
+        check(whole.size() == split.size(), "a different number of keys when read in pieces");
+        for (size_t i = 0; i < whole.size(); ++i)
+            check(same(whole[i], split[i]), "a different key when read in pieces");
+    }
     return 0;
 }

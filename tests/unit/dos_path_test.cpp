@@ -216,9 +216,22 @@ TEST_F(HostDosDirectoryTest, ChangeDirectoryKeepsNamesAsOnDisk) {
     EXPECT_TRUE(dos.change_directory("C:\\PROJECTS"));
     EXPECT_TRUE(dos.change_directory("web\\SUB\\.."));
     EXPECT_EQ(dos.get_current_directory(), "C:\\Projects\\Web");
-    // A drive letter alone makes that drive's root current.
-    EXPECT_TRUE(dos.change_directory("C:"));
-    EXPECT_EQ(dos.get_current_directory(), "C:\\");
+}
+
+// A drive letter alone names that drive's current directory, not its root:
+// changing to it changes nothing and succeeds.
+TEST_F(HostDosDirectoryTest, DriveLetterAloneNamesTheDrivesCurrentDirectory) {
+    ASSERT_TRUE(dos.change_directory("D:\\WORK"));
+    ASSERT_TRUE(dos.change_directory("C:\\PROJECTS\\WEB"));
+    for (const char* text : {"D:", "D:.", "D:    ", "D:.   ", "d:", "C:", "C:.  "}) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(dos.change_directory(text));
+        EXPECT_EQ(dos.get_current_directory(), "C:\\Projects\\Web");
+        dos.select_drive(drive_d);
+        EXPECT_EQ(dos.get_current_directory(), "D:\\Work");
+        dos.select_drive(drive_c);
+    }
+    EXPECT_FALSE(dos.change_directory("Q:"));
 }
 
 TEST_F(HostDosDirectoryTest, ChangeDirectoryFailsAndChangesNothing) {

@@ -99,16 +99,81 @@ const KeyCase kKeys[] = {
     {"\x1b[1;5C", keys::CtrlRight},
     {"\x1b[7^", keys::CtrlHome},
     {"\x1bOd", keys::CtrlLeft},
-    // Alt with a letter: the scan code alone, whatever the case.
+    // Esc before a key is that key with Alt, as the PC codes it: without a
+    // character, whatever the case of a letter.
     {"\x1bx", 0x2D00},
-    {"\x1bX", 0x2D00},
+    {"\x1b"
+     "A",
+     0x1E00},
     {"\x1b"
      "1",
      0x7800},
+    {"\x1b"
+     "0",
+     0x8100},
+    {"\x1b!", 0x7800},
+    {"\x1b-", 0x8200},
+    {"\x1b=", 0x8300},
+    {"\x1b.", 0x3400},
+    {"\x1b/", 0x3500},
+    {"\x1b;", 0x2700},
+    {"\x1b ", 0x3900},
+    {"\x1b\r", 0x1C00},
+    {"\x1b\t", 0xA500},
+    {"\x1b\x7f", 0x0E00},
+    // rxvt's Alt with the cursor and function keys: Esc before their sequence.
+    {"\x1b\x1b[A", 0x9800},
+    {"\x1b\x1b[6~", 0xA100},
+    {"\x1b\x1bOP", 0x6800},
+    {"\x1b\x1b[21~", 0x7100},
     // UTF-8 characters that code page 437 holds: the byte, scan code 0.
     {"\xc3\xa9", 0x0082},
     {"\xc3\x9f", 0x00E1},
     {"\xe2\x95\x94", 0x00C9},
+};
+
+// Forms that are no keys, each followed by a key that must still count.
+struct DropCase {
+    const char* what;
+    std::string bytes;  // the form, dropped whole
+};
+
+const DropCase kDropped[] = {
+    {"unknown CSI with a parameter", "\x1b[99~"},
+    {"a modifier the table lacks", "\x1b[1;2A"},
+    {"a reply with a private parameter", "\x1b[?1;2c"},
+    {"CSI with an intermediate byte", "\x1b[ q"},
+    {"unknown SS3", "\x1bOz"},
+    {"unknown Linux console key", "\x1b[[Z"},
+    {"the euro sign, not in the code page", "\xe2\x82\xac"},
+    {"overlong UTF-8", "\xe0\x80\xa9"},
+    {"X10 mouse click, a blank and a digit among its values", "\x1b[M 5#"},
+    {"X10 mouse release at the top left", "\x1b[M#!!"},
+    {"X10 mouse in UTF-8 coordinates", "\x1b[M \xc3\x80\xc2\xa5"},
+    {"X10 mouse, one coordinate in UTF-8",
+     "\x1b[M \xc4\x80"
+     "5"},
+    {"SGR mouse press", "\x1b[<0;12;5M"},
+    {"SGR mouse release", "\x1b[<0;12;5m"},
+    {"SGR wheel", "\x1b[<65;100;40M"},
+    {"urxvt mouse", "\x1b[32;12;5M"},
+    {"focus in", "\x1b[I"},
+    {"focus out", "\x1b[O"},
+    {"start of a paste", "\x1b[200~"},
+    {"end of a paste", "\x1b[201~"},
+    {"OSC ended by BEL", "\x1b]11;rgb:0000/0000/0000\a"},
+    {"OSC ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"},
+    {"DCS ended by ST", "\x1bP>|tmux 3.3a\x1b\\"},
+    {"DCS reply with digits and a blank", "\x1bP1$r0;1 q\x1b\\"},
+    {"APC", "\x1b_Gi=1;OK\x1b\\"},
+    {"PM", "\x1b^private\a"},
+    {"SOS", "\x1bXstring\x1b\\"},
+    {"OSC with UTF-8 text", "\x1b]2;\xc5\x9c\xc3\xa9\a"},
+    {"Alt with a Ctrl letter, which has no PC code", "\x1b\x01"},
+    {"Alt with Ctrl-Enter", "\x1b\n"},
+    {"Alt with a character beyond ASCII", "\x1b\xc3\xa9"},
+    {"Alt with an unknown sequence", "\x1b\x1b[99~"},
+    {"Alt with a mouse report", "\x1b\x1b[M 5#"},
 };
 
 TEST(KeyTable, EachKeyDecodesWhole) {
@@ -122,6 +187,44 @@ TEST(KeyTable, EachKeyDecodesWhole) {
             EXPECT_EQ(r.used, bytes.size());
         }
     }
+}
+
+TEST(KeyTable, FormsThatAreNoKeysAreDroppedWholeAndTheNextKeyStillCounts) {
+    for (const DropCase& c : kDropped) {
+        SCOPED_TRACE(c.what);
+        for (const bool more : {false, true}) {
+            const DecodeResult r = decode_key(c.bytes, more);
+            EXPECT_EQ(r.status, DecodeStatus::Drop);
+            EXPECT_EQ(r.used, c.bytes.size());
+        }
+        EXPECT_EQ(decode_all(c.bytes + "a", true), std::vector<KeyCode>{0x1E61});
+        EXPECT_EQ(decode_all(c.bytes + "\x1b[B", true), std::vector<KeyCode>{keys::Down});
+    }
+}
+
+// The terminal's reader feeds the decoder one byte more each time it answers
+// Partial: every beginning of a key or of a dropped form must wait.
+TEST(KeyTable, EveryProperBeginningOfAFormWaitsForMore) {
+    std::vector<std::string> forms;
+    for (const KeyCase& c : kKeys)
+        forms.push_back(c.bytes);
+    for (const DropCase& c : kDropped)
+        forms.push_back(c.bytes);
+    for (const KeyBinding& b : key_bindings())
+        forms.push_back(b.bytes);
+    for (const std::string& form : forms) {
+        for (std::size_t n = 1; n < form.size(); ++n) {
+            const std::string start = form.substr(0, n);
+            SCOPED_TRACE(testing::PrintToString(start));
+            const DecodeResult r = decode_key(start, true);
+            EXPECT_EQ(r.status, DecodeStatus::Partial);
+            EXPECT_EQ(r.used, 0u);
+        }
+    }
+    EXPECT_EQ(decode_key("", true).status, DecodeStatus::Partial);
+    // An unended string waits however long it grows.
+    EXPECT_EQ(decode_key("\x1b]52;c;" + std::string(5000, 'A'), true).status,
+              DecodeStatus::Partial);
 }
 
 // Every entry of the table must be reachable through the decoder, and no
@@ -138,6 +241,27 @@ TEST(KeyTable, EveryBindingDecodesToItsKey) {
     }
 }
 
+// The programs ignore Alt keys because they have no character and no scan
+// code that a key they act on has: Alt with a key must never turn into
+// another key (Alt with keypad 8 into Up, Alt-Enter into Enter).
+TEST(KeyTable, AltCodesHaveNoCharacterAndAreNoOtherKey) {
+    std::set<KeyCode> plain;
+    for (const KeyBinding& b : key_bindings())
+        plain.insert(b.key);
+    int alt_codes = 0;
+    for (const KeyBinding& b : key_bindings()) {
+        const auto alt = alt_key_of(b.key);
+        if (!alt)
+            continue;
+        ++alt_codes;
+        SCOPED_TRACE(testing::PrintToString(b.bytes));
+        EXPECT_EQ(key_char(*alt), 0);
+        EXPECT_EQ(plain.count(*alt), 0u) << std::hex << *alt;
+        EXPECT_NE(key_scan(*alt), 0);
+    }
+    EXPECT_GT(alt_codes, 60);
+}
+
 // Every byte on its own is some key, so plain typing never loses one.
 TEST(KeyTable, EveryAsciiByteIsAKey) {
     for (int b = 0; b < 0x80; ++b) {
@@ -146,60 +270,78 @@ TEST(KeyTable, EveryAsciiByteIsAKey) {
     }
 }
 
-TEST(KeyTable, BeginningsOfSequencesWaitForMore) {
-    for (const char* start :
-         {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1b[[", "\x1bO", "\xc3", "\xe2\x95"}) {
-        SCOPED_TRACE(testing::PrintToString(std::string(start)));
-        const DecodeResult r = decode_key(start, true);
-        EXPECT_EQ(r.status, DecodeStatus::Partial);
-        EXPECT_EQ(r.used, 0u);
+TEST(KeyTable, WithNothingMoreComingAPartialFormIsSettled) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        DecodeStatus status;
+        KeyCode key;
+        std::size_t used;
+    };
+    const Case cases[] = {
+        {"a lone Esc", "\x1b", DecodeStatus::Complete, keys::Esc, 1},
+        {"Esc Esc", "\x1b\x1b", DecodeStatus::Complete, 0x0100, 2},
+        {"Esc O", "\x1bO", DecodeStatus::Complete, 0x1800, 2},
+        {"Esc Esc O, Alt with Alt-O", "\x1b\x1bO", DecodeStatus::Drop, 0, 3},
+        {"cut CSI", "\x1b[", DecodeStatus::Drop, 0, 2},
+        {"cut CSI with parameters", "\x1b[1;5", DecodeStatus::Drop, 0, 5},
+        {"cut Linux console key", "\x1b[[", DecodeStatus::Drop, 0, 3},
+        {"cut UTF-8", "\xe2\x95", DecodeStatus::Drop, 0, 2},
+        {"cut X10 mouse", "\x1b[M 5", DecodeStatus::Drop, 0, 5},
+        {"X10 mouse whose last value may begin a UTF-8 one", "\x1b[M 5\xc3", DecodeStatus::Drop, 0,
+         6},
+        {"unended OSC", "\x1b]11;rgb:00", DecodeStatus::Drop, 0, 11},
+        {"unended DCS", "\x1bP>|tmux", DecodeStatus::Drop, 0, 8},
+        {"DCS, cut inside its ST", "\x1bP>|tmux\x1b", DecodeStatus::Drop, 0, 9},
+        {"Esc P alone", "\x1bP", DecodeStatus::Drop, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodeResult r = decode_key(c.bytes, false);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.used, c.used);
+        if (c.status == DecodeStatus::Complete) {
+            EXPECT_EQ(r.key, c.key);
+        }
     }
 }
 
-TEST(KeyTable, WithNothingMoreComingAPartialKeyIsSettled) {
-    const DecodeResult esc = decode_key("\x1b", false);
-    EXPECT_EQ(esc.status, DecodeStatus::Complete);
-    EXPECT_EQ(esc.key, keys::Esc);
-    EXPECT_EQ(esc.used, 1u);
-
-    const DecodeResult alt_o = decode_key("\x1bO", false);
-    EXPECT_EQ(alt_o.status, DecodeStatus::Complete);
-    EXPECT_EQ(alt_o.key, 0x1800);
-
-    for (const char* cut : {"\x1b[", "\x1b[1;5", "\x1b[[", "\xe2\x95"}) {
-        const std::string bytes = cut;
-        SCOPED_TRACE(testing::PrintToString(bytes));
-        const DecodeResult r = decode_key(bytes, false);
-        EXPECT_EQ(r.status, DecodeStatus::Drop);
-        EXPECT_EQ(r.used, bytes.size());
-    }
-}
-
-TEST(KeyTable, UnknownSequencesAreDroppedWholeAndTheNextKeyStillCounts) {
+TEST(KeyTable, BrokenFormsEndWhereTheNextKeyBegins) {
     struct Case {
         const char* bytes;
         std::vector<KeyCode> keys;
     };
     const Case cases[] = {
-        {"\x1b[99~a", {0x1E61}},            // unknown CSI with a parameter
-        {"\x1b[1;2A\x1b[B", {keys::Down}},  // a modifier the table lacks
-        {"\x1b[?1;2c\r", {keys::Enter}},    // a terminal's reply, private parameter
-        {"\x1b[ q\x1b[A", {keys::Up}},      // with an intermediate byte
-        {"\x1bOz\x1bOP", {keys::F1}},       // unknown SS3
-        {"\x1b[[Zq", {0x1071}},             // unknown Linux console key
-        {"\x1b[1\r", {keys::Enter}},        // a sequence broken off by a control byte
-        {"\xe2\x82\xac"
-         "b",
-         {0x3062}},  // the euro sign, not in the code page
+        {"\x1b[1\r", {keys::Enter}},  // a sequence broken off by a control byte
         {"\xc3"
          "a",
          {0x1E61}},  // a broken UTF-8 character
         {"\x80\xff"
          "a",
          {0x1E61}},  // stray bytes that start no character
-        {"\xc0\x81\xe0\x80\xa9"
+        {"\xc0\x81"
          "a",
-         {0x1E61}},  // overlong forms
+         {0x1E61}},  // an overlong lead
+        // A string that an Esc breaks off ends there; the Esc starts a key.
+        {"\x1b]11;rgb\x1b[A", {keys::Up}},
+        {"\x1bPq#0\x1b\x1b"
+         "a",
+         {0x0100, 0x1E61}},
+        // The X10 values are taken as they come, even when they look like keys.
+        {"\x1b[M\x1b\r\x7f"
+         "b",
+         {0x3062}},
+        // A lead byte with no continuation is a value of its own.
+        {"\x1b[M 5\xc3"
+         "b",
+         {0x3062}},
+        // Bracketed paste: the markers go, the text between them stays keys.
+        {"\x1b[200~1 x\x1b[201~", {0x0231, 0x3920, 0x2D78}},
+        // Esc before Esc before a key: Alt-Esc, then the key.
+        {"\x1b\x1b\x1b[A", {0x0100, keys::Up}},
+        {"\x1b\x1b"
+         "a",
+         {0x0100, 0x1E61}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
@@ -210,14 +352,44 @@ TEST(KeyTable, UnknownSequencesAreDroppedWholeAndTheNextKeyStillCounts) {
 TEST(KeyTable, SeveralKeysInOneRead) {
     EXPECT_EQ(decode_all("\x1b[Aab\x1bOB\r", true),
               (std::vector<KeyCode>{keys::Up, 0x1E61, 0x3062, keys::Down, keys::Enter}));
-    // Esc pressed twice, then Esc before a sequence: each Esc is a key.
-    EXPECT_EQ(decode_all("\x1b\x1b\x1b[A", true),
-              (std::vector<KeyCode>{keys::Esc, keys::Esc, keys::Up}));
-    // Esc before a control byte is no Alt combination.
-    EXPECT_EQ(decode_all("\x1b\r", true), (std::vector<KeyCode>{keys::Esc, keys::Enter}));
     // A trailing Esc waits while more may come, and counts when none will.
     EXPECT_EQ(decode_all("a\x1b", true), (std::vector<KeyCode>{0x1E61}));
     EXPECT_EQ(decode_all("a\x1b", false), (std::vector<KeyCode>{0x1E61, keys::Esc}));
+}
+
+// What a terminal adds at start: a binding replaces the built-in meaning of
+// its bytes, Alt with it follows, and only whole keys can be bound.
+TEST(KeyTable, BindingsOverrideAndOnlyWholeKeysCanBeBound) {
+    KeyTable table;
+    EXPECT_TRUE(table.bind("\x1bOt", keys::F5));        // vt100's F5, the keypad's 4 here
+    EXPECT_TRUE(table.bind("\x1b\t", keys::ShiftTab));  // the Linux console's Shift-Tab
+    EXPECT_TRUE(table.bind("\x1b[7$", keys::Home));     // rxvt's Shift-Home
+    struct Case {
+        const char* bytes;
+        KeyCode key;
+    };
+    const Case bound[] = {
+        {"\x1bOt", keys::F5},    {"\x1b\x1bOt", 0x6C00},  {"\x1b\t", keys::ShiftTab},
+        {"\x1b[7$", keys::Home}, {"\x1b\x1b[7$", 0x9700}, {"\x1bOu", 0x4C35},
+    };
+    for (const Case& c : bound) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        const DecodeResult r = table.decode(c.bytes, true);
+        EXPECT_EQ(r.status, DecodeStatus::Complete);
+        EXPECT_EQ(r.key, c.key);
+        EXPECT_EQ(r.used, std::string(c.bytes).size());
+    }
+    EXPECT_EQ(decode_key("\x1bOt", true).key, 0x4B34) << "the built-in table is untouched";
+
+    for (const char* no_key :
+         {"", "\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\x1b\x1b", "\x1b[M", "\x1b[M 5#", "\x1b[I",
+          "\x1b[200~", "\x1b[<0;1;1M", "\x1b]0;x\a", "\x1b[A\x1b[B", "\xc3"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(no_key)));
+        EXPECT_FALSE(table.bind(no_key, keys::F1));
+    }
+    EXPECT_FALSE(table.bind("\x1b[A", 0));
+    EXPECT_EQ(table.decode("\x1b[A", true).key, keys::Up);
+    EXPECT_EQ(table.decode("\x1b[I", true).status, DecodeStatus::Drop);
 }
 
 }  // namespace

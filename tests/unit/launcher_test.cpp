@@ -3,13 +3,20 @@
 #include "shell/launcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/host_dos.h"
 #include "shell/menu_screen.h"
 #include "tests/unit/fake_machine.h"
+#include "tests/unit/temp_tree.h"
 
 namespace {
 
@@ -97,6 +104,17 @@ TEST_F(LauncherTest, DriveAndDirectoryStepsInOrder) {
         {"never-filled slot", never_filled, {"select -65", "cd ", "run "}, 1, {{1, "\\START"}}},
         {"P, program in a drive's root",
          entry('P', "D:\\X.EXE", "C:\\DOCS"),
+         {"select 2", "cd C:\\DOCS", "select 3", "cd D:\\", "run " + padded("D:\\X.EXE")},
+         3,
+         {{3, "\\"}, {2, "\\DOCS"}}},
+        // `/` is taken like a backslash, also in finding the program's directory.
+        {"P, program path with slashes",
+         entry('P', "C:/APPS/WP/WP.EXE", "D:\\DOCS"),
+         {"select 3", "cd D:\\DOCS", "select 2", "cd C:\\APPS\\WP", run_wp},
+         2,
+         {{3, "\\DOCS"}, {2, "\\APPS\\WP"}}},
+        {"P, program with a slash in a drive's root",
+         entry('P', "D:/X.EXE", "C:\\DOCS"),
          {"select 2", "cd C:\\DOCS", "select 3", "cd D:\\", "run " + padded("D:\\X.EXE")},
          3,
          {{3, "\\"}, {2, "\\DOCS"}}},
@@ -238,6 +256,76 @@ TEST_F(LauncherTest, FailureBoxEndsAtAKeyLeftUnreadOrAfterSixtySeconds) {
     EXPECT_EQ(fm.clock.seconds - start, 60);
     EXPECT_EQ(fm.console.script.size(), 1u);
     EXPECT_FALSE(box_on_screen());
+}
+
+// The launcher over the host's DOS: drive C: and D: over a temporary tree,
+// the record_args helper as the programs, so the test sees where each child
+// really ran and which file it was.
+class LauncherOnHostTest : public LauncherTest {
+  protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        tree.make_dir("c/DATA");
+        tree.make_dir("d/WORK");
+        roots[2] = tree.at("c");
+        roots[3] = tree.at("d");
+        char helpers[PATH_MAX];
+        ASSERT_NE(realpath(TEST_HELPERS_DIR, helpers), nullptr);
+        for (const char* copy : {"c/TOOLS/REC", "c/bin/true"}) {
+            std::filesystem::create_directories(std::filesystem::path(tree.at(copy)).parent_path());
+            std::filesystem::copy_file(std::string(helpers) + "/record_args", tree.at(copy));
+            chmod(tree.at(copy).c_str(), 0755);
+        }
+        setenv("RECORD_ARGS_FILE", record_file.c_str(), 1);
+        fm.console.max_wait_seconds = 100;  // a failure box times out
+    }
+    void TearDown() override { unsetenv("RECORD_ARGS_FILE"); }
+
+    // The child's working directory and its argv[0], or "none" when no child
+    // wrote its record.
+    std::pair<std::string, std::string> record() {
+        std::istringstream in(TempTree::read(record_file));
+        std::remove(record_file.c_str());
+        std::string cwd, sigint, argv0;
+        if (!std::getline(in, cwd) || !std::getline(in, sigint) || !std::getline(in, argv0))
+            return {"none", "none"};
+        return {cwd, argv0};
+    }
+
+    TempTree tree;
+    std::string record_file = tree.at("record.txt");
+    DriveRoots roots;
+};
+
+TEST_F(LauncherOnHostTest, PathsStayOnTheirDrivesAndDriveLettersAloneKeepTheirDirectory) {
+    struct Case {
+        const char* what;
+        MenuEntry e;
+        std::string cwd;  // relative to the tree
+        std::string program;
+    };
+    const Case cases[] = {
+        // "/bin/true" names C:\bin\true, never the host's own /bin/true.
+        {"program path from the current drive's root with /", entry('D', "/bin/true", "C:\\DATA"),
+         "c/DATA", "c/bin/true"},
+        {"P with slashes starts in the program's directory", entry('P', "C:/TOOLS/REC", "C:\\DATA"),
+         "c/TOOLS", "c/TOOLS/REC"},
+        {"data directory of a drive letter alone", entry('D', "C:\\TOOLS\\REC", "D:"), "d/WORK",
+         "c/TOOLS/REC"},
+        {"a drive letter and a dot", entry('D', "C:\\TOOLS\\REC", "D:.   "), "d/WORK",
+         "c/TOOLS/REC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostDos dos(DosPaths(roots, tree.at("c")), nullptr);
+        // D:'s current directory is \WORK; C: is current, at its root.
+        ASSERT_TRUE(dos.change_directory("D:\\WORK"));
+        fm.machine.dos = &dos;
+        s.list.entries[0][0] = c.e;
+        launch_entry(s, 0, 0);
+        fm.machine.dos = &fm.dos;
+        EXPECT_EQ(record(), std::make_pair(tree.at(c.cwd), tree.at(c.program)));
+    }
 }
 
 }  // namespace
