@@ -5,7 +5,7 @@
 #include "platform/key_codes.h"
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
 
     // True when a key is pending. When none is, it may wait for input, but
@@ -16,6 +16,12 @@ public:
     virtual bool key_ready() = 0;
     // Waits for a key and takes it.
     virtual KeyCode take_key() = 0;
+    // Throws away every key typed ahead, without waiting for more: by
+    // default the keys pending right now.
+    virtual void drop_typed_ahead() {
+        while (key_ready())
+            take_key();
+    }
 
     // Scan code still owed by read_char after it gave 0, or -1.
     int owed_scan = -1;

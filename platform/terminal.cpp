@@ -5,7 +5,6 @@
 
 #include <curses.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -28,11 +27,6 @@
 
 namespace {
 
-constexpr int64_t kNsPerSecond = 1'000'000'000;
-// A partial key whose next byte has not come this long after its first is
-// decoded as it stands (a lone Esc becomes the Esc key).
-constexpr int64_t kPartialWaitNs = 25'000'000;
-
 constexpr char kNotice[] = "Please make the terminal at least 80 x 25 to see the program.";
 
 volatile std::sig_atomic_t g_resized = 0;
@@ -41,13 +35,6 @@ volatile std::sig_atomic_t g_resized = 0;
 void on_resize_signal(int) {
     g_resized = 1;
     notify_signal_wake();
-}
-
-// Nanoseconds on CLOCK_MONOTONIC, the clock clock_seconds counts.
-int64_t monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
 }
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
@@ -114,7 +101,8 @@ TerminalCaps terminal_caps() {
 
 }  // namespace
 
-Terminal::Terminal(DisplayMemory& display) : display_(display) {}
+Terminal::Terminal(DisplayMemory& display, NanoClock& clock)
+    : display_(display), clock_(clock), input_(STDIN_FILENO), reader_(input_, clock, key_table_) {}
 
 Terminal::~Terminal() {
     restore();
@@ -267,129 +255,73 @@ void Terminal::flush_output() {
 
 bool Terminal::key_pending() {
     present();
-    if (!keys_.empty())
+    if (reader_.holds_key())
         return true;
-    const int64_t now = monotonic_ns();
+    const int64_t now = clock_.now_ns();
     wait_for_key((now / kNsPerSecond + 1) * kNsPerSecond);
-    return !keys_.empty();
+    return reader_.holds_key();
 }
 
 bool Terminal::key_ready() {
     if (restored_)
         return false;
     start();
-    end_if_termination_requested();
-    while (wait_input(0)) {
+    handle_signals();
+    while (!check_key(reader_.poll())) {
     }
-    resolve_partial();
-    return !keys_.empty();
+    return reader_.holds_key();
 }
 
 KeyCode Terminal::take_key() {
     present();
     wait_for_key(-1);
-    const KeyCode key = keys_.front();
-    keys_.pop_front();
-    return key;
+    return reader_.take();
 }
 
-// Waits until a key is queued or the deadline (CLOCK_MONOTONIC nanoseconds;
-// -1 for none) has passed, repainting on a resize and ending on a signal.
+void Terminal::drop_typed_ahead() {
+    if (restored_)
+        return;
+    start();
+    reader_.discard();
+}
+
+// Acts on the signals noted since the last look: an ending signal ends the
+// program, a resize repaints.
+void Terminal::handle_signals() {
+    end_if_termination_requested();
+    if (g_resized)
+        present();
+}
+
+// Looks at what a read of the reader ended with: ends the program when the
+// input has, drops a key read while the size notice hides the screen (keys
+// typed while the program cannot be seen are not acted on). True when the
+// read is done with: a key is held or there is nothing more to read now.
+bool Terminal::check_key(KeyRead r) {
+    if (r == KeyRead::Ended)
+        end_of_input();
+    if (r == KeyRead::Key && too_small_) {
+        reader_.take();
+        return false;
+    }
+    return true;
+}
+
+// Waits until a key is held or the deadline (clock nanoseconds; -1 for
+// none) has passed, acting on signals meanwhile.
 void Terminal::wait_for_key(int64_t deadline_ns) {
     for (;;) {
-        end_if_termination_requested();
-        if (g_resized)
-            present();
-        resolve_partial();
-        if (!keys_.empty())
-            return;
-        const int64_t now = monotonic_ns();
-        if (deadline_ns >= 0 && now >= deadline_ns)
-            return;
-        int64_t until = deadline_ns;
-        if (!pending_.empty()) {
-            const int64_t partial_end = partial_start_ns_ + kPartialWaitNs;
-            if (until < 0 || partial_end < until)
-                until = partial_end;
-        }
-        wait_input(until < 0 ? -1 : std::max<int64_t>(until - now, 0));
+        handle_signals();
+        const KeyRead r = reader_.wait(deadline_ns);
+        if (r == KeyRead::Woken || !check_key(r))
+            continue;
+        return;
     }
-}
-
-// Waits up to timeout_ns (-1: no limit) for input or a signal, and reads and
-// decodes the input that came. True when bytes were read.
-bool Terminal::wait_input(int64_t timeout_ns) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
-    timespec timeout{};
-    timeout.tv_sec = static_cast<time_t>(timeout_ns / kNsPerSecond);
-    timeout.tv_nsec = static_cast<long>(timeout_ns % kNsPerSecond);
-    const int n = ppoll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ns < 0 ? nullptr : &timeout, nullptr);
-    if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN)
-            return false;
-        end_of_input(true);
-    }
-    if (fds[1].revents)
-        drain_signal_wake();
-    if (fds[0].revents & POLLIN) {
-        read_available();
-        return true;
-    }
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-        end_of_input(true);
-    return false;
-}
-
-// Reads the bytes waiting on the input and decodes the keys complete in them.
-void Terminal::read_available() {
-    char buf[256];
-    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    if (n == 0)
-        end_of_input(false);
-    if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN)
-            return;
-        end_of_input(true);
-    }
-    const std::size_t before = pending_.size();
-    pending_.append(buf, static_cast<std::size_t>(n));
-    // A partial key left over that starts in these bytes starts now.
-    if (decode(false) >= before && !pending_.empty())
-        partial_start_ns_ = monotonic_ns();
-}
-
-// Decodes the pending bytes into keys; with `final`, a partial key is taken
-// as it stands. Returns the number of bytes used up.
-std::size_t Terminal::decode(bool final) {
-    std::size_t used = 0;
-    while (used < pending_.size()) {
-        const DecodeResult r = key_table_.decode(std::string_view(pending_).substr(used), !final);
-        if (r.status == DecodeStatus::Partial)
-            break;
-        if (r.status == DecodeStatus::Complete)
-            push_key(r.key);
-        used += r.used;
-    }
-    pending_.erase(0, used);
-    return used;
-}
-
-// Decodes a partial key as it stands once its time to grow is over.
-void Terminal::resolve_partial() {
-    if (!pending_.empty() && monotonic_ns() - partial_start_ns_ >= kPartialWaitNs)
-        decode(true);
-}
-
-// Queues a key, unless the size notice hides the screen: keys typed while
-// the program cannot be seen are not acted on.
-void Terminal::push_key(KeyCode key) {
-    if (!too_small_)
-        keys_.push_back(key);
 }
 
 // The terminal is gone or closed its input: end the program as on SIGHUP.
-void Terminal::end_of_input(bool hung_up) {
-    hung_up_ = hung_up;
+void Terminal::end_of_input() {
+    hung_up_ = input_.hung_up();
     end_process(1);
 }
 

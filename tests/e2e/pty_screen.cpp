@@ -333,6 +333,14 @@ void PtyScreen::start(const PtyOptions& options) {
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     tcgetattr(master_, &start_modes_);
+    // Small enough for the terminal's input queue: the write never blocks.
+    for (std::size_t done = 0; done < options.typed_ahead.size();) {
+        const ssize_t n =
+            write(master_, options.typed_ahead.data() + done, options.typed_ahead.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
 
     int error_pipe[2];
     if (pipe2(error_pipe, O_CLOEXEC) < 0) {

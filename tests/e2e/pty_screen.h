@@ -118,6 +118,7 @@ struct PtyOptions {
     int cols = 80;
     std::string term = "xterm-256color";
     std::optional<termios> modes{};  // the pty's modes at start; empty: the kernel's cooked default
+    std::string typed_ahead{};  // input already waiting in the terminal when the program starts
 };
 
 // One cell of the emulated screen.
