@@ -4,7 +4,9 @@
 #include "platform/terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -36,6 +38,42 @@ void on_resize_signal(int) {
     g_resized = 1;
     notify_signal_wake();
 }
+
+// Installs a handler; restarted, so a resize never fails a file read
+// elsewhere (the wake-up pipe still ends a wait at once).
+void catch_signal(int signal, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(signal, &sa, nullptr);
+}
+
+// Takes O_NONBLOCK off the open file of fd, which a child may have left on
+// (it would make every later blocking read of the terminal fail at once).
+void make_blocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK))
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Holds SIGTTOU blocked, so the tty may be changed while the program's
+// process group is not (yet) the terminal's foreground group.
+class TtouBlocked {
+  public:
+    TtouBlocked() {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &ttou, &old_);
+    }
+    ~TtouBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    TtouBlocked(const TtouBlocked&) = delete;
+    TtouBlocked& operator=(const TtouBlocked&) = delete;
+
+  private:
+    sigset_t old_;
+};
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
 const char* capability(const char* name) {
@@ -87,6 +125,7 @@ TerminalCaps terminal_caps() {
     c.smam = capability("smam");
     c.rmkx = capability("rmkx");
     c.rmir = capability("rmir");
+    c.rmcup = nullptr;  // set by the terminal from its saved copy
     c.civis = capability("civis");
     c.cnorm = capability("cnorm");
     c.ss = capability("Ss");
@@ -132,13 +171,9 @@ void Terminal::start() {
     if (started_)
         return;
     install_termination_handlers();
-    struct sigaction sa {};
-    sa.sa_handler = on_resize_signal;
-    sigemptyset(&sa.sa_mask);
-    // Restarted, so a resize never fails a file read elsewhere; the wake-up
-    // pipe still ends a wait at once.
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &sa, nullptr);
+    catch_signal(SIGWINCH, on_resize_signal);
+    make_blocking(STDIN_FILENO);
+    make_blocking(STDOUT_FILENO);
 
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -168,12 +203,16 @@ void Terminal::start() {
     // back, which reset_prog_mode() undoes. The strings are emptied so
     // ncurses never sends them again; nothing else of it writes.
     endwin();
+    if (const char* s = capability("rmcup"))
+        rmcup_ = s;
     for (const char* name : {"smcup", "rmcup"})
         if (char* s = tigetstr(name); s && s != reinterpret_cast<char*>(-1))
             *s = '\0';
     reset_prog_mode();
 
-    const TerminalCaps caps = terminal_caps();
+    TerminalCaps caps = terminal_caps();
+    if (!rmcup_.empty())
+        caps.rmcup = rmcup_.c_str();
     if (!caps.cup) {
         reset_shell_mode();
         std::fputs("The terminal type in TERM cannot move the cursor.\n", stderr);
@@ -339,11 +378,20 @@ void Terminal::hand_over() {
 void Terminal::take_back() {
     if (!started_ || !handed_over_ || restored_)
         return;
-    reset_prog_mode();
+    {
+        // A child may have made its own process group the foreground one
+        // and ended; the program's is made foreground again first, or the
+        // mode change below would stop it.
+        TtouBlocked ttou;
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        make_blocking(STDIN_FILENO);
+        make_blocking(STDOUT_FILENO);
+        reset_prog_mode();
+    }
     handed_over_ = false;
     // The size may have changed under the child; what it may have left
-    // (colours, keypad mode, insert mode, scroll region) is undone with the
-    // repaint.
+    // (screen, mouse and other modes, colours, keypad mode, insert mode,
+    // scroll region) is undone with the repaint.
     apply_resize();
     output_->take_over();
 }
@@ -351,11 +399,20 @@ void Terminal::take_back() {
 void Terminal::restore() {
     if (!started_ || restored_)
         return;
-    if (!hung_up_ && !handed_over_) {
-        compose_update();
-        output_->release(display_.cursor_row, display_.cursor_col);
+    restored_ = true;
+    TtouBlocked ttou;
+    make_blocking(STDIN_FILENO);
+    make_blocking(STDOUT_FILENO);
+    if (!hung_up_) {
+        if (!handed_over_)
+            compose_update();
+        output_->reset_modes();
+        // A child that still runs keeps its cursor where it is.
+        if (handed_over_)
+            output_->release(-1, 0);
+        else
+            output_->release(display_.cursor_row, display_.cursor_col);
         flush_output();
     }
     reset_shell_mode();
-    restored_ = true;
 }

@@ -61,13 +61,16 @@ class Terminal : public Console, public TerminalHandover {
     // Updates the screen, shows the cursor in the terminal's own shape and
     // puts the terminal in the modes found at start; the screen stays.
     void hand_over() override;
-    // Takes the terminal back in raw mode; the next update repaints it all.
+    // Takes the terminal back: the program's process group in the
+    // foreground again, the tty blocking and in raw mode, whatever modes the
+    // child left on reset; the next update repaints it all.
     void take_back() override;
 
     // Puts the terminal back at the end of the program: the screen brought up
-    // to date, cursor shown in its usual shape, attributes reset, the tty
-    // settings found at start. Registered as the restore hook of the exit
-    // path; running it more than once does nothing.
+    // to date (unless a child has it), the modes a child may have left on
+    // reset, cursor shown in its usual shape, attributes reset, the tty
+    // blocking with the settings found at start. Registered as the restore
+    // hook of the exit path; running it more than once does nothing.
     void restore();
 
     // True once the terminal was taken over.
@@ -95,6 +98,10 @@ class Terminal : public Console, public TerminalHandover {
     bool notice_shown_ = false;
     int rows_ = 0;  // the terminal's size
     int cols_ = 0;
+
+    // The terminal's own string that leaves the alternate screen, kept
+    // before ncurses' copy is emptied; the output points at it.
+    std::string rmcup_;
 
     // What goes to the terminal, and what it shows; made at start.
     std::optional<TerminalOutput> output_;

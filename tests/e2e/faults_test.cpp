@@ -1,8 +1,11 @@
 // The real programs under faults from outside: signals and a closed terminal
 // end Kestravo at once with the terminal as it was; a child that leaves the
-// terminal wrecked gets Parvelin's menu back whole in Parvelin's own modes;
+// terminal wrecked, or with modes on, non-blocking or in another process
+// group's hands, gets Parvelin's menu back whole in Parvelin's own modes;
 // shell syntax in a command tail is passed on as plain words.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -185,6 +188,89 @@ TEST_F(ParvelinChild, AChildThatLeavesTheTerminalWreckedGetsTheMenuBackWhole) {
 // lines to the right.
 TEST_F(ParvelinChild, AChildThatLeavesInsertModeOnGetsTheMenuBackWhole) {
     check_menu_after_wrecker("--insert-mode");
+}
+
+// Every byte received after the last time the text was received.
+std::string received_after(PtyScreen& s, std::string_view text) {
+    std::string all;
+    for (const OutputChunk& chunk : s.log())
+        all += chunk.bytes;
+    const std::size_t at = all.rfind(text);
+    return at == std::string::npos ? std::string() : all.substr(at + text.size());
+}
+
+// True when the program's descriptor fd is open non-blocking, as
+// /proc/<pid>/fdinfo tells (the flags are octal).
+bool non_blocking(pid_t pid, int fd) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+    for (std::string word; in >> word;)
+        if (word == "flags:") {
+            std::string flags;
+            in >> flags;
+            return (std::stoi(flags, nullptr, 8) & O_NONBLOCK) != 0;
+        }
+    ADD_FAILURE() << "no flags for descriptor " << fd << " of " << pid;
+    return false;
+}
+
+// Checks that the terminal is in the modes a shell expects, as far as those
+// can have been switched on by the leave_modes_on helper (whose "MODES ON"
+// comes last before the resets).
+void expect_modes_off(PtyScreen& s) {
+    EXPECT_EQ(s.dec_mode(1047), false) << "the main screen";
+    for (int mode : {1000, 1002, 1003, 1004, 1005, 1006, 1015, 2004})
+        EXPECT_EQ(s.dec_mode(mode), false) << "mode " << mode;
+    EXPECT_EQ(s.dec_mode(6), false) << "origin mode";
+    EXPECT_EQ(s.dec_mode(7), true) << "auto margins";
+    EXPECT_EQ(s.dec_mode(1), false) << "cursor keys";
+    EXPECT_FALSE(s.keypad_application());
+    // The terminal model has no X10 mouse mode: its reset is in the bytes.
+    EXPECT_NE(received_after(s, "MODES ON").find("\x1b[?9l"), std::string::npos);
+}
+
+TEST_F(ParvelinChild, WhatAChildLeavesOnIsUndoneWhenTheMenuComesBack) {
+    const struct {
+        const char* what;
+        const char* tail;
+    } cases[] = {
+        {"a child that ends", ""},
+        {"a child killed by SIGKILL", "--kill"},
+        {"a child that leaves the terminal non-blocking", "--nonblock"},
+        {"a child that takes the foreground and is killed", "--foreground --kill"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            start({{"Modes", "T:\\LEAVE_MODES_ON", "C:\\", c.tail}, {"Second", "Z:\\BIN\\TRUE"}}));
+        const std::vector<std::string> menu = picture(s());
+        const std::optional<termios> shell_modes = s().tty_modes();
+        ASSERT_TRUE(shell_modes.has_value());
+
+        s().send(key::Enter);
+        ASSERT_TRUE(s().wait_until(
+            [&] { return !received_after(s(), "MODES ON").empty() && picture(s()) == menu; },
+            "the child's run and the whole menu back"))
+            << differences(menu, picture(s()));
+        expect_modes_off(s());
+        EXPECT_FALSE(s().cursor().visible);
+        const std::optional<termios> after = s().tty_modes();
+        ASSERT_TRUE(after.has_value());
+        EXPECT_TRUE(same_modes(*shell_modes, *after)) << "Parvelin's own modes are back";
+        EXPECT_FALSE(non_blocking(s().pid(), 0));
+        EXPECT_FALSE(non_blocking(s().pid(), 1));
+        EXPECT_EQ(s().foreground_group(), getpgid(s().pid()));
+
+        // The menu takes keys; its ending leaves the modes off too.
+        s().send(key::Down);
+        ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
+        s().send(key::Esc);
+        ASSERT_EQ(s().wait_exit(), ExitStatus::exited(1));
+        expect_modes_off(s());
+        EXPECT_TRUE(s().cursor().visible);
+        const std::optional<termios> end = s().tty_modes();
+        ASSERT_TRUE(end.has_value());
+        EXPECT_TRUE(same_modes(s().start_modes(), *end));
+    }
 }
 
 TEST_F(ParvelinChild, ShellSyntaxInACommandTailIsPassedOnAsWords) {
