@@ -32,6 +32,8 @@ namespace {
 constexpr char kNotice[] = "Please make the terminal at least 80 x 25 to see the program.";
 
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_stop_requested = 0;
+volatile std::sig_atomic_t g_continued = 0;
 
 // Notes the new terminal size for the next update and wakes any wait.
 void on_resize_signal(int) {
@@ -39,8 +41,22 @@ void on_resize_signal(int) {
     notify_signal_wake();
 }
 
-// Installs a handler; restarted, so a resize never fails a file read
-// elsewhere (the wake-up pipe still ends a wait at once).
+// Notes a request to stop (SIGTSTP): the program gives the terminal up at
+// its next wait and then stops itself.
+void on_stop_signal(int) {
+    g_stop_requested = 1;
+    notify_signal_wake();
+}
+
+// Notes that the program was continued after a stop: it takes the terminal
+// back and repaints at its next wait.
+void on_continue_signal(int) {
+    g_continued = 1;
+    notify_signal_wake();
+}
+
+// Installs a handler; restarted, so a resize or a stop never fails a file
+// read elsewhere (the wake-up pipe still ends a wait at once).
 void catch_signal(int signal, void (*handler)(int)) {
     struct sigaction sa {};
     sa.sa_handler = handler;
@@ -170,8 +186,13 @@ bool Terminal::detect_monochrome() {
 void Terminal::start() {
     if (started_)
         return;
+    // Installed before ncurses starts, which then leaves these signals to
+    // the program: its own stop handler would put the program's modes back
+    // on continue even while a child has the terminal.
     install_termination_handlers();
     catch_signal(SIGWINCH, on_resize_signal);
+    catch_signal(SIGTSTP, on_stop_signal);
+    catch_signal(SIGCONT, on_continue_signal);
     make_blocking(STDIN_FILENO);
     make_blocking(STDOUT_FILENO);
 
@@ -325,11 +346,51 @@ void Terminal::drop_typed_ahead() {
 }
 
 // Acts on the signals noted since the last look: an ending signal ends the
-// program, a resize repaints.
+// program, a stop gives the terminal up and stops, a continue takes it back,
+// a resize repaints.
 void Terminal::handle_signals() {
     end_if_termination_requested();
+    if (g_stop_requested)
+        suspend();
+    if (g_continued)
+        resume();
     if (g_resized)
         present();
+}
+
+// Leaves the terminal as a shell expects it and stops the program, as the
+// default action of SIGTSTP would; goes on, taking the terminal back, when
+// the program is continued.
+void Terminal::suspend() {
+    g_stop_requested = 0;
+    if (handed_over_ || restored_)
+        return;
+    compose_update();
+    output_->release(display_.cursor_row, display_.cursor_col);
+    flush_output();
+    reset_shell_mode();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    // Continued (or not stopped at all, in an orphaned process group).
+    catch_signal(SIGTSTP, on_stop_signal);
+    g_continued = 1;
+}
+
+// Takes the terminal back after the program was stopped and continued: its
+// own modes, and the whole screen repainted, since others used it meanwhile.
+void Terminal::resume() {
+    g_continued = 0;
+    if (handed_over_ || restored_)
+        return;
+    {
+        TtouBlocked ttou;
+        make_blocking(STDIN_FILENO);
+        make_blocking(STDOUT_FILENO);
+        reset_prog_mode();
+    }
+    apply_resize();
+    output_->take_over();
+    update_screen();
 }
 
 // Looks at what a read of the reader ended with: ends the program when the
@@ -372,6 +433,9 @@ void Terminal::hand_over() {
     output_->release(display_.cursor_row, display_.cursor_col);
     flush_output();
     reset_shell_mode();
+    // Stopped with the child (Ctrl-Z), the program stops at once and leaves
+    // the terminal to the child on stop and continue alike.
+    signal(SIGTSTP, SIG_DFL);
     handed_over_ = true;
 }
 
@@ -389,6 +453,9 @@ void Terminal::take_back() {
         reset_prog_mode();
     }
     handed_over_ = false;
+    catch_signal(SIGTSTP, on_stop_signal);
+    g_stop_requested = 0;
+    g_continued = 0;
     // The size may have changed under the child; what it may have left
     // (screen, mouse and other modes, colours, keypad mode, insert mode,
     // scroll region) is undone with the repaint.

@@ -3,7 +3,8 @@
 // through TerminalOutput, one write per update) and reads the keyboard from
 // file descriptor 0 through a KeyReader, which leaves every byte after the
 // key it reads in the kernel's queue. It is the Console of the running
-// program and lends the terminal to children.
+// program, lends the terminal to children, and gives it up and takes it
+// back when the program is stopped and continued.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,9 @@ class Terminal : public Console, public TerminalHandover {
     // Shows `display` and times key sequences on `clock` (the monotonic
     // clock of clock_seconds); both must outlive the terminal. Nothing
     // happens to the terminal until the first present() or key read; then it
-    // is taken over (raw, no echo) and the SIGTERM/SIGHUP handlers are
-    // installed if they are not yet. Only one Terminal may exist.
+    // is taken over (raw, no echo) and the handlers of the ending signals,
+    // of resizes and of stop and continue are installed. Only one Terminal
+    // may exist.
     Terminal(DisplayMemory& display, NanoClock& clock);
     // Restores the terminal when it was taken over.
     ~Terminal() override;
@@ -59,7 +61,9 @@ class Terminal : public Console, public TerminalHandover {
     void drop_typed_ahead() override;
 
     // Updates the screen, shows the cursor in the terminal's own shape and
-    // puts the terminal in the modes found at start; the screen stays.
+    // puts the terminal in the modes found at start; the screen stays. Until
+    // take_back, a stop signal stops the program at once and nothing touches
+    // the terminal on stop or continue.
     void hand_over() override;
     // Takes the terminal back: the program's process group in the
     // foreground again, the tty blocking and in raw mode, whatever modes the
@@ -83,6 +87,8 @@ class Terminal : public Console, public TerminalHandover {
     void flush_output();
     void apply_resize();
     void handle_signals();
+    void suspend();
+    void resume();
     bool check_key(KeyRead r);
     void wait_for_key(int64_t deadline_ns);
     [[noreturn]] void end_of_input();

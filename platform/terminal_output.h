@@ -141,7 +141,6 @@ class TerminalOutput {
     // plans a full repaint.
     void take_over();
 
-
     // The bytes collected so far, for the caller to write.
     std::string& bytes() { return out_; }
 

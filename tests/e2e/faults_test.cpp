@@ -7,6 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -270,6 +273,114 @@ TEST_F(ParvelinChild, WhatAChildLeavesOnIsUndoneWhenTheMenuComesBack) {
         const std::optional<termios> end = s().tty_modes();
         ASSERT_TRUE(end.has_value());
         EXPECT_TRUE(same_modes(s().start_modes(), *end));
+    }
+}
+
+// --- Signals ---
+
+// The signals whose default would end the programs.
+const struct {
+    const char* name;
+    int signal;
+} kEndingSignals[] = {{"SIGINT", SIGINT},   {"SIGQUIT", SIGQUIT}, {"SIGTERM", SIGTERM},
+                      {"SIGHUP", SIGHUP},   {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2},
+                      {"SIGPIPE", SIGPIPE}, {"SIGALRM", SIGALRM}};
+
+TEST(EndingSignals, EachEndsEitherProgramPromptlyWithTheTerminalRestored) {
+    for (const Place& place : {Place{"Parvelin's menu", true, 4, 30, "Editor"},
+                               Place{"Kestravo", true, 8, 4, "Add program"}}) {
+        for (const auto& ending : kEndingSignals) {
+            SCOPED_TRACE(std::string(place.what) + ", " + ending.name);
+            TempHome home;
+            home.write_menu(
+                menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+            const bool shell = place.row == 4;
+            PtyScreen s(options_for(shell ? kParvelinPath : kKestravoPath, home));
+            ASSERT_TRUE(s.wait_for_text(place.row, place.col, place.text));
+            s.kill(ending.signal);
+            const std::optional<ExitStatus> status = s.wait_exit(kPromptly);
+            ASSERT_TRUE(status.has_value()) << "still running a second later";
+            EXPECT_EQ(*status, ExitStatus::exited(1));
+            const std::optional<termios> modes = s.tty_modes();
+            ASSERT_TRUE(modes.has_value());
+            EXPECT_TRUE(same_modes(s.start_modes(), *modes));
+            EXPECT_TRUE(s.cursor().visible);
+        }
+    }
+}
+
+// True while a process of the group lives.
+bool group_lives(pid_t group) {
+    return ::kill(-group, 0) == 0;
+}
+
+TEST_F(ParvelinChild, AnEndingSignalWhileAChildRunsIsPassedOnAndEndsTheShellWithinThreeSeconds) {
+    // The print command is found on PATH.
+    const std::string path = std::string(TEST_HELPERS_DIR) + ":" + std::getenv("PATH");
+    const struct {
+        const char* what;
+        int signal;
+        const char* tail;  // of the entry started with Enter
+        bool print;        // F10 with the helper as the print command instead
+        bool child_ignores;
+    } cases[] = {
+        {"SIGTERM, a child that ends on it", SIGTERM, "", false, false},
+        {"SIGHUP, a child that ends on it", SIGHUP, "", false, false},
+        {"SIGTERM, a child that ignores it", SIGTERM, "--ignore", false, true},
+        {"SIGTERM, a print command that ignores it", SIGTERM, "", true, true},
+    };
+    const std::string marker = home.path() + "/waiting";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(marker);
+        std::map<std::string, std::string> env{{"AWAIT_SIGNAL_FILE", marker}};
+        if (c.print) {
+            env["VANTRELO_PRINTER"] = "await_signal --ignore";
+            env["PATH"] = path;
+        }
+        ASSERT_TRUE(start({{"Waiter", "T:\\AWAIT_SIGNAL", "C:\\", c.tail}}, env));
+        s().send(c.print ? key::F10 : key::Enter);
+        ASSERT_TRUE(s().wait_until([&] { return std::filesystem::exists(marker); }, "the child"));
+
+        const auto sent = Clock::now();
+        s().kill(c.signal);
+        const std::optional<ExitStatus> status = s().wait_exit(Millis(5000));
+        const auto took = std::chrono::duration_cast<Millis>(Clock::now() - sent);
+        ASSERT_TRUE(status.has_value()) << "still running 5 seconds later";
+        EXPECT_EQ(*status, ExitStatus::exited(1));
+        if (c.child_ignores) {
+            EXPECT_GE(took, Millis(2900)) << "the child had 3 seconds to end";
+            EXPECT_LT(took, Millis(4500));
+            EXPECT_TRUE(group_lives(s().pid())) << "the child lives on";
+        } else {
+            EXPECT_LT(took, kPromptly);
+            EXPECT_TRUE(s().wait_until([&] { return !group_lives(s().pid()); }, "the child's end"));
+        }
+        const std::optional<termios> modes = s().tty_modes();
+        ASSERT_TRUE(modes.has_value());
+        EXPECT_TRUE(same_modes(s().start_modes(), *modes));
+        EXPECT_TRUE(s().cursor().visible);
+        EXPECT_EQ(s().dec_mode(1047), false) << "the main screen";
+        EXPECT_EQ(s().dec_mode(1000), false) << "no mouse reports";
+    }
+}
+
+TEST_F(ParvelinChild, InterruptAndQuitWhileAChildRunsAreIgnored) {
+    const std::string marker = home.path() + "/waiting";
+    for (int signal : {SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(marker);
+        ASSERT_TRUE(start({{"Waiter", "T:\\AWAIT_SIGNAL", "C:\\", "--until-key"}},
+                          {{"AWAIT_SIGNAL_FILE", marker}}));
+        s().send(key::Enter);
+        ASSERT_TRUE(s().wait_until([&] { return std::filesystem::exists(marker); }, "the child"));
+        s().kill(signal);
+        s().pump(Millis(300));
+        EXPECT_TRUE(s().running());
+        s().send("x\r");  // a line, as the child reads in cooked mode
+        ASSERT_TRUE(s().wait_for_text(4, 24, "=> 1. Waiter"));
+        s().send(key::Esc);
+        EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
     }
 }
 
