@@ -1,5 +1,6 @@
 // The keyboard as the programs see it: PC key codes, a non-blocking status
-// check and the DOS two-part character read.
+// check and the DOS two-part character read; and the one screen operation a
+// program asks of its terminal, a repaint of everything.
 #pragma once
 
 #include "platform/key_codes.h"
@@ -22,6 +23,8 @@ class Console {
         while (key_ready())
             take_key();
     }
+    // Forgets what the screen shows, so its next update sends all of it.
+    virtual void repaint_screen() = 0;
 
     // Scan code still owed by read_char after it gave 0, or -1.
     int owed_scan = -1;

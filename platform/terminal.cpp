@@ -345,6 +345,11 @@ void Terminal::drop_typed_ahead() {
     reader_.discard();
 }
 
+void Terminal::repaint_screen() {
+    if (started_ && !handed_over_ && !restored_)
+        output_->forget();
+}
+
 // Acts on the signals noted since the last look: an ending signal ends the
 // program, a stop gives the terminal up and stops, a continue takes it back,
 // a resize repaints.

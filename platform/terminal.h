@@ -59,6 +59,9 @@ class Terminal : public Console, public TerminalHandover {
     // Empties the kernel's input queue and drops what was read of keys not
     // yet taken.
     void drop_typed_ahead() override;
+    // The terminal's screen is taken as unknown: the next update sends every
+    // cell, the cursor and the attributes.
+    void repaint_screen() override;
 
     // Updates the screen, shows the cursor in the terminal's own shape and
     // puts the terminal in the modes found at start; the screen stays. Until

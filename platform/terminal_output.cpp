@@ -594,3 +594,12 @@ void TerminalOutput::take_over() {
     cursor_ = CursorLook::Unknown;
     full_ = true;
 }
+
+void TerminalOutput::forget() {
+    for (Look& look : shown_)
+        look.glyph = kUnknownGlyph;
+    pos_known_ = false;
+    pen_known_ = false;
+    cursor_ = CursorLook::Unknown;
+    full_ = true;
+}

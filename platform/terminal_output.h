@@ -141,6 +141,11 @@ class TerminalOutput {
     // plans a full repaint.
     void take_over();
 
+    // Takes what the terminal shows as unknown, output from elsewhere having
+    // come over it: the next draw sends every cell, the attributes and the
+    // cursor.
+    void forget();
+
     // The bytes collected so far, for the caller to write.
     std::string& bytes() { return out_; }
 

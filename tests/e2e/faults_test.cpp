@@ -2,7 +2,10 @@
 // end Kestravo at once with the terminal as it was; a child that leaves the
 // terminal wrecked, or with modes on, non-blocking or in another process
 // group's hands, gets Parvelin's menu back whole in Parvelin's own modes;
-// shell syntax in a command tail is passed on as plain words.
+// every ending signal ends either program with the terminal restored, and
+// one that comes while a child runs is passed on to the child; Ctrl-L
+// repaints the menu over output from elsewhere; shell syntax in a command
+// tail is passed on as plain words.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -274,6 +277,25 @@ TEST_F(ParvelinChild, WhatAChildLeavesOnIsUndoneWhenTheMenuComesBack) {
         ASSERT_TRUE(end.has_value());
         EXPECT_TRUE(same_modes(s().start_modes(), *end));
     }
+}
+
+TEST_F(ParvelinChild, CtrlLRepaintsTheMenuOverOutputFromElsewhere) {
+    ASSERT_TRUE(start({{"Editor", "Z:\\BIN\\TRUE"}, {"Second", "Z:\\BIN\\TRUE"}}));
+    const std::vector<std::string> menu = picture(s());
+    {
+        // A background job writes to the terminal behind Parvelin's back.
+        std::ofstream tty("/proc/" + std::to_string(s().pid()) + "/fd/1");
+        ASSERT_TRUE(tty.is_open());
+        tty << "\x1b[5;27H\x1b[0;31;47mBACKGROUND JOB OUTPUT\x1b[12;1H\r\nmore lines\r\n"
+            << std::flush;
+    }
+    ASSERT_TRUE(
+        s().wait_until([&] { return s().find("BACKGROUND JOB").has_value(); }, "the job's output"));
+    s().send("\x0c");
+    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the whole menu repainted"))
+        << differences(menu, picture(s()));
+    s().send(key::Down);
+    ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
 }
 
 // --- Signals ---

@@ -291,6 +291,15 @@ TEST(TerminalOutput, ModesAreResetByTerminfoStringsOrPlainPrivateModes) {
               "\x1b[?1004l\x1b[?2004l\x1b[?6l\x1b[?7h\x1b[?1l\x1b>");
 }
 
+TEST(TerminalOutput, AfterForgettingWhatItShowsTheNextDrawSendsEverything) {
+    TerminalOutput out = xterm_output();
+    DisplayMemory d = clock_screen();
+    const std::string first = drawn(out, d);
+    EXPECT_EQ(drawn(out, d), "");
+    out.forget();
+    EXPECT_EQ(drawn(out, d), first) << "as if the terminal were new";
+}
+
 TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
     TerminalOutput out = xterm_output();
     DisplayMemory d = clock_screen();
