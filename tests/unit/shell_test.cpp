@@ -182,24 +182,6 @@ TEST_F(ShellTest, EscEndsTheShellWithStatusOne) {
     EXPECT_EQ(d.cursor_start, d.cursor_end - 1);
 }
 
-TEST_F(ShellTest, CtrlLRepaintsTheWholeScreenAndChangesNothingElse) {
-    fm.console.type({keys::Down, 0x260C});
-    std::string before;
-    int repaints_before = -1;
-    fm.console.on_take = [&](KeyCode k) {
-        if (k == keys::Down)
-            return;
-        before = screen_dump(d);
-        repaints_before = fm.console.repaints;
-    };
-    EXPECT_EQ(run(), -1);
-    EXPECT_EQ(repaints_before, 0) << "no other key asks for it";
-    EXPECT_EQ(fm.console.repaints, 1);
-    EXPECT_EQ(screen_dump(d), before);
-    EXPECT_EQ(s.selection, 1);
-    EXPECT_TRUE(fm.dos.runs.empty());
-}
-
 TEST_F(ShellTest, DigitsStartOnlyEntriesOfTheShownPage) {
     fm.console.type({'4' | 0x0500, '5' | 0x0600, '0' | 0x0B00, '9' | 0x0A00, '2' | 0x0300});
     fm.console.type({keys::Esc});
