@@ -434,13 +434,14 @@ void Terminal::hand_over() {
     if (!started_ || handed_over_ || restored_)
         return;
     end_if_termination_requested();
+    // Stopped with the child (Ctrl-Z, possible as soon as the modes below
+    // are in place), the program stops at once and leaves the terminal to
+    // the child on stop and continue alike.
+    signal(SIGTSTP, SIG_DFL);
     compose_update();
     output_->release(display_.cursor_row, display_.cursor_col);
     flush_output();
     reset_shell_mode();
-    // Stopped with the child (Ctrl-Z), the program stops at once and leaves
-    // the terminal to the child on stop and continue alike.
-    signal(SIGTSTP, SIG_DFL);
     handed_over_ = true;
 }
 
