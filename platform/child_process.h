@@ -26,7 +26,8 @@ struct ChildOptions {
 pid_t child_process_start(const std::string& program, const std::vector<std::string>& argv,
                           const ChildOptions& options);
 
-// Waits, without polling, until the child ends, through interrupted waits.
+// Waits, without polling (where the system has no pidfd: a look every 50
+// ms), until the child ends, through interrupted waits.
 // Gives its exit status, or 128 + the signal number that ended it (-1 when
 // it cannot be waited for). An ending signal that arrives meanwhile is
 // passed on to the child (SIGTERM and SIGHUP as they came, any other as
