@@ -2,13 +2,40 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+
+#include "platform/nano_clock.h"
+#include "platform/termination.h"
 
 namespace {
+
+// How long a child may take to end after an ending signal was passed on.
+constexpr int64_t kGraceNs = 3 * kNsPerSecond;
+
+// Without a descriptor for the child's end, how often its end is looked for.
+constexpr int kFallbackPollMs = 50;
+
+// Nanoseconds on CLOCK_MONOTONIC.
+int64_t monotonic_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+}
+
+// The signal a child is sent when the program was asked to end by `signal`:
+// a hang-up or a termination request as it came, any other as SIGTERM.
+int signal_for_child(int signal) {
+    return signal == SIGHUP || signal == SIGTERM ? signal : SIGTERM;
+}
 
 // In the child: every signal back to its default disposition, none blocked.
 void reset_signals() {
@@ -88,11 +115,41 @@ pid_t child_process_start(const std::string& program, const std::vector<std::str
 }
 
 int child_process_wait(pid_t pid) {
+    // The child's end as a readable descriptor (pidfd_open, Linux 5.3; the
+    // system call itself, as the C library's header lacks C++ linkage), so
+    // one poll waits for it and for the signals' wake-up pipe together.
+    const int end_fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    int64_t give_up_ns = -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
+    pid_t done;
+    for (;;) {
+        done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            break;
+        if (termination_requested() && give_up_ns < 0) {
+            kill(pid, signal_for_child(termination_signal()));
+            give_up_ns = monotonic_ns() + kGraceNs;
+        }
+        int timeout_ms = -1;
+        if (give_up_ns >= 0) {
+            const int64_t left = give_up_ns - monotonic_ns();
+            if (left <= 0)
+                end_process(1);
+            timeout_ms = static_cast<int>((left + kNsPerMillisecond - 1) / kNsPerMillisecond);
+        }
+        if (end_fd < 0)
+            timeout_ms = timeout_ms < 0 ? kFallbackPollMs : std::min(timeout_ms, kFallbackPollMs);
+        pollfd fds[2] = {{end_fd, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+        poll(fds, 2, timeout_ms);
+        if (fds[1].revents)
+            drain_signal_wake();
     }
+    if (end_fd >= 0)
+        close(end_fd);
+    if (give_up_ns >= 0)
+        end_process(1);
+    if (done != pid)
+        return -1;
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return WEXITSTATUS(status);

@@ -26,8 +26,13 @@ struct ChildOptions {
 pid_t child_process_start(const std::string& program, const std::vector<std::string>& argv,
                           const ChildOptions& options);
 
-// Waits, without polling, until the child ends, through interrupted waits.
-// Gives its exit status, or 128 + the signal number that ended it.
+// Waits, without polling (where the system has no pidfd: a look every 50
+// ms), until the child ends, through interrupted waits.
+// Gives its exit status, or 128 + the signal number that ended it (-1 when
+// it cannot be waited for). An ending signal that arrives meanwhile is
+// passed on to the child (SIGTERM and SIGHUP as they came, any other as
+// SIGTERM), and the program then ends through end_process(1) as soon as the
+// child has ended, or 3 seconds later if it has not.
 int child_process_wait(pid_t pid);
 
 // Holds one signal's disposition for the life of the object and puts the

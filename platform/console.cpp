@@ -1,7 +1,9 @@
 // The key reads every program uses, over a Console.
 #include "platform/console.h"
 
-bool key_waiting(Console& c) { return c.owed_scan >= 0 || c.key_pending(); }
+bool key_waiting(Console& c) {
+    return c.owed_scan >= 0 || c.key_pending();
+}
 
 KeyCode read_key(Console& c) {
     if (c.owed_scan >= 0) {
@@ -29,5 +31,5 @@ uint8_t read_char(Console& c) {
 
 void discard_typed_ahead(Console& c) {
     c.owed_scan = -1;
-    while (c.key_ready()) c.take_key();
+    c.drop_typed_ahead();
 }

@@ -1,11 +1,12 @@
 // The keyboard as the programs see it: PC key codes, a non-blocking status
-// check and the DOS two-part character read.
+// check and the DOS two-part character read; and the one screen operation a
+// program asks of its terminal, a repaint of everything.
 #pragma once
 
 #include "platform/key_codes.h"
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
 
     // True when a key is pending. When none is, it may wait for input, but
@@ -16,6 +17,14 @@ public:
     virtual bool key_ready() = 0;
     // Waits for a key and takes it.
     virtual KeyCode take_key() = 0;
+    // Throws away every key typed ahead, without waiting for more: by
+    // default the keys pending right now.
+    virtual void drop_typed_ahead() {
+        while (key_ready())
+            take_key();
+    }
+    // Forgets what the screen shows, so its next update sends all of it.
+    virtual void repaint_screen() = 0;
 
     // Scan code still owed by read_char after it gave 0, or -1.
     int owed_scan = -1;

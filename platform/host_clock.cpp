@@ -1,4 +1,5 @@
-// The host's clocks: a monotonic seconds count and the local wall time.
+// The host's clocks: a monotonic seconds and nanosecond count, and the
+// local wall time.
 #include "platform/host_clock.h"
 
 #include <time.h>
@@ -16,9 +17,13 @@ struct tm local_now() {
 }  // namespace
 
 int32_t HostClock::clock_seconds() {
+    return static_cast<int32_t>(now_ns() / kNsPerSecond);
+}
+
+int64_t HostClock::now_ns() {
     struct timespec now = {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int32_t>(now.tv_sec);
+    return static_cast<int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
 }
 
 Date HostClock::read_date() {

@@ -29,7 +29,7 @@ Machine& host_machine() {
     }
 
     static HostClock clock;
-    static Terminal terminal(machine.display);
+    static Terminal terminal(machine.display, clock);
     static HostDos dos(&terminal);
     static HostFileStore files;
     static HostProcess process;

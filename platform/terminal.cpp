@@ -4,6 +4,7 @@
 #include "platform/terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -28,14 +29,11 @@
 
 namespace {
 
-constexpr int64_t kNsPerSecond = 1'000'000'000;
-// A partial key whose next byte has not come this long after its first is
-// decoded as it stands (a lone Esc becomes the Esc key).
-constexpr int64_t kPartialWaitNs = 25'000'000;
-
 constexpr char kNotice[] = "Please make the terminal at least 80 x 25 to see the program.";
 
 volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_stop_requested = 0;
+volatile std::sig_atomic_t g_continued = 0;
 
 // Notes the new terminal size for the next update and wakes any wait.
 void on_resize_signal(int) {
@@ -43,12 +41,55 @@ void on_resize_signal(int) {
     notify_signal_wake();
 }
 
-// Nanoseconds on CLOCK_MONOTONIC, the clock clock_seconds counts.
-int64_t monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+// Notes a request to stop (SIGTSTP): the program gives the terminal up at
+// its next wait and then stops itself.
+void on_stop_signal(int) {
+    g_stop_requested = 1;
+    notify_signal_wake();
 }
+
+// Notes that the program was continued after a stop: it takes the terminal
+// back and repaints at its next wait.
+void on_continue_signal(int) {
+    g_continued = 1;
+    notify_signal_wake();
+}
+
+// Installs a handler; restarted, so a resize or a stop never fails a file
+// read elsewhere (the wake-up pipe still ends a wait at once).
+void catch_signal(int signal, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(signal, &sa, nullptr);
+}
+
+// Takes O_NONBLOCK off the open file of fd, which a child may have left on
+// (it would make every later blocking read of the terminal fail at once).
+void make_blocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK))
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Holds SIGTTOU blocked, so the tty may be changed while the program's
+// process group is not (yet) the terminal's foreground group.
+class TtouBlocked {
+  public:
+    TtouBlocked() {
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &ttou, &old_);
+    }
+    ~TtouBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    TtouBlocked(const TtouBlocked&) = delete;
+    TtouBlocked& operator=(const TtouBlocked&) = delete;
+
+  private:
+    sigset_t old_;
+};
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
 const char* capability(const char* name) {
@@ -100,6 +141,7 @@ TerminalCaps terminal_caps() {
     c.smam = capability("smam");
     c.rmkx = capability("rmkx");
     c.rmir = capability("rmir");
+    c.rmcup = nullptr;  // set by the terminal from its saved copy
     c.civis = capability("civis");
     c.cnorm = capability("cnorm");
     c.ss = capability("Ss");
@@ -114,7 +156,8 @@ TerminalCaps terminal_caps() {
 
 }  // namespace
 
-Terminal::Terminal(DisplayMemory& display) : display_(display) {
+Terminal::Terminal(DisplayMemory& display, NanoClock& clock)
+    : display_(display), clock_(clock), input_(STDIN_FILENO), reader_(input_, clock, key_table_) {
     // A program that ends before it ever showed the display (a message at
     // start-up) still leaves what it drew on the terminal.
     set_restore_hook(
@@ -155,14 +198,15 @@ bool Terminal::detect_monochrome() {
 void Terminal::start() {
     if (started_)
         return;
+    // Installed before ncurses starts, which then leaves these signals to
+    // the program: its own stop handler would put the program's modes back
+    // on continue even while a child has the terminal.
     install_termination_handlers();
-    struct sigaction sa {};
-    sa.sa_handler = on_resize_signal;
-    sigemptyset(&sa.sa_mask);
-    // Restarted, so a resize never fails a file read elsewhere; the wake-up
-    // pipe still ends a wait at once.
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &sa, nullptr);
+    catch_signal(SIGWINCH, on_resize_signal);
+    catch_signal(SIGTSTP, on_stop_signal);
+    catch_signal(SIGCONT, on_continue_signal);
+    make_blocking(STDIN_FILENO);
+    make_blocking(STDOUT_FILENO);
 
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -192,12 +236,16 @@ void Terminal::start() {
     // back, which reset_prog_mode() undoes. The strings are emptied so
     // ncurses never sends them again; nothing else of it writes.
     endwin();
+    if (const char* s = capability("rmcup"))
+        rmcup_ = s;
     for (const char* name : {"smcup", "rmcup"})
         if (char* s = tigetstr(name); s && s != reinterpret_cast<char*>(-1))
             *s = '\0';
     reset_prog_mode();
 
-    const TerminalCaps caps = terminal_caps();
+    TerminalCaps caps = terminal_caps();
+    if (!rmcup_.empty())
+        caps.rmcup = rmcup_.c_str();
     if (!caps.cup) {
         reset_shell_mode();
         std::fputs("The terminal type in TERM cannot move the cursor.\n", stderr);
@@ -279,129 +327,118 @@ void Terminal::flush_output() {
 
 bool Terminal::key_pending() {
     present();
-    if (!keys_.empty())
+    if (reader_.holds_key())
         return true;
-    const int64_t now = monotonic_ns();
+    const int64_t now = clock_.now_ns();
     wait_for_key((now / kNsPerSecond + 1) * kNsPerSecond);
-    return !keys_.empty();
+    return reader_.holds_key();
 }
 
 bool Terminal::key_ready() {
     if (restored_)
         return false;
     start();
-    end_if_termination_requested();
-    while (wait_input(0)) {
+    handle_signals();
+    while (!check_key(reader_.poll())) {
     }
-    resolve_partial();
-    return !keys_.empty();
+    return reader_.holds_key();
 }
 
 KeyCode Terminal::take_key() {
     present();
     wait_for_key(-1);
-    const KeyCode key = keys_.front();
-    keys_.pop_front();
-    return key;
+    return reader_.take();
 }
 
-// Waits until a key is queued or the deadline (CLOCK_MONOTONIC nanoseconds;
-// -1 for none) has passed, repainting on a resize and ending on a signal.
+void Terminal::drop_typed_ahead() {
+    if (restored_)
+        return;
+    start();
+    reader_.discard();
+}
+
+void Terminal::repaint_screen() {
+    if (started_ && !handed_over_ && !restored_)
+        output_->forget();
+}
+
+// Acts on the signals noted since the last look: an ending signal ends the
+// program, a stop gives the terminal up and stops, a continue takes it back,
+// a resize repaints.
+void Terminal::handle_signals() {
+    end_if_termination_requested();
+    if (g_stop_requested)
+        suspend();
+    if (g_continued)
+        resume();
+    if (g_resized)
+        present();
+}
+
+// Leaves the terminal as a shell expects it and stops the program, as the
+// default action of SIGTSTP would; goes on, taking the terminal back, when
+// the program is continued.
+void Terminal::suspend() {
+    g_stop_requested = 0;
+    if (handed_over_ || restored_)
+        return;
+    compose_update();
+    output_->release(display_.cursor_row, display_.cursor_col);
+    flush_output();
+    reset_shell_mode();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    // Continued (or not stopped at all, in an orphaned process group).
+    catch_signal(SIGTSTP, on_stop_signal);
+    g_continued = 1;
+}
+
+// Takes the terminal back after the program was stopped and continued: its
+// own modes, and the whole screen repainted, since others used it meanwhile.
+void Terminal::resume() {
+    g_continued = 0;
+    if (handed_over_ || restored_)
+        return;
+    {
+        TtouBlocked ttou;
+        make_blocking(STDIN_FILENO);
+        make_blocking(STDOUT_FILENO);
+        reset_prog_mode();
+    }
+    apply_resize();
+    output_->take_over();
+    update_screen();
+}
+
+// Looks at what a read of the reader ended with: ends the program when the
+// input has, drops a key read while the size notice hides the screen (keys
+// typed while the program cannot be seen are not acted on). True when the
+// read is done with: a key is held or there is nothing more to read now.
+bool Terminal::check_key(KeyRead r) {
+    if (r == KeyRead::Ended)
+        end_of_input();
+    if (r == KeyRead::Key && too_small_) {
+        reader_.take();
+        return false;
+    }
+    return true;
+}
+
+// Waits until a key is held or the deadline (clock nanoseconds; -1 for
+// none) has passed, acting on signals meanwhile.
 void Terminal::wait_for_key(int64_t deadline_ns) {
     for (;;) {
-        end_if_termination_requested();
-        if (g_resized)
-            present();
-        resolve_partial();
-        if (!keys_.empty())
-            return;
-        const int64_t now = monotonic_ns();
-        if (deadline_ns >= 0 && now >= deadline_ns)
-            return;
-        int64_t until = deadline_ns;
-        if (!pending_.empty()) {
-            const int64_t partial_end = partial_start_ns_ + kPartialWaitNs;
-            if (until < 0 || partial_end < until)
-                until = partial_end;
-        }
-        wait_input(until < 0 ? -1 : std::max<int64_t>(until - now, 0));
+        handle_signals();
+        const KeyRead r = reader_.wait(deadline_ns);
+        if (r == KeyRead::Woken || !check_key(r))
+            continue;
+        return;
     }
-}
-
-// Waits up to timeout_ns (-1: no limit) for input or a signal, and reads and
-// decodes the input that came. True when bytes were read.
-bool Terminal::wait_input(int64_t timeout_ns) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
-    timespec timeout{};
-    timeout.tv_sec = static_cast<time_t>(timeout_ns / kNsPerSecond);
-    timeout.tv_nsec = static_cast<long>(timeout_ns % kNsPerSecond);
-    const int n = ppoll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ns < 0 ? nullptr : &timeout, nullptr);
-    if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN)
-            return false;
-        end_of_input(true);
-    }
-    if (fds[1].revents)
-        drain_signal_wake();
-    if (fds[0].revents & POLLIN) {
-        read_available();
-        return true;
-    }
-    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-        end_of_input(true);
-    return false;
-}
-
-// Reads the bytes waiting on the input and decodes the keys complete in them.
-void Terminal::read_available() {
-    char buf[256];
-    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-    if (n == 0)
-        end_of_input(false);
-    if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN)
-            return;
-        end_of_input(true);
-    }
-    const std::size_t before = pending_.size();
-    pending_.append(buf, static_cast<std::size_t>(n));
-    // A partial key left over that starts in these bytes starts now.
-    if (decode(false) >= before && !pending_.empty())
-        partial_start_ns_ = monotonic_ns();
-}
-
-// Decodes the pending bytes into keys; with `final`, a partial key is taken
-// as it stands. Returns the number of bytes used up.
-std::size_t Terminal::decode(bool final) {
-    std::size_t used = 0;
-    while (used < pending_.size()) {
-        const DecodeResult r = key_table_.decode(std::string_view(pending_).substr(used), !final);
-        if (r.status == DecodeStatus::Partial)
-            break;
-        if (r.status == DecodeStatus::Complete)
-            push_key(r.key);
-        used += r.used;
-    }
-    pending_.erase(0, used);
-    return used;
-}
-
-// Decodes a partial key as it stands once its time to grow is over.
-void Terminal::resolve_partial() {
-    if (!pending_.empty() && monotonic_ns() - partial_start_ns_ >= kPartialWaitNs)
-        decode(true);
-}
-
-// Queues a key, unless the size notice hides the screen: keys typed while
-// the program cannot be seen are not acted on.
-void Terminal::push_key(KeyCode key) {
-    if (!too_small_)
-        keys_.push_back(key);
 }
 
 // The terminal is gone or closed its input: end the program as on SIGHUP.
-void Terminal::end_of_input(bool hung_up) {
-    hung_up_ = hung_up;
+void Terminal::end_of_input() {
+    hung_up_ = input_.hung_up();
     end_process(1);
 }
 
@@ -409,6 +446,10 @@ void Terminal::hand_over() {
     if (!started_ || handed_over_ || restored_)
         return;
     end_if_termination_requested();
+    // Stopped with the child (Ctrl-Z, possible as soon as the modes below
+    // are in place), the program stops at once and leaves the terminal to
+    // the child on stop and continue alike.
+    signal(SIGTSTP, SIG_DFL);
     compose_update();
     output_->release(display_.cursor_row, display_.cursor_col);
     flush_output();
@@ -419,11 +460,23 @@ void Terminal::hand_over() {
 void Terminal::take_back() {
     if (!started_ || !handed_over_ || restored_)
         return;
-    reset_prog_mode();
+    {
+        // A child may have made its own process group the foreground one
+        // and ended; the program's is made foreground again first, or the
+        // mode change below would stop it.
+        TtouBlocked ttou;
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        make_blocking(STDIN_FILENO);
+        make_blocking(STDOUT_FILENO);
+        reset_prog_mode();
+    }
     handed_over_ = false;
+    catch_signal(SIGTSTP, on_stop_signal);
+    g_stop_requested = 0;
+    g_continued = 0;
     // The size may have changed under the child; what it may have left
-    // (colours, keypad mode, insert mode, scroll region) is undone with the
-    // repaint.
+    // (screen, mouse and other modes, colours, keypad mode, insert mode,
+    // scroll region) is undone with the repaint.
     apply_resize();
     output_->take_over();
 }
@@ -431,11 +484,20 @@ void Terminal::take_back() {
 void Terminal::restore() {
     if (!started_ || restored_)
         return;
-    if (!hung_up_ && !handed_over_) {
-        compose_update();
-        output_->release(display_.cursor_row, display_.cursor_col);
+    restored_ = true;
+    TtouBlocked ttou;
+    make_blocking(STDIN_FILENO);
+    make_blocking(STDOUT_FILENO);
+    if (!hung_up_) {
+        if (!handed_over_)
+            compose_update();
+        output_->reset_modes();
+        // A child that still runs keeps its cursor where it is.
+        if (handed_over_)
+            output_->release(-1, 0);
+        else
+            output_->release(display_.cursor_row, display_.cursor_col);
         flush_output();
     }
     reset_shell_mode();
-    restored_ = true;
 }

@@ -1,30 +1,36 @@
 // The terminal back end: shows the display memory on the terminal (ncursesw
 // gives the terminal's description and keeps the tty modes; the output goes
-// through TerminalOutput, one write per update) and decodes the keyboard
-// from the raw input bytes on file descriptor 0. It is the Console of the
-// running program and lends the terminal to children.
+// through TerminalOutput, one write per update) and reads the keyboard from
+// file descriptor 0 through a KeyReader, which leaves every byte after the
+// key it reads in the kernel's queue. It is the Console of the running
+// program, lends the terminal to children, and gives it up and takes it
+// back when the program is stopped and continued.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/display_memory.h"
+#include "platform/key_reader.h"
 #include "platform/key_table.h"
+#include "platform/nano_clock.h"
 #include "platform/terminal_handover.h"
 #include "platform/terminal_output.h"
+#include "platform/tty_input.h"
 
 struct screen;  // ncurses' SCREEN, kept out of this header with its macros
 
 class Terminal : public Console, public TerminalHandover {
   public:
-    // Shows `display`, which must outlive the terminal. Nothing happens to
-    // the terminal until the first present() or key read; then it is taken
-    // over (raw, no echo) and the SIGTERM/SIGHUP handlers are installed if
-    // they are not yet. Only one Terminal may exist.
-    explicit Terminal(DisplayMemory& display);
+    // Shows `display` and times key sequences on `clock` (the monotonic
+    // clock of clock_seconds); both must outlive the terminal. Nothing
+    // happens to the terminal until the first present() or key read; then it
+    // is taken over (raw, no echo) and the handlers of the ending signals,
+    // of resizes and of stop and continue are installed. Only one Terminal
+    // may exist.
+    Terminal(DisplayMemory& display, NanoClock& clock);
     // Restores the terminal when it was taken over.
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -41,25 +47,37 @@ class Terminal : public Console, public TerminalHandover {
     // shows a notice.
     void present();
 
-    // Updates the screen; true when a key is queued. With none, waits for
-    // input, but not past the next change of the whole CLOCK_MONOTONIC
-    // second.
+    // Updates the screen; true when a whole key has been read. Without one,
+    // reads on and waits for input, but not past the next change of the
+    // whole CLOCK_MONOTONIC second.
     bool key_pending() override;
-    // Decodes what input is there without waiting; true when a key is queued.
+    // Reads what input is there without waiting; true when a whole key has
+    // been read.
     bool key_ready() override;
     // Updates the screen, waits for a key and takes it.
     KeyCode take_key() override;
+    // Empties the kernel's input queue and drops what was read of keys not
+    // yet taken.
+    void drop_typed_ahead() override;
+    // The terminal's screen is taken as unknown: the next update sends every
+    // cell, the cursor and the attributes.
+    void repaint_screen() override;
 
     // Updates the screen, shows the cursor in the terminal's own shape and
-    // puts the terminal in the modes found at start; the screen stays.
+    // puts the terminal in the modes found at start; the screen stays. Until
+    // take_back, a stop signal stops the program at once and nothing touches
+    // the terminal on stop or continue.
     void hand_over() override;
-    // Takes the terminal back in raw mode; the next update repaints it all.
+    // Takes the terminal back: the program's process group in the
+    // foreground again, the tty blocking and in raw mode, whatever modes the
+    // child left on reset; the next update repaints it all.
     void take_back() override;
 
     // Puts the terminal back at the end of the program: the screen brought up
-    // to date, cursor shown in its usual shape, attributes reset, the tty
-    // settings found at start. Registered as the restore hook of the exit
-    // path; running it more than once does nothing.
+    // to date (unless a child has it), the modes a child may have left on
+    // reset, cursor shown in its usual shape, attributes reset, the tty
+    // blocking with the settings found at start. Registered as the restore
+    // hook of the exit path; running it more than once does nothing.
     void restore();
 
     // True once the terminal was taken over.
@@ -71,15 +89,15 @@ class Terminal : public Console, public TerminalHandover {
     void update_screen();
     void flush_output();
     void apply_resize();
+    void handle_signals();
+    void suspend();
+    void resume();
+    bool check_key(KeyRead r);
     void wait_for_key(int64_t deadline_ns);
-    bool wait_input(int64_t timeout_ns);
-    void read_available();
-    std::size_t decode(bool final);
-    void resolve_partial();
-    void push_key(KeyCode key);
-    [[noreturn]] void end_of_input(bool hung_up);
+    [[noreturn]] void end_of_input();
 
     DisplayMemory& display_;
+    NanoClock& clock_;
     struct screen* screen_ = nullptr;
     bool started_ = false;
     bool restored_ = false;
@@ -90,15 +108,17 @@ class Terminal : public Console, public TerminalHandover {
     int rows_ = 0;  // the terminal's size
     int cols_ = 0;
 
+    // The terminal's own string that leaves the alternate screen, kept
+    // before ncurses' copy is emptied; the output points at it.
+    std::string rmcup_;
+
     // What goes to the terminal, and what it shows; made at start.
     std::optional<TerminalOutput> output_;
 
     // The key strings of this terminal; made at start.
     KeyTable key_table_;
 
-    // Input bytes not yet decoded, the time the partial key in them began,
-    // and the decoded keys.
-    std::string pending_;
-    int64_t partial_start_ns_ = 0;
-    std::deque<KeyCode> keys_;
+    // The keyboard: the tty's input queue, read a key at a time.
+    TtyInput input_;
+    KeyReader reader_;
 };

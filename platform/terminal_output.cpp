@@ -555,7 +555,8 @@ void TerminalOutput::draw_notice(std::string_view text) {
 }
 
 void TerminalOutput::release(int row, int col) {
-    move_to(row, col);
+    if (row >= 0)
+        move_to(row, col);
     if (!pen_known_ || pen_ != Rendition{})
         out_ += sgr0_;
     if (colour_ && (!pen_known_ || pen_.fg >= 0 || pen_.bg >= 0))
@@ -568,15 +569,37 @@ void TerminalOutput::release(int row, int col) {
     full_ = true;
 }
 
+void TerminalOutput::reset_modes() {
+    // The alternate screen first: leaving it may also put back a saved
+    // cursor and attributes.
+    out_ += caps_.rmcup ? without_padding(caps_.rmcup) : std::string("\x1b[?1049l");
+    for (const char* mode :
+         {"9", "1000", "1002", "1003", "1005", "1006", "1015", "1004", "2004", "6"})
+        out_ += std::string("\x1b[?") + mode + "l";
+    out_ += caps_.smam ? without_padding(caps_.smam) : std::string("\x1b[?7h");
+    out_ += caps_.rmkx ? without_padding(caps_.rmkx) : std::string("\x1b[?1l\x1b>");
+    pos_known_ = false;
+    pen_known_ = false;
+}
+
 void TerminalOutput::take_over() {
+    reset_modes();
     out_ += sgr0_;
     out_ += without_padding(caps_.op);
-    out_ += without_padding(caps_.rmkx);
     out_ += without_padding(caps_.rmir);
     out_ += format(caps_.csr, 0, rows_ - 1);
     pen_known_ = !sgr0_.empty();
     pen_ = Rendition{};
     pos_known_ = false;
+    cursor_ = CursorLook::Unknown;
+    full_ = true;
+}
+
+void TerminalOutput::forget() {
+    for (Look& look : shown_)
+        look.glyph = kUnknownGlyph;
+    pos_known_ = false;
+    pen_known_ = false;
     cursor_ = CursorLook::Unknown;
     full_ = true;
 }

@@ -57,11 +57,12 @@ struct TerminalCaps {
     const char* enacs = nullptr;
     const char* acsc = nullptr;
     // Auto margins off and on again; the keypad back in its normal mode,
-    // insert mode off.
+    // insert mode off; the alternate screen left.
     const char* rmam = nullptr;
     const char* smam = nullptr;
     const char* rmkx = nullptr;
     const char* rmir = nullptr;
+    const char* rmcup = nullptr;
     // The cursor: hidden, normal, shape (Ss, with a DECSCUSR style), default shape.
     const char* civis = nullptr;
     const char* cnorm = nullptr;
@@ -120,14 +121,30 @@ class TerminalOutput {
     // next draw repaints in full.
     void draw_notice(std::string_view text);
 
-    // Adds what leaves the terminal to others: the cursor at (row, col) and
-    // shown in the terminal's own shape, attributes and colours reset. After
-    // it nothing is known of the terminal.
+    // Adds what leaves the terminal to others: the cursor at (row, col) (with
+    // a negative row, where it is) and shown in the terminal's own shape,
+    // attributes and colours reset. After it nothing is known of the
+    // terminal.
     void release(int row, int col);
 
-    // Adds the resets after others used the terminal (attributes, colours,
-    // keypad mode, insert mode, scroll region) and plans a full repaint.
+    // Adds what switches off the modes another program may have left on, as
+    // a shell expects them: the main screen, no mouse reports (DEC modes 9,
+    // 1000, 1002, 1003, 1005, 1006, 1015), no focus events (1004), no
+    // bracketed paste (2004), origin mode off, auto margins on, cursor keys
+    // and keypad in their normal mode. Terminfo strings where the terminal
+    // has them, plain DEC private modes otherwise (terminals ignore modes
+    // they lack). The cursor's place is unknown after it.
+    void reset_modes();
+
+    // Adds the resets after others used the terminal (those of reset_modes,
+    // then attributes, colours, keypad mode, insert mode, scroll region) and
+    // plans a full repaint.
     void take_over();
+
+    // Takes what the terminal shows as unknown, output from elsewhere having
+    // come over it: the next draw sends every cell, the attributes and the
+    // cursor.
+    void forget();
 
     // The bytes collected so far, for the caller to write.
     std::string& bytes() { return out_; }

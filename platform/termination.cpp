@@ -1,4 +1,4 @@
-// The termination signals, the wake-up pipe and the restoring exit path.
+// The ending signals, the wake-up pipe and the restoring exit path.
 #include "platform/termination.h"
 
 #include <fcntl.h>
@@ -17,9 +17,14 @@ int g_wake_write = -1;
 RestoreHook g_restore = nullptr;
 void* g_restore_context = nullptr;
 
-// Records the request and wakes whatever waits.
-void on_termination_signal(int) {
-    g_requested = 1;
+// The signals whose default action ends the process.
+constexpr int kEndingSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,
+                                  SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM};
+
+// Records the first request and wakes whatever waits.
+void on_termination_signal(int signal) {
+    if (g_requested == 0)
+        g_requested = signal;
     notify_signal_wake();
 }
 
@@ -36,13 +41,19 @@ void install_termination_handlers() {
     struct sigaction sa {};
     sa.sa_handler = on_termination_signal;
     sigemptyset(&sa.sa_mask);
+    for (int signal : kEndingSignals)
+        sigaddset(&sa.sa_mask, signal);
     sa.sa_flags = 0;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGHUP, &sa, nullptr);
+    for (int signal : kEndingSignals)
+        sigaction(signal, &sa, nullptr);
 }
 
 bool termination_requested() {
     return g_requested != 0;
+}
+
+int termination_signal() {
+    return g_requested;
 }
 
 int signal_wake_fd() {

@@ -1,14 +1,20 @@
-// Ending the process on SIGTERM and SIGHUP, and the one exit path that puts
-// the terminal back first. Signals also make a wake-up descriptor readable,
-// so a wait in poll() sees them at once, without races.
+// Ending the process on the signals whose default would end it, and the one
+// exit path that puts the terminal back first. Signals also make a wake-up
+// descriptor readable, so a wait in poll() sees them at once, without races.
 #pragma once
 
-// Installs the SIGTERM and SIGHUP handlers (without SA_RESTART, so a blocked
-// call returns EINTR) and creates the wake-up pipe. Safe to call again.
+// Installs the handlers of the ending signals (SIGINT, SIGQUIT, SIGTERM,
+// SIGHUP, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM; without SA_RESTART, so a
+// blocked call returns EINTR) and creates the wake-up pipe. The handlers
+// only note the signal: the program ends at its next wait, through
+// end_process. Safe to call again.
 void install_termination_handlers();
 
-// True once SIGTERM or SIGHUP has arrived.
+// True once an ending signal has arrived.
 bool termination_requested();
+
+// The ending signal that arrived first, 0 while none has.
+int termination_signal();
 
 // Read end of the wake-up pipe: readable after any signal that went through
 // notify_signal_wake. Poll it beside the descriptors a wait is for; -1 before
@@ -33,5 +39,5 @@ void run_restore_hook();
 // Restores the terminal and ends the process with the status.
 [[noreturn]] void end_process(int status);
 
-// Ends the process with status 1 when a termination signal has arrived.
+// Ends the process with status 1 when an ending signal has arrived.
 void end_if_termination_requested();

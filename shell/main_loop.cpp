@@ -99,6 +99,10 @@ void handle_character(ShellState& s, uint8_t c, uint8_t scan) {
         // Ctrl+[ gives the same character with another scan code.
         if (scan == 0x01)
             leave_shell(s);
+    } else if (c == 0x0C) {
+        // Ctrl-L: output from elsewhere (a background job) may have come
+        // over the menu; the terminal sends the whole screen again.
+        s.machine->console->repaint_screen();
     } else if (c == ' ') {
         move_down(s);
     } else if (c >= '1' && c <= '9') {

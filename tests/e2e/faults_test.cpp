@@ -1,9 +1,18 @@
 // The real programs under faults from outside: signals and a closed terminal
 // end Kestravo at once with the terminal as it was; a child that leaves the
-// terminal wrecked gets Parvelin's menu back whole in Parvelin's own modes;
-// shell syntax in a command tail is passed on as plain words.
+// terminal wrecked, or with modes on, non-blocking or in another process
+// group's hands, gets Parvelin's menu back whole in Parvelin's own modes;
+// every ending signal ends either program with the terminal restored, and
+// one that comes while a child runs is passed on to the child; Ctrl-L
+// repaints the menu over output from elsewhere; shell syntax in a command
+// tail is passed on as plain words.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -185,6 +194,216 @@ TEST_F(ParvelinChild, AChildThatLeavesTheTerminalWreckedGetsTheMenuBackWhole) {
 // lines to the right.
 TEST_F(ParvelinChild, AChildThatLeavesInsertModeOnGetsTheMenuBackWhole) {
     check_menu_after_wrecker("--insert-mode");
+}
+
+// Every byte received after the last time the text was received.
+std::string received_after(PtyScreen& s, std::string_view text) {
+    std::string all;
+    for (const OutputChunk& chunk : s.log())
+        all += chunk.bytes;
+    const std::size_t at = all.rfind(text);
+    return at == std::string::npos ? std::string() : all.substr(at + text.size());
+}
+
+// True when the program's descriptor fd is open non-blocking, as
+// /proc/<pid>/fdinfo tells (the flags are octal).
+bool non_blocking(pid_t pid, int fd) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+    for (std::string word; in >> word;)
+        if (word == "flags:") {
+            std::string flags;
+            in >> flags;
+            return (std::stoi(flags, nullptr, 8) & O_NONBLOCK) != 0;
+        }
+    ADD_FAILURE() << "no flags for descriptor " << fd << " of " << pid;
+    return false;
+}
+
+// Checks that the terminal is in the modes a shell expects, as far as those
+// can have been switched on by the leave_modes_on helper (whose "MODES ON"
+// comes last before the resets).
+void expect_modes_off(PtyScreen& s) {
+    EXPECT_EQ(s.dec_mode(1047), false) << "the main screen";
+    for (int mode : {1000, 1002, 1003, 1004, 1005, 1006, 1015, 2004})
+        EXPECT_EQ(s.dec_mode(mode), false) << "mode " << mode;
+    EXPECT_EQ(s.dec_mode(6), false) << "origin mode";
+    EXPECT_EQ(s.dec_mode(7), true) << "auto margins";
+    EXPECT_EQ(s.dec_mode(1), false) << "cursor keys";
+    EXPECT_FALSE(s.keypad_application());
+    // The terminal model has no X10 mouse mode: its reset is in the bytes.
+    EXPECT_NE(received_after(s, "MODES ON").find("\x1b[?9l"), std::string::npos);
+}
+
+TEST_F(ParvelinChild, WhatAChildLeavesOnIsUndoneWhenTheMenuComesBack) {
+    const struct {
+        const char* what;
+        const char* tail;
+    } cases[] = {
+        {"a child that ends", ""},
+        {"a child killed by SIGKILL", "--kill"},
+        {"a child that leaves the terminal non-blocking", "--nonblock"},
+        {"a child that takes the foreground and is killed", "--foreground --kill"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(
+            start({{"Modes", "T:\\LEAVE_MODES_ON", "C:\\", c.tail}, {"Second", "Z:\\BIN\\TRUE"}}));
+        const std::vector<std::string> menu = picture(s());
+        const std::optional<termios> shell_modes = s().tty_modes();
+        ASSERT_TRUE(shell_modes.has_value());
+
+        s().send(key::Enter);
+        ASSERT_TRUE(s().wait_until(
+            [&] { return !received_after(s(), "MODES ON").empty() && picture(s()) == menu; },
+            "the child's run and the whole menu back"))
+            << differences(menu, picture(s()));
+        expect_modes_off(s());
+        EXPECT_FALSE(s().cursor().visible);
+        const std::optional<termios> after = s().tty_modes();
+        ASSERT_TRUE(after.has_value());
+        EXPECT_TRUE(same_modes(*shell_modes, *after)) << "Parvelin's own modes are back";
+        EXPECT_FALSE(non_blocking(s().pid(), 0));
+        EXPECT_FALSE(non_blocking(s().pid(), 1));
+        EXPECT_EQ(s().foreground_group(), getpgid(s().pid()));
+
+        // The menu takes keys; its ending leaves the modes off too.
+        s().send(key::Down);
+        ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
+        s().send(key::Esc);
+        ASSERT_EQ(s().wait_exit(), ExitStatus::exited(1));
+        expect_modes_off(s());
+        EXPECT_TRUE(s().cursor().visible);
+        const std::optional<termios> end = s().tty_modes();
+        ASSERT_TRUE(end.has_value());
+        EXPECT_TRUE(same_modes(s().start_modes(), *end));
+    }
+}
+
+TEST_F(ParvelinChild, CtrlLRepaintsTheMenuOverOutputFromElsewhere) {
+    ASSERT_TRUE(start({{"Editor", "Z:\\BIN\\TRUE"}, {"Second", "Z:\\BIN\\TRUE"}}));
+    const std::vector<std::string> menu = picture(s());
+    {
+        // A background job writes to the terminal behind Parvelin's back.
+        std::ofstream tty("/proc/" + std::to_string(s().pid()) + "/fd/1");
+        ASSERT_TRUE(tty.is_open());
+        tty << "\x1b[5;27H\x1b[0;31;47mBACKGROUND JOB OUTPUT\x1b[12;1H\r\nmore lines\r\n"
+            << std::flush;
+    }
+    ASSERT_TRUE(
+        s().wait_until([&] { return s().find("BACKGROUND JOB").has_value(); }, "the job's output"));
+    s().send("\x0c");
+    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the whole menu repainted"))
+        << differences(menu, picture(s()));
+    s().send(key::Down);
+    ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
+}
+
+// --- Signals ---
+
+// The signals whose default would end the programs.
+const struct {
+    const char* name;
+    int signal;
+} kEndingSignals[] = {{"SIGINT", SIGINT},   {"SIGQUIT", SIGQUIT}, {"SIGTERM", SIGTERM},
+                      {"SIGHUP", SIGHUP},   {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2},
+                      {"SIGPIPE", SIGPIPE}, {"SIGALRM", SIGALRM}};
+
+TEST(EndingSignals, EachEndsEitherProgramPromptlyWithTheTerminalRestored) {
+    for (const Place& place : {Place{"Parvelin's menu", true, 4, 30, "Editor"},
+                               Place{"Kestravo", true, 8, 4, "Add program"}}) {
+        for (const auto& ending : kEndingSignals) {
+            SCOPED_TRACE(std::string(place.what) + ", " + ending.name);
+            TempHome home;
+            home.write_menu(
+                menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+            const bool shell = place.row == 4;
+            PtyScreen s(options_for(shell ? kParvelinPath : kKestravoPath, home));
+            ASSERT_TRUE(s.wait_for_text(place.row, place.col, place.text));
+            s.kill(ending.signal);
+            const std::optional<ExitStatus> status = s.wait_exit(kPromptly);
+            ASSERT_TRUE(status.has_value()) << "still running a second later";
+            EXPECT_EQ(*status, ExitStatus::exited(1));
+            const std::optional<termios> modes = s.tty_modes();
+            ASSERT_TRUE(modes.has_value());
+            EXPECT_TRUE(same_modes(s.start_modes(), *modes));
+            EXPECT_TRUE(s.cursor().visible);
+        }
+    }
+}
+
+// True while a process of the group lives.
+bool group_lives(pid_t group) {
+    return ::kill(-group, 0) == 0;
+}
+
+TEST_F(ParvelinChild, AnEndingSignalWhileAChildRunsIsPassedOnAndEndsTheShellWithinThreeSeconds) {
+    // The print command is found on PATH.
+    const std::string path = std::string(TEST_HELPERS_DIR) + ":" + std::getenv("PATH");
+    const struct {
+        const char* what;
+        int signal;
+        const char* tail;  // of the entry started with Enter
+        bool print;        // F10 with the helper as the print command instead
+        bool child_ignores;
+    } cases[] = {
+        {"SIGTERM, a child that ends on it", SIGTERM, "", false, false},
+        {"SIGHUP, a child that ends on it", SIGHUP, "", false, false},
+        {"SIGTERM, a child that ignores it", SIGTERM, "--ignore", false, true},
+        {"SIGTERM, a print command that ignores it", SIGTERM, "", true, true},
+    };
+    const std::string marker = home.path() + "/waiting";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(marker);
+        std::map<std::string, std::string> env{{"AWAIT_SIGNAL_FILE", marker}};
+        if (c.print) {
+            env["VANTRELO_PRINTER"] = "await_signal --ignore";
+            env["PATH"] = path;
+        }
+        ASSERT_TRUE(start({{"Waiter", "T:\\AWAIT_SIGNAL", "C:\\", c.tail}}, env));
+        s().send(c.print ? key::F10 : key::Enter);
+        ASSERT_TRUE(s().wait_until([&] { return std::filesystem::exists(marker); }, "the child"));
+
+        const auto sent = Clock::now();
+        s().kill(c.signal);
+        const std::optional<ExitStatus> status = s().wait_exit(Millis(5000));
+        const auto took = std::chrono::duration_cast<Millis>(Clock::now() - sent);
+        ASSERT_TRUE(status.has_value()) << "still running 5 seconds later";
+        EXPECT_EQ(*status, ExitStatus::exited(1));
+        if (c.child_ignores) {
+            EXPECT_GE(took, Millis(2900)) << "the child had 3 seconds to end";
+            EXPECT_LT(took, Millis(4500));
+            EXPECT_TRUE(group_lives(s().pid())) << "the child lives on";
+        } else {
+            EXPECT_LT(took, kPromptly);
+            EXPECT_TRUE(s().wait_until([&] { return !group_lives(s().pid()); }, "the child's end"));
+        }
+        const std::optional<termios> modes = s().tty_modes();
+        ASSERT_TRUE(modes.has_value());
+        EXPECT_TRUE(same_modes(s().start_modes(), *modes));
+        EXPECT_TRUE(s().cursor().visible);
+        EXPECT_EQ(s().dec_mode(1047), false) << "the main screen";
+        EXPECT_EQ(s().dec_mode(1000), false) << "no mouse reports";
+    }
+}
+
+TEST_F(ParvelinChild, InterruptAndQuitWhileAChildRunsAreIgnored) {
+    const std::string marker = home.path() + "/waiting";
+    for (int signal : {SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(marker);
+        ASSERT_TRUE(start({{"Waiter", "T:\\AWAIT_SIGNAL", "C:\\", "--until-key"}},
+                          {{"AWAIT_SIGNAL_FILE", marker}}));
+        s().send(key::Enter);
+        ASSERT_TRUE(s().wait_until([&] { return std::filesystem::exists(marker); }, "the child"));
+        s().kill(signal);
+        s().pump(Millis(300));
+        EXPECT_TRUE(s().running());
+        s().send("x\r");  // a line, as the child reads in cooked mode
+        ASSERT_TRUE(s().wait_for_text(4, 24, "=> 1. Waiter"));
+        s().send(key::Esc);
+        EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+    }
 }
 
 TEST_F(ParvelinChild, ShellSyntaxInACommandTailIsPassedOnAsWords) {

@@ -333,6 +333,14 @@ void PtyScreen::start(const PtyOptions& options) {
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     tcgetattr(master_, &start_modes_);
+    // Small enough for the terminal's input queue: the write never blocks.
+    for (std::size_t done = 0; done < options.typed_ahead.size();) {
+        const ssize_t n =
+            write(master_, options.typed_ahead.data() + done, options.typed_ahead.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
 
     int error_pipe[2];
     if (pipe2(error_pipe, O_CLOEXEC) < 0) {
@@ -771,6 +779,11 @@ void PtyScreen::resize(int rows, int cols) {
     }
 }
 
+// The foreground process group of the terminal (the master side reports it).
+pid_t PtyScreen::foreground_group() {
+    return master_ < 0 ? -1 : tcgetpgrp(master_);
+}
+
 // The pty's modes now (the master side reports the terminal's).
 std::optional<termios> PtyScreen::tty_modes() {
     take_output(0);
@@ -779,6 +792,38 @@ std::optional<termios> PtyScreen::tty_modes() {
         return std::nullopt;
     }
     return t;
+}
+
+// Asks the emulated terminal for a DEC private mode (DECRQM) and takes its
+// answer out of the input bound for the program.
+std::optional<bool> PtyScreen::dec_mode(int mode) {
+    take_output(0);
+    const std::size_t before = outbox_.size();
+    const std::string query = "\x1b[?" + std::to_string(mode) + "$p";
+    vterm_input_write(vt_, query.data(), query.size());
+    const std::string reply = outbox_.substr(before);
+    outbox_.resize(before);
+    // The answer is ESC [ ? mode ; state $ y: 1 set, 2 reset, 3 and 4 for
+    // good, 0 not known.
+    const std::string head = "\x1b[?" + std::to_string(mode) + ";";
+    if (!reply.starts_with(head) || reply.size() < head.size() + 1)
+        return std::nullopt;
+    const char state = reply[head.size()];
+    if (state == '1' || state == '3')
+        return true;
+    if (state == '2' || state == '4')
+        return false;
+    return std::nullopt;
+}
+
+// Lets the emulated terminal encode a keypad key and keeps it from the program.
+bool PtyScreen::keypad_application() {
+    take_output(0);
+    const std::size_t before = outbox_.size();
+    vterm_keyboard_key(vt_, VTERM_KEY_KP_1, VTERM_MOD_NONE);
+    const std::string sent = outbox_.substr(before);
+    outbox_.resize(before);
+    return sent != "1";
 }
 
 // Every chunk of bytes received so far.

@@ -118,6 +118,7 @@ struct PtyOptions {
     int cols = 80;
     std::string term = "xterm-256color";
     std::optional<termios> modes{};  // the pty's modes at start; empty: the kernel's cooked default
+    std::string typed_ahead{};  // input already waiting in the terminal when the program starts
 };
 
 // One cell of the emulated screen.
@@ -237,12 +238,21 @@ class PtyScreen {
     void kill(int sig);
     // Changes the terminal size; the kernel sends the program SIGWINCH.
     void resize(int rows, int cols);
+    // The terminal's foreground process group; -1 when it cannot be told.
+    pid_t foreground_group();
 
     // --- Terminal modes ---
     // The pty's modes before the program started.
     const termios& start_modes() const { return start_modes_; }
     // The pty's modes now, read from the master side; empty after hangup().
     std::optional<termios> tty_modes();
+    // A DEC private mode as the emulated terminal holds it, asked with DECRQM:
+    // true when set, false when reset, empty for a mode it does not know
+    // (mode 9, X10 mouse reports, for one: read the raw bytes for those).
+    std::optional<bool> dec_mode(int mode);
+    // True while the keypad sends its application sequences (ESC =), false in
+    // its normal mode (ESC >).
+    bool keypad_application();
 
     // --- Raw output ---
     // Every chunk of bytes received, with the time it was read.

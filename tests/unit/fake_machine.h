@@ -51,6 +51,8 @@ class FakeConsole : public Console {
     std::function<void(KeyCode)> on_take;
     // Called each time key_pending waits a second for a key.
     std::function<void()> on_wait;
+    // Times the screen was to be repainted in full.
+    int repaints = 0;
 
     // Queues keys due now, in order.
     void type(std::initializer_list<KeyCode> keys);
@@ -60,6 +62,7 @@ class FakeConsole : public Console {
     bool key_pending() override;
     bool key_ready() override { return !script.empty() && script.front().at <= clock_.seconds; }
     KeyCode take_key() override;
+    void repaint_screen() override { ++repaints; }
 
   private:
     FakeClock& clock_;

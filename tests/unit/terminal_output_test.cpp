@@ -56,6 +56,7 @@ TerminalCaps xterm_caps(int colours = 256) {
     c.smam = "\x1b[?7h";
     c.rmkx = "\x1b[?1l\x1b>";
     c.rmir = "\x1b[4l";
+    c.rmcup = "\x1b[?1049l\x1b[23;0;0t";
     c.civis = "\x1b[?25l";
     c.cnorm = "\x1b[?12l\x1b[?25h";
     c.ss = "\x1b[%p1%d q";
@@ -265,6 +266,40 @@ TEST(TerminalOutput, MonochromeSendsOnlyTheAttributeThatChanges) {
     EXPECT_TRUE(colour.starts_with("\x1b[37m\x1b[40m\x1b[H\x1b[2J")) << colour;
 }
 
+// What xterm gets to leave every mode another program may have left on: the
+// main screen, mouse reports, focus events, bracketed paste and origin mode
+// off, auto margins on, cursor keys and keypad normal.
+const std::string kModesReset =
+    "\x1b[?1049l\x1b[23;0;0t"
+    "\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1004l\x1b[?2004l\x1b[?6l\x1b[?7h\x1b[?1l\x1b>";
+
+TEST(TerminalOutput, ModesAreResetByTerminfoStringsOrPlainPrivateModes) {
+    TerminalOutput out = xterm_output();
+    out.reset_modes();
+    EXPECT_EQ(out.bytes(), kModesReset);
+
+    // A terminal without those strings (the Linux console has no rmkx and no
+    // alternate screen) gets the DEC private modes themselves.
+    TerminalCaps bare = xterm_caps();
+    bare.rmcup = bare.smam = bare.rmkx = nullptr;
+    TerminalOutput plain(bare, true, kGlyphs.table);
+    plain.reset_modes();
+    EXPECT_EQ(plain.bytes(),
+              "\x1b[?1049l"
+              "\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+              "\x1b[?1004l\x1b[?2004l\x1b[?6l\x1b[?7h\x1b[?1l\x1b>");
+}
+
+TEST(TerminalOutput, AfterForgettingWhatItShowsTheNextDrawSendsEverything) {
+    TerminalOutput out = xterm_output();
+    DisplayMemory d = clock_screen();
+    const std::string first = drawn(out, d);
+    EXPECT_EQ(drawn(out, d), "");
+    out.forget();
+    EXPECT_EQ(drawn(out, d), first) << "as if the terminal were new";
+}
+
 TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
     TerminalOutput out = xterm_output();
     DisplayMemory d = clock_screen();
@@ -279,8 +314,9 @@ TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
     out.bytes().clear();
     out.take_over();
     EXPECT_EQ(drawn(out, d),
-              "\x1b(B\x1b[m\x1b[39;49m\x1b[?1l\x1b>\x1b[4l\x1b[1;25r"  // what a child may leave
-              "\x1b[?25l\x1b[37m\x1b[40m" +
+              kModesReset +                                   // what a child may leave on
+                  "\x1b(B\x1b[m\x1b[39;49m\x1b[4l\x1b[1;25r"  // attributes, insert mode, region
+                  "\x1b[?25l\x1b[37m\x1b[40m" +
                   repaint);
 
     out.set_size(20, 60);

@@ -1,0 +1,88 @@
+// The keyboard buffer's reader. The terminal's input queue in the kernel is
+// the keyboard buffer: the reader takes bytes from it one at a time, only as
+// far as the key it decodes needs them, so every byte after that key stays
+// in the queue for whoever reads next (a child program, the maintenance
+// program, the next read). Non-keys (unknown sequences, mouse reports, the
+// terminal's replies) are dropped on the way and never count as a key. A
+// sequence that stops short is decoded as it stands once it has waited
+// kSequenceWaitNs from its first byte: a lone Esc is the Esc key. The bytes
+// come from a KeySource and the time from a NanoClock, so tests can script
+// both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/key_codes.h"
+#include "platform/key_table.h"
+#include "platform/nano_clock.h"
+
+// Where the reader's bytes come from: the terminal's input, or a script.
+class KeySource {
+  public:
+    enum class Wait {
+        Input,    // input can be read (or its end is there to be seen)
+        Timeout,  // the time ran out first
+        Woken,    // a signal came; the caller has something to look at
+    };
+    virtual ~KeySource() = default;
+    // Waits up to timeout_ns (-1: without limit) for input or a signal.
+    virtual Wait wait(int64_t timeout_ns) = 0;
+    // The number of bytes that can be read now without waiting.
+    virtual std::size_t ready() = 0;
+    // Reads one byte; empty when the input has ended.
+    virtual std::optional<uint8_t> read_byte() = 0;
+    // Throws away every byte waiting to be read.
+    virtual void flush() = 0;
+};
+
+// What a read or a wait of the reader ended with.
+enum class KeyRead {
+    Key,    // a whole key is held
+    None,   // no key (yet): nothing complete has come, or the time ran out
+    Woken,  // a signal woke the wait
+    Ended,  // the input has ended
+};
+
+class KeyReader {
+  public:
+    // How long a sequence may take to arrive whole, from its first byte.
+    static constexpr int64_t kSequenceWaitNs = 25 * kNsPerMillisecond;
+
+    // Reads from source with the time of clock, decoding through table; all
+    // three must outlive the reader.
+    KeyReader(KeySource& source, NanoClock& clock, const KeyTable& table);
+
+    // Reads and decodes what can be read without waiting until one whole
+    // key is held; Key when one is.
+    KeyRead poll();
+    // As poll, and waits for input while no key is held, until deadline_ns
+    // on the clock (-1: without limit) or a signal.
+    KeyRead wait(int64_t deadline_ns);
+    // True when a decoded key is held.
+    bool holds_key() const { return !keys_.empty(); }
+    // Takes the oldest key held; only when holds_key().
+    KeyCode take();
+    // Throws away every key typed ahead: the keys held, the bytes of an
+    // unfinished sequence (a lone Esc too) and the source's queue.
+    void discard();
+
+  private:
+    KeyRead read_ready(bool input_seen);
+    void add_byte(uint8_t byte);
+    void decode(bool final);
+    void resolve_if_due();
+
+    KeySource& source_;
+    NanoClock& clock_;
+    const KeyTable& table_;
+    // Bytes read of a key not yet complete, and the time its first came.
+    std::string pending_;
+    int64_t pending_since_ns_ = 0;
+    // Keys decoded and not yet taken; more than one only when a sequence cut
+    // short decodes into several.
+    std::deque<KeyCode> keys_;
+};

@@ -1,0 +1,214 @@
+// The keyboard buffer's reader over scripted input and a clock the test
+// moves: a key takes only its own bytes and leaves the rest in the queue,
+// non-keys never count as a key, a lone Esc resolves exactly at the end of
+// the sequence wait, and a discard empties everything typed ahead.
+#include "platform/key_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int64_t kMs = kNsPerMillisecond;
+
+class TestClock : public NanoClock {
+  public:
+    int64_t now = 0;
+    int64_t now_ns() override { return now; }
+};
+
+// Bytes that arrive at given times. A wait moves the clock on to the next
+// arrival or wake-up, or by its whole timeout.
+class ScriptedInput : public KeySource {
+  public:
+    explicit ScriptedInput(TestClock& clock) : clock_(clock) {}
+
+    // The bytes arrive, all of them, at the time.
+    void type(int64_t at, std::string_view bytes) {
+        for (char b : bytes)
+            queue_.push_back({at, static_cast<uint8_t>(b)});
+    }
+    // A signal wakes a wait at the time.
+    void wake(int64_t at) { wake_at_ = at; }
+    // After the bytes typed, the input ends.
+    void end() { ended_ = true; }
+    // Every byte not read yet, arrived or not.
+    std::string left() const {
+        std::string s;
+        for (const Byte& b : queue_)
+            s.push_back(static_cast<char>(b.value));
+        return s;
+    }
+    int reads = 0;
+
+    Wait wait(int64_t timeout_ns) override {
+        if (ready() > 0)
+            return Wait::Input;
+        const int64_t limit =
+            timeout_ns < 0 ? std::numeric_limits<int64_t>::max() : clock_.now + timeout_ns;
+        const int64_t next =
+            queue_.empty() ? std::numeric_limits<int64_t>::max() : queue_.front().at;
+        if (wake_at_ && *wake_at_ <= std::min(next, limit)) {
+            clock_.now = std::max(clock_.now, *wake_at_);
+            wake_at_.reset();
+            return Wait::Woken;
+        }
+        if (queue_.empty() && ended_)
+            return Wait::Input;
+        if (next <= limit) {
+            clock_.now = next;
+            return Wait::Input;
+        }
+        if (timeout_ns < 0)
+            throw std::runtime_error("waits for input that never comes");
+        clock_.now = limit;
+        return Wait::Timeout;
+    }
+    std::size_t ready() override {
+        std::size_t n = 0;
+        while (n < queue_.size() && queue_[n].at <= clock_.now)
+            ++n;
+        return n;
+    }
+    std::optional<uint8_t> read_byte() override {
+        if (queue_.empty())
+            return std::nullopt;
+        clock_.now = std::max(clock_.now, queue_.front().at);
+        ++reads;
+        const uint8_t b = queue_.front().value;
+        queue_.pop_front();
+        return b;
+    }
+    void flush() override {
+        for (std::size_t n = ready(); n > 0; --n)
+            queue_.pop_front();
+    }
+
+  private:
+    struct Byte {
+        int64_t at;
+        uint8_t value;
+    };
+    TestClock& clock_;
+    std::deque<Byte> queue_;
+    std::optional<int64_t> wake_at_;
+    bool ended_ = false;
+};
+
+class KeyReaderTest : public ::testing::Test {
+  protected:
+    TestClock clock;
+    ScriptedInput input{clock};
+    KeyTable table;
+    KeyReader reader{input, clock, table};
+};
+
+struct TakeCase {
+    const char* what;
+    std::string typed;
+    KeyCode key;
+    std::string left;
+};
+
+TEST_F(KeyReaderTest, AKeyTakesOnlyItsOwnBytesAndLeavesTheRestQueued) {
+    const TakeCase cases[] = {
+        {"a digit typed with text", "1hello", 0x0231, "hello"},
+        {"a cursor key", "\x1b[Ahello", keys::Up, "hello"},
+        {"a sequence with parameters", "\x1b[1;5D12", keys::CtrlLeft, "12"},
+        {"Enter", "\rabc", keys::Enter, "abc"},
+        {"a character in UTF-8", "\xc3\xa9x", 0x0082, "x"},
+        {"a sequence no key sends, dropped on the way", "\x1b[99x1rest", 0x0231, "rest"},
+    };
+    for (const TakeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInput in(clock);
+        KeyReader r(in, clock, table);
+        in.type(clock.now, c.typed);
+        ASSERT_EQ(r.poll(), KeyRead::Key);
+        EXPECT_EQ(r.take(), c.key);
+        EXPECT_EQ(in.left(), c.left);
+        EXPECT_EQ(static_cast<std::size_t>(in.reads), c.typed.size() - c.left.size());
+    }
+}
+
+TEST_F(KeyReaderTest, WhatNoKeySendsNeverCountsAsAKey) {
+    input.type(0, "\x1b[99x\x1b[200~");
+    EXPECT_EQ(reader.poll(), KeyRead::None);
+    EXPECT_FALSE(reader.holds_key());
+    EXPECT_EQ(input.left(), "");
+    clock.now = 100 * kMs;
+    EXPECT_EQ(reader.poll(), KeyRead::None) << "nothing is held back to become a key later";
+}
+
+TEST_F(KeyReaderTest, ALoneEscIsTheEscKeyExactlyWhenTheSequenceWaitEnds) {
+    input.type(0, "\x1b");
+    EXPECT_EQ(reader.poll(), KeyRead::None);
+    clock.now = 25 * kMs - 1;
+    EXPECT_EQ(reader.poll(), KeyRead::None) << "a sequence may still follow";
+    clock.now = 25 * kMs;
+    ASSERT_EQ(reader.poll(), KeyRead::Key);
+    EXPECT_EQ(reader.take(), keys::Esc);
+}
+
+TEST_F(KeyReaderTest, AWaitEndsAtTheEndOfTheSequenceWait) {
+    input.type(5 * kMs, "\x1b");
+    ASSERT_EQ(reader.wait(-1), KeyRead::Key);
+    EXPECT_EQ(reader.take(), keys::Esc);
+    EXPECT_EQ(clock.now, 30 * kMs) << "25 ms from the Esc's arrival";
+}
+
+TEST_F(KeyReaderTest, ASequenceArrivingInPiecesWithinTheWaitIsOneKey) {
+    input.type(0, "\x1b");
+    input.type(10 * kMs, "[");
+    input.type(25 * kMs - 1, "B");
+    ASSERT_EQ(reader.wait(-1), KeyRead::Key);
+    EXPECT_EQ(reader.take(), keys::Down);
+    EXPECT_FALSE(reader.holds_key());
+}
+
+TEST_F(KeyReaderTest, AWaitEndsAtItsDeadlineOrOnAWakeUp) {
+    EXPECT_EQ(reader.wait(1000 * kMs), KeyRead::None);
+    EXPECT_EQ(clock.now, 1000 * kMs);
+
+    input.wake(1500 * kMs);
+    input.type(1800 * kMs, "q");
+    EXPECT_EQ(reader.wait(2000 * kMs), KeyRead::Woken);
+    EXPECT_EQ(clock.now, 1500 * kMs);
+    ASSERT_EQ(reader.wait(2000 * kMs), KeyRead::Key);
+    EXPECT_EQ(reader.take(), 0x1071);
+}
+
+TEST_F(KeyReaderTest, TheEndOfInputIsReported) {
+    input.type(0, "\x1b");
+    input.end();
+    EXPECT_EQ(reader.wait(-1), KeyRead::Ended) << "input seen, and the read finds its end";
+}
+
+TEST_F(KeyReaderTest, ADiscardDropsHeldKeysAnUnfinishedEscAndTheQueue) {
+    input.type(0, "\x1b[99x\x1b");
+    EXPECT_EQ(reader.poll(), KeyRead::None);  // the Esc is held, waiting for more
+    input.type(1 * kMs, "abc");
+    clock.now = 1 * kMs;
+    reader.discard();
+    clock.now = 100 * kMs;
+    EXPECT_EQ(reader.poll(), KeyRead::None);
+    EXPECT_EQ(input.left(), "");
+
+    // A decoded key not yet taken goes too; what is typed later is read.
+    input.type(clock.now, "x");
+    ASSERT_EQ(reader.poll(), KeyRead::Key);
+    reader.discard();
+    EXPECT_FALSE(reader.holds_key());
+    input.type(clock.now, "y");
+    ASSERT_EQ(reader.poll(), KeyRead::Key);
+    EXPECT_EQ(reader.take(), 0x1579);
+}
+
+}  // namespace
