@@ -73,10 +73,17 @@ class ParvelinJob : public ::testing::Test {
     }
     // Waits for the shell to say the job stopped, then continues it with fg.
     testing::AssertionResult stopped_then_fg() {
-        testing::AssertionResult r =
-            s().wait_until([&] { return s().find("Stopped").has_value(); }, "the job stopped");
+        // The shell's prompt after the notice: typed earlier, the line could
+        // be thrown away when the shell takes the terminal back.
+        testing::AssertionResult r = s().wait_until(
+            [&] {
+                const std::optional<Position> stopped = s().find("Stopped");
+                return stopped && s().text(stopped->row + 1, 0, 2) == "$ ";
+            },
+            "the job stopped and the shell's prompt");
         if (!r)
             return r;
+        s().pump(Millis(50));
         s().send("fg\r");
         return testing::AssertionSuccess();
     }
