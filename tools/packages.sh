@@ -22,5 +22,5 @@ need_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libncurses-dev)
+BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libncurses-dev libtomlplusplus-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev clang libclang-rt-14-dev groff-base)
