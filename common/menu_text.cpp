@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/toml_guard.h"
+#include "common/utf8_decode.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 
@@ -68,41 +70,18 @@ char* field_bytes(MenuEntry& entry, const TextField& field) {
 
 // ---- Strings ----
 
-// The code points of UTF-8 text; a byte that starts no whole sequence gives
-// U+FFFD, so no read goes past the end of the text.
+// The code points of UTF-8 text; a byte that starts no valid sequence gives
+// U+FFFD.
 std::u32string decode_utf8(std::string_view text) {
     std::u32string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        char32_t c = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            c = lead & 0x07;
-        }
-        bool whole = length != 0 && i + length <= text.size();
-        for (size_t k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
-        }
-        if (!whole) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (const std::optional<char32_t> c = next_code_point(text, pos)) {
+            out += *c;
+        } else {
             out += U'\uFFFD';
-            ++i;
-            continue;
+            ++pos;
         }
-        out += c;
-        i += length;
     }
     return out;
 }
@@ -517,11 +496,24 @@ std::string export_menu_text(const MenuList& list) {
 
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
     MenuTextImport result;
-    const toml::parse_result parsed = toml::parse(text);
+    const TomlGuardedText guarded = guard_toml_text(text);
+    const toml::parse_result parsed = toml::parse(guarded.text);
     if (!parsed) {
-        const toml::parse_error& error = parsed.error();
-        result.faults.push_back(
-            fault_line(file_name, error.source().begin, one_line(error.description())));
+        // Stopped on a replaced character: the fault names the one it replaced.
+        const toml::source_position at = parsed.error().source().begin;
+        std::string message = one_line(parsed.error().description());
+        for (const TomlGuardedCharacter& c : guarded.replaced) {
+            if (c.line == at.line && c.column == at.column)
+                message = c.message;
+        }
+        result.faults.push_back(fault_line(file_name, at, message));
+        return result;
+    }
+    if (!guarded.replaced.empty()) {
+        // The parser took a replacement for part of a value; the text is not
+        // what was parsed, so it is refused at that character.
+        const TomlGuardedCharacter& c = guarded.replaced.front();
+        result.faults.push_back(fault_line(file_name, {c.line, c.column}, c.message));
         return result;
     }
     const toml::table& root = parsed.table();

@@ -345,6 +345,27 @@ std::string times(int count, const std::string& text) {
     return out;
 }
 
+TEST(MenuTextImport, CharactersBeyondAsciiInStringsAndComments) {
+    // A byte order mark, comments, the four kinds of string, a line
+    // continued in a multi-line string, a quoted key: all read as they are.
+    const MenuTextImport result = import_menu_text(
+        "\xEF\xBB\xBF# Menü, café\n"
+        "[[page]]\n"
+        "[[page.entry]]  # é\n"
+        "name = \"\"\"\\\n   ☺é\"\"\"\n"
+        "program_path = '''C:\\É\\Ä.EXE'''\n"
+        "data_directory = 'C:\\ß'\n"
+        "command_tail = \"ñ \\\"ü\\\"\"\n"
+        "\"start_from\" = 'D'\n" +
+            kColours,
+        "m.toml");
+    ASSERT_TRUE(result.list.has_value()) << testing::PrintToString(result.faults);
+    MenuList expected{};
+    expected.colours = kDefaultColours;
+    add_page(expected, {entry_of("\x01\x82", "C:\\\x90\\\x8E.EXE", "C:\\\xE1", "\xA4 \"\x81\"")});
+    EXPECT_EQ(std::memcmp(&*result.list, &expected, sizeof expected), 0);
+}
+
 TEST(MenuTextImport, FaultsWithTheirPlaces) {
     const std::string name21 = "name = '123456789012345678901'";
     const struct {
@@ -364,6 +385,34 @@ TEST(MenuTextImport, FaultsWithTheirPlaces) {
         {"not UTF-8",
          sound_text_with({{"name", "name = '\xff'"}}),
          {"m.toml:3:9: Encountered invalid utf-8 sequence"}},
+
+        // Characters beyond ASCII where the parser skips blanks: named, at their place.
+        {"a character outside a string",
+         sound_text_with({{"name", "namé = 'A'"}}),
+         {"m.toml:3:4: unexpected character U+00E9 outside a string"}},
+        {"a symbol outside a string",
+         sound_text_with({{"name", "name = 'A' ☺"}}),
+         {"m.toml:3:12: unexpected character U+263A outside a string"}},
+        {"after a byte order mark",
+         "\xEF\xBB\xBFé = 1\n",
+         {"m.toml:1:1: unexpected character U+00E9 outside a string"}},
+        {"a quote inside a bare value",
+         sound_text_with({{"screen_background", "screen_background = 0\"é\""}}),
+         {"m.toml:9:22: Error while parsing decimal integer: expected digit, saw '\"'"}},
+        {"a quote inside a date and time with a blank",
+         sound_text_with({{"screen_background", "screen_background = 1979-05-27 07:32:00\"é\""}}),
+         {"m.toml:9:40: Error while parsing time: expected '.', saw '\"'"}},
+        {"an earlier syntax error comes first",
+         sound_text_with({{"name", "name = = 'A' é"}}),
+         {"m.toml:3:8: Error while parsing value: could not determine value type"}},
+        {"a line continued in a multi-line string",
+         sound_text_with({{"name", "name = \"\"\"\\\n  é\"\"\""}}),
+         {"m.toml:4:3: character U+00E9 after a backslash in a multi-line string: write it as "
+          "\\u00E9"}},
+        {"an escape in a multi-line string",
+         sound_text_with({{"name", "name = \"\"\"\\é\"\"\""}}),
+         {"m.toml:3:12: character U+00E9 after a backslash in a multi-line string: write it as "
+          "\\u00E9"}},
 
         // Texts.
         {"name longer than 20",
@@ -403,8 +452,8 @@ TEST(MenuTextImport, FaultsWithTheirPlaces) {
          kPage + "title = 'Main'\n" + kEntry + kColours,
          {"m.toml:2:1: unknown key \"title\" in [[page]]"}},
         {"unknown key at the top, quoted and escaped",
-         "\"a\\nb\" = 1\n" + kPage + kEntry + kColours,
-         {"m.toml:1:1: unknown key \"a\\nb\" at the top level"}},
+         "\"a\\nb\\u009b\" = 1\n" + kPage + kEntry + kColours,
+         {"m.toml:1:1: unknown key \"a\\nb\\u009B\" at the top level"}},
 
         // Colours.
         {"colour word above 32767",
