@@ -1,8 +1,9 @@
 // The menu list as TOML text. The export is written here by hand, so its
-// layout and key order never change. The import parses with toml++, then
-// checks every table, key and value of the document against the model and
-// collects all the faults before it answers; only a syntax error stops it
-// early, because the parser cannot go on past one.
+// layout and key order never change. The import passes the text through the
+// parser's guard (toml_guard.h), parses it with toml++, then checks every
+// table, key and value of the document against the model and collects all
+// the faults before it answers; only a syntax error stops it early, because
+// the parser cannot go on past one.
 #include "common/menu_text.h"
 
 #include <algorithm>
@@ -24,6 +25,11 @@
 #include <toml++/toml.h>
 
 namespace {
+
+// The longest text an import reads. A menu of three full pages takes some
+// 14 KB; a longer file is none, and the parser and its guard would hold all
+// of it in memory several times over.
+constexpr size_t kMaxTextBytes = 1 << 20;
 
 // A colour word's key and its member.
 struct ColourKey {
@@ -64,6 +70,7 @@ const char* field_bytes(const MenuEntry& entry, const TextField& field) {
     return reinterpret_cast<const char*>(&entry) + field.offset;
 }
 
+// The same, to fill the field.
 char* field_bytes(MenuEntry& entry, const TextField& field) {
     return reinterpret_cast<char*>(&entry) + field.offset;
 }
@@ -90,13 +97,6 @@ std::u32string decode_utf8(std::string_view text) {
 // C1 controls, which a terminal showing the text or a fault might act on.
 bool needs_escape(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// "U+00E9": a character named by its code point.
-std::string code_point_name(char32_t c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
-    return name;
 }
 
 // Appends one character of a basic string: the escapes TOML needs, the short
@@ -496,6 +496,13 @@ std::string export_menu_text(const MenuList& list) {
 
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
     MenuTextImport result;
+    if (text.size() > kMaxTextBytes) {
+        result.faults.push_back(fault_line(file_name, {1, 1},
+                                           "the text is " + std::to_string(text.size()) +
+                                               " bytes long, more than the " +
+                                               std::to_string(kMaxTextBytes) + " of a menu text"));
+        return result;
+    }
     const TomlGuardedText guarded = guard_toml_text(text);
     const toml::parse_result parsed = toml::parse(guarded.text);
     if (!parsed) {

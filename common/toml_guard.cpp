@@ -5,18 +5,16 @@
 #include "common/toml_guard.h"
 
 #include <cstdio>
+#include <span>
 
 #include "common/utf8_decode.h"
 
 namespace {
 
-// One character of the text: its code point, its bytes, its place.
+// One character of the text: its code point and where its bytes begin.
 struct Character {
     char32_t code;
     size_t begin;
-    size_t end;
-    uint32_t line;
-    uint32_t column;
 };
 
 // The blanks beyond ASCII that the parser's test knows, spelled out in it.
@@ -38,32 +36,18 @@ bool is_whitespace(char32_t c) {
            c == 0x2029 || is_wide_blank(c);
 }
 
-std::string code_point_name(char32_t c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
-    return name;
-}
-
 // The characters of the text up to its first byte that is no valid UTF-8,
-// placed as the parser places them: a byte order mark at the start is no
-// character, and a line feed starts the next line.
+// and one more entry where the last of them ends. A byte order mark at the
+// start is no character, as the parser skips it.
 std::vector<Character> read_characters(std::string_view text) {
     std::vector<Character> characters;
     size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    uint32_t line = 1;
-    uint32_t column = 1;
     for (;;) {
         const size_t begin = pos;
         const std::optional<char32_t> code = next_code_point(text, pos);
+        characters.push_back({code.value_or(0), begin});
         if (!code)
             return characters;
-        characters.push_back({*code, begin, pos, line, column});
-        if (*code == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
     }
 }
 
@@ -90,7 +74,9 @@ bool ends_bare_value(char32_t c) {
 // takes it does not matter.
 class Scan {
   public:
-    explicit Scan(const std::vector<Character>& characters) : chars_(characters) {}
+    // The characters, the entry after the last one left out.
+    explicit Scan(const std::vector<Character>& characters)
+        : chars_(characters.data(), characters.size() - 1) {}
 
     std::vector<Replacement> run() {
         for (i_ = 0; i_ < chars_.size(); ++i_)
@@ -254,7 +240,7 @@ class Scan {
         }
     }
 
-    const std::vector<Character>& chars_;
+    const std::span<const Character> chars_;
     size_t i_ = 0;
     Context context_ = Context::Outside;
     Mode mode_ = Mode::Key;
@@ -268,21 +254,36 @@ class Scan {
 
 TomlGuardedText guard_toml_text(std::string_view text) {
     const std::vector<Character> characters = read_characters(text);
+    const std::vector<Replacement> replacements = Scan(characters).run();
     TomlGuardedText guarded;
     size_t copied = 0;
-    for (const Replacement& r : Scan(characters).run()) {
-        const Character& c = characters[r.index];
-        guarded.text.append(text.substr(copied, c.begin - copied));
-        guarded.text += '\x01';
-        copied = c.end;
-        const std::string name = code_point_name(c.code);
-        char escape[16];
-        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c.code));
-        guarded.replaced.push_back(
-            {c.line, c.column,
-             r.in_string ? "character " + name +
-                               " after a backslash in a multi-line string: write it as " + escape
-                         : "unexpected character " + name + " outside a string"});
+    // Places counted as the parser counts them: a line feed starts the next line.
+    uint32_t line = 1;
+    uint32_t column = 1;
+    size_t next = 0;
+    for (size_t i = 0; i + 1 < characters.size() && next < replacements.size(); ++i) {
+        const Character& c = characters[i];
+        if (i == replacements[next].index) {
+            guarded.text.append(text.substr(copied, c.begin - copied));
+            guarded.text += '\x01';
+            copied = characters[i + 1].begin;
+            const std::string name = code_point_name(c.code);
+            char escape[16];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c.code));
+            guarded.replaced.push_back(
+                {line, column,
+                 replacements[next].in_string
+                     ? "character " + name +
+                           " after a backslash in a multi-line string: write it as " + escape
+                     : "unexpected character " + name + " outside a string"});
+            ++next;
+        }
+        if (c.code == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
     }
     guarded.text.append(text.substr(copied));
     return guarded;

@@ -1,5 +1,7 @@
-// Strict UTF-8 decoding, one sequence at a time.
+// Strict UTF-8 decoding, one sequence at a time, and code point names.
 #include "common/utf8_decode.h"
+
+#include <cstdio>
 
 std::optional<char32_t> next_code_point(std::string_view text, size_t& pos) {
     if (pos >= text.size())
@@ -39,4 +41,10 @@ std::optional<char32_t> next_code_point(std::string_view text, size_t& pos) {
         return std::nullopt;
     pos += length;
     return c;
+}
+
+std::string code_point_name(char32_t c) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+    return name;
 }
