@@ -71,9 +71,11 @@ run() {
     local seeds="$here/seeds/$name" corpus="$dir/corpus/$name"
     mkdir -p "$corpus"
     # A menu list file is at most 3997 bytes, with room for surplus records;
-    # terminal input comes in reads of a few hundred bytes.
+    # terminal input comes in reads of a few hundred bytes; a menu text of
+    # three full pages of glyphs outside ASCII runs to about 14 KB.
     local max_len=8192
     [ "$name" = key_decoder_fuzzer ] && max_len=1024
+    [ "$name" = menu_text_fuzzer ] && max_len=16384
     # New inputs go to the first directory; the seeds in the source tree are only read.
     # A failure exits with 1, never with libFuzzer's own 77, which would read as a skip.
     if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \

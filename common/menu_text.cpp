@@ -1,0 +1,544 @@
+// The menu list as TOML text. The export is written here by hand, so its
+// layout and key order never change. The import passes the text through the
+// parser's guard (toml_guard.h), parses it with toml++, then checks every
+// table, key and value of the document against the model and collects all
+// the faults before it answers; only a syntax error stops it early, because
+// the parser cannot go on past one.
+#include "common/menu_text.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "common/toml_guard.h"
+#include "common/utf8_decode.h"
+#include "platform/cp437.h"
+#include "platform/utf8.h"
+
+// toml++ compiled into this file from its headers alone (no shared library
+// joins the programs) and without exceptions: parse errors come back as a
+// result.
+#define TOML_HEADER_ONLY 1
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+namespace {
+
+// The longest text an import reads. A menu of three full pages takes some
+// 14 KB; a longer file is none, and the parser and its guard would hold all
+// of it in memory several times over.
+constexpr size_t kMaxTextBytes = 1 << 20;
+
+// A colour word's key and its member.
+struct ColourKey {
+    std::string_view key;
+    int16_t ColourWords::*word;
+};
+
+constexpr ColourKey kColourKeys[] = {
+    {"screen_background", &ColourWords::screen_background},
+    {"item_foreground", &ColourWords::item_foreground},
+    {"selected_foreground", &ColourWords::selected_foreground},
+    {"selected_background", &ColourWords::selected_background},
+    {"title_foreground", &ColourWords::title_foreground},
+    {"time_date_foreground", &ColourWords::time_date_foreground},
+    {"page_foreground", &ColourWords::page_foreground},
+};
+static_assert(std::size(kColourKeys) * sizeof(int16_t) == sizeof(ColourWords));
+
+// A text field of an entry: its key, where it lies in the record, and the
+// characters it holds before its closing NUL.
+struct TextField {
+    std::string_view key;
+    size_t offset;
+    size_t width;
+};
+
+// The text fields in the order the export writes them; start_from follows.
+constexpr TextField kTextFields[] = {
+    {"name", offsetof(MenuEntry, name), sizeof(MenuEntry::name) - 1},
+    {"program_path", offsetof(MenuEntry, program_path), sizeof(MenuEntry::program_path) - 1},
+    {"data_directory", offsetof(MenuEntry, data_directory), sizeof(MenuEntry::data_directory) - 1},
+    {"command_tail", offsetof(MenuEntry, command_tail), sizeof(MenuEntry::command_tail) - 1},
+};
+constexpr std::string_view kStartFromKey = "start_from";
+
+// The first byte of a text field in the record.
+const char* field_bytes(const MenuEntry& entry, const TextField& field) {
+    return reinterpret_cast<const char*>(&entry) + field.offset;
+}
+
+// The same, to fill the field.
+char* field_bytes(MenuEntry& entry, const TextField& field) {
+    return reinterpret_cast<char*>(&entry) + field.offset;
+}
+
+// ---- Strings ----
+
+// The code points of UTF-8 text; a byte that starts no valid sequence gives
+// U+FFFD.
+std::u32string decode_utf8(std::string_view text) {
+    std::u32string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (const std::optional<char32_t> c = next_code_point(text, pos)) {
+            out += *c;
+        } else {
+            out += U'\uFFFD';
+            ++pos;
+        }
+    }
+    return out;
+}
+
+// True for the characters a TOML string cannot hold as they are, and for the
+// C1 controls, which a terminal showing the text or a fault might act on.
+bool needs_escape(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// Appends one character of a basic string: the escapes TOML needs, the short
+// forms where it has them.
+void append_basic_char(std::string& out, char32_t c) {
+    switch (c) {
+        case U'"':
+            out += "\\\"";
+            return;
+        case U'\\':
+            out += "\\\\";
+            return;
+        case U'\b':
+            out += "\\b";
+            return;
+        case U'\t':
+            out += "\\t";
+            return;
+        case U'\n':
+            out += "\\n";
+            return;
+        case U'\f':
+            out += "\\f";
+            return;
+        case U'\r':
+            out += "\\r";
+            return;
+        default:
+            break;
+    }
+    if (needs_escape(c)) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+        out += escape;
+    } else {
+        append_utf8(out, c);
+    }
+}
+
+// Appends the text as a TOML basic string, "..." with escapes.
+void append_basic_string(std::string& out, std::u32string_view text) {
+    out += '"';
+    for (char32_t c : text)
+        append_basic_char(out, c);
+    out += '"';
+}
+
+// Appends the text as a TOML string: a literal string '...' when it can be
+// one, which keeps the backslashes of DOS paths as they are, and a basic
+// string otherwise (a text with an apostrophe or a NUL).
+void append_string(std::string& out, std::u32string_view text) {
+    const bool literal = std::none_of(text.begin(), text.end(),
+                                      [](char32_t c) { return c == U'\'' || needs_escape(c); });
+    if (!literal) {
+        append_basic_string(out, text);
+        return;
+    }
+    out += '\'';
+    for (char32_t c : text)
+        append_utf8(out, c);
+    out += '\'';
+}
+
+// A text of the document in double quotes, escaped, so a fault that shows it
+// stays one harmless line.
+std::string quoted(std::string_view utf8) {
+    std::string out;
+    append_basic_string(out, decode_utf8(utf8));
+    return out;
+}
+
+// ---- Export ----
+
+// The text of a field: every byte before its closing NUL as its code page
+// glyph, less the blanks and NULs at its end, which both show as blanks.
+std::u32string field_text(const MenuEntry& entry, const TextField& field) {
+    const char* bytes = field_bytes(entry, field);
+    size_t end = field.width;
+    while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0'))
+        --end;
+    std::u32string text;
+    for (size_t i = 0; i < end; ++i)
+        text += cp437::to_unicode(static_cast<uint8_t>(bytes[i]));
+    return text;
+}
+
+// A count of the list kept within 0 and its limit, as the binary encoder keeps it.
+int within(int16_t count, int limit) {
+    return std::clamp<int>(count, 0, limit);
+}
+
+// ---- Import ----
+
+// A fault found in the parsed document, at its place.
+struct Fault {
+    toml::source_position at;
+    std::string message;
+};
+using Faults = std::vector<Fault>;
+
+void add_fault(Faults& faults, const toml::node& where, std::string message) {
+    faults.push_back({where.source().begin, std::move(message)});
+}
+
+// What kind of value a node is, for the faults: "a string", "an integer".
+std::string kind_of(const toml::node& node) {
+    switch (node.type()) {
+        case toml::node_type::table:
+            return "a table";
+        case toml::node_type::array:
+            return "an array";
+        case toml::node_type::string:
+            return "a string";
+        case toml::node_type::integer:
+            return "an integer";
+        case toml::node_type::floating_point:
+            return "a float";
+        case toml::node_type::boolean:
+            return "a boolean";
+        case toml::node_type::date:
+            return "a date";
+        case toml::node_type::time:
+            return "a time";
+        case toml::node_type::date_time:
+            return "a date-time";
+        case toml::node_type::none:
+            break;
+    }
+    return "nothing";
+}
+
+// Reports every key of the table that is not one of the known ones; where
+// says which table it is, for the message.
+template <typename IsKnown>
+void check_keys(const toml::table& table, IsKnown is_known, std::string_view where,
+                Faults& faults) {
+    for (auto&& [key, value] : table) {
+        if (!is_known(key.str()))
+            faults.push_back({key.source().begin,
+                              "unknown key " + quoted(key.str()) + " " + std::string(where)});
+    }
+}
+
+// The colour words of the [colours] table, which must hold all seven. A
+// text without the table is a fault too, so that an empty file never
+// imports as an empty menu.
+void read_colours(const toml::table& root, ColourWords& colours, Faults& faults) {
+    const toml::node* node = root.get("colours");
+    if (node == nullptr) {
+        add_fault(faults, root, "missing table [colours]");
+        return;
+    }
+    const toml::table* table = node->as_table();
+    if (table == nullptr) {
+        add_fault(faults, *node, "colours must be a table ([colours]), not " + kind_of(*node));
+        return;
+    }
+    for (const ColourKey& colour : kColourKeys) {
+        const std::string key(colour.key);
+        const toml::node* value = table->get(colour.key);
+        if (value == nullptr) {
+            add_fault(faults, *table, "missing key " + key + " in [colours]");
+            continue;
+        }
+        const toml::value<int64_t>* number = value->as_integer();
+        if (number == nullptr) {
+            add_fault(faults, *value, key + " must be an integer, not " + kind_of(*value));
+            continue;
+        }
+        const int64_t word = number->get();
+        if (word < INT16_MIN || word > INT16_MAX) {
+            add_fault(faults, *value,
+                      key + " is " + std::to_string(word) + ", outside -32768..32767");
+            continue;
+        }
+        colours.*colour.word = static_cast<int16_t>(word);
+    }
+    check_keys(
+        *table,
+        [](std::string_view key) {
+            return std::any_of(std::begin(kColourKeys), std::end(kColourKeys),
+                               [&](const ColourKey& c) { return c.key == key; });
+        },
+        "in [colours]", faults);
+}
+
+// Fills a text field from a string value: each character as its code page
+// byte, blank-padded to the field's width. Blanks and NULs at the end both
+// become blanks, as a blank-padded field shows them.
+void read_text(const toml::node& value, const TextField& field, MenuEntry& entry, Faults& faults) {
+    const std::string key(field.key);
+    const toml::value<std::string>* string = value.as_string();
+    if (string == nullptr) {
+        add_fault(faults, value, key + " must be a string, not " + kind_of(value));
+        return;
+    }
+    const std::u32string text = decode_utf8(string->get());
+    char* bytes = field_bytes(entry, field);
+    size_t outside = 0;
+    char32_t first_outside = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::optional<uint8_t> byte = cp437::from_unicode(text[i]);
+        if (!byte) {
+            if (outside++ == 0)
+                first_outside = text[i];
+        } else if (i < field.width) {
+            bytes[i] = static_cast<char>(*byte);
+        }
+    }
+    if (outside > 0) {
+        std::string message = "character " + code_point_name(first_outside) + " in " + key +
+                              " is not in code page 437";
+        if (outside > 1)
+            message += " (nor are " + std::to_string(outside - 1) + " more)";
+        add_fault(faults, value, std::move(message));
+    }
+    if (text.size() > field.width)
+        add_fault(faults, value,
+                  key + " is " + std::to_string(text.size()) + " characters long, more than its " +
+                      std::to_string(field.width));
+    for (size_t end = field.width; end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0');
+         --end)
+        bytes[end - 1] = ' ';
+}
+
+// Fills start_from from its value: D or P, either case, stored upper case.
+void read_start_from(const toml::node& value, MenuEntry& entry, Faults& faults) {
+    const toml::value<std::string>* string = value.as_string();
+    if (string == nullptr) {
+        add_fault(faults, value, "start_from must be a string, not " + kind_of(value));
+        return;
+    }
+    const std::string& text = string->get();
+    if (text == "D" || text == "d") {
+        entry.start_from = 'D';
+    } else if (text == "P" || text == "p") {
+        entry.start_from = 'P';
+    } else {
+        add_fault(faults, value, "start_from must be D or P, not " + quoted(text));
+    }
+}
+
+// Fills an entry from its [[page.entry]] table; every key must be there.
+void read_entry(const toml::table& table, MenuEntry& entry, Faults& faults) {
+    entry = blank_entry;
+    for (const TextField& field : kTextFields) {
+        const toml::node* value = table.get(field.key);
+        if (value == nullptr)
+            add_fault(faults, table,
+                      "missing key " + std::string(field.key) + " in [[page.entry]]");
+        else
+            read_text(*value, field, entry, faults);
+    }
+    const toml::node* start_from = table.get(kStartFromKey);
+    if (start_from == nullptr)
+        add_fault(faults, table,
+                  "missing key " + std::string(kStartFromKey) + " in [[page.entry]]");
+    else
+        read_start_from(*start_from, entry, faults);
+    check_keys(
+        table,
+        [](std::string_view key) {
+            return key == kStartFromKey ||
+                   std::any_of(std::begin(kTextFields), std::end(kTextFields),
+                               [&](const TextField& f) { return f.key == key; });
+        },
+        "in [[page.entry]]", faults);
+}
+
+// Fills the slots of a page from its [[page]] table and gives its entry count.
+// Entries past the fifth are checked too, but have no slot.
+int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMaxEntries],
+                  Faults& faults) {
+    check_keys(
+        page, [](std::string_view key) { return key == "entry"; }, "in [[page]]", faults);
+    const std::string page_name = "page " + std::to_string(number);
+    const toml::node* node = page.get("entry");
+    if (node == nullptr) {
+        add_fault(faults, page, page_name + " has no entries");
+        return 0;
+    }
+    const toml::array* entries = node->as_array();
+    if (entries == nullptr) {
+        add_fault(faults, *node,
+                  "entry must be an array of tables ([[page.entry]]), not " + kind_of(*node));
+        return 0;
+    }
+    if (entries->empty())
+        add_fault(faults, page, page_name + " has no entries");
+    for (size_t e = 0; e < entries->size(); ++e) {
+        const toml::node& element = (*entries)[e];
+        const toml::table* entry = element.as_table();
+        if (entry == nullptr) {
+            add_fault(faults, element,
+                      "entry " + std::to_string(e + 1) + " of " + page_name +
+                          " must be a table ([[page.entry]]), not " + kind_of(element));
+            continue;
+        }
+        if (e == kMaxEntries)
+            add_fault(faults, *entry,
+                      "a 6th entry on " + page_name + ": a page holds at most 5 entries");
+        MenuEntry surplus;
+        read_entry(*entry, e < kMaxEntries ? slots[e] : surplus, faults);
+    }
+    return static_cast<int16_t>(std::min<size_t>(entries->size(), kMaxEntries));
+}
+
+// Fills the pages of the list from the [[page]] tables, in their order.
+// Pages past the third are checked too, but have no place in the list.
+void read_pages(const toml::table& root, MenuList& list, Faults& faults) {
+    const toml::node* node = root.get("page");
+    if (node == nullptr)
+        return;
+    const toml::array* pages = node->as_array();
+    if (pages == nullptr) {
+        add_fault(faults, *node,
+                  "page must be an array of tables ([[page]]), not " + kind_of(*node));
+        return;
+    }
+    for (size_t p = 0; p < pages->size(); ++p) {
+        const toml::node& element = (*pages)[p];
+        const toml::table* page = element.as_table();
+        if (page == nullptr) {
+            add_fault(faults, element,
+                      "page " + std::to_string(p + 1) + " must be a table ([[page]]), not " +
+                          kind_of(element));
+            continue;
+        }
+        if (p == kMaxPages)
+            add_fault(faults, *page, "a 4th page: the menu holds at most 3 pages");
+        MenuEntry surplus[kMaxEntries];
+        const int16_t count =
+            read_page(*page, p + 1, p < kMaxPages ? list.entries[p] : surplus, faults);
+        if (p < kMaxPages)
+            list.entry_count[p] = count;
+    }
+    list.page_count = static_cast<int16_t>(std::min<size_t>(pages->size(), kMaxPages));
+}
+
+// The parser's description of a syntax error on one line: control
+// characters escaped.
+std::string one_line(std::string_view description) {
+    std::string out;
+    for (char32_t c : decode_utf8(description)) {
+        if (needs_escape(c))
+            append_basic_char(out, c);
+        else
+            append_utf8(out, c);
+    }
+    return out;
+}
+
+// "FILE:LINE:COLUMN: message". A place the parser does not know (0) is shown
+// as 1, so every line names a place in the text.
+std::string fault_line(std::string_view file_name, const toml::source_position& at,
+                       std::string_view message) {
+    return std::string(file_name) + ":" + std::to_string(std::max<uint32_t>(at.line, 1)) + ":" +
+           std::to_string(std::max<uint32_t>(at.column, 1)) + ": " + std::string(message);
+}
+
+}  // namespace
+
+std::string export_menu_text(const MenuList& list) {
+    std::string out =
+        "# Vantrelo menu list as text (see vantrelo-menu(5)); load it with: kestravo --import "
+        "FILE\n";
+    out += "\n[colours]\n";
+    for (const ColourKey& colour : kColourKeys) {
+        out += colour.key;
+        out += " = ";
+        out += std::to_string(list.colours.*colour.word);
+        out += '\n';
+    }
+    // A page without entries cannot be imported, and Kestravo never writes
+    // one: it is left out, and the later pages move up.
+    for (int p = 0; p < within(list.page_count, kMaxPages); ++p) {
+        const int count = within(list.entry_count[p], kMaxEntries);
+        if (count == 0)
+            continue;
+        out += "\n[[page]]\n";
+        for (int e = 0; e < count; ++e) {
+            const MenuEntry& entry = list.entries[p][e];
+            out += "\n[[page.entry]]\n";
+            for (const TextField& field : kTextFields) {
+                out += field.key;
+                out += " = ";
+                append_string(out, field_text(entry, field));
+                out += '\n';
+            }
+            // The shell starts every entry but a 'P' one in its data directory.
+            out += kStartFromKey;
+            out += entry.start_from == 'P' ? " = 'P'\n" : " = 'D'\n";
+        }
+    }
+    return out;
+}
+
+MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
+    MenuTextImport result;
+    if (text.size() > kMaxTextBytes) {
+        result.faults.push_back(fault_line(file_name, {1, 1},
+                                           "the text is " + std::to_string(text.size()) +
+                                               " bytes long, more than the " +
+                                               std::to_string(kMaxTextBytes) + " of a menu text"));
+        return result;
+    }
+    const TomlGuardedText guarded = guard_toml_text(text);
+    const toml::parse_result parsed = toml::parse(guarded.text);
+    if (!parsed) {
+        // Stopped on a replaced character: the fault names the one it replaced.
+        const toml::source_position at = parsed.error().source().begin;
+        std::string message = one_line(parsed.error().description());
+        for (const TomlGuardedCharacter& c : guarded.replaced) {
+            if (c.line == at.line && c.column == at.column)
+                message = c.message;
+        }
+        result.faults.push_back(fault_line(file_name, at, message));
+        return result;
+    }
+    if (!guarded.replaced.empty()) {
+        // The parser took a replacement for part of a value; the text is not
+        // what was parsed, so it is refused at that character.
+        const TomlGuardedCharacter& c = guarded.replaced.front();
+        result.faults.push_back(fault_line(file_name, {c.line, c.column}, c.message));
+        return result;
+    }
+    const toml::table& root = parsed.table();
+    MenuList list{};
+    Faults faults;
+    read_colours(root, list.colours, faults);
+    read_pages(root, list, faults);
+    check_keys(
+        root, [](std::string_view key) { return key == "colours" || key == "page"; },
+        "at the top level", faults);
+    if (faults.empty()) {
+        result.list = list;
+        return result;
+    }
+    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
+        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    });
+    for (const Fault& fault : faults)
+        result.faults.push_back(fault_line(file_name, fault.at, fault.message));
+    return result;
+}

@@ -1,0 +1,32 @@
+// The menu list as TOML text, beside the binary file: the export that writes
+// a list out as text, and the import that checks a whole text and fills a
+// list from it. Both work on the same MenuList the binary codec fills; texts
+// are code page 437 bytes in the list and UTF-8 in the text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/menu_list.h"
+
+// The list as TOML text: a comment line saying what the file is and how to
+// load it, the [colours] table, then one [[page]] per page that holds
+// entries, each with its [[page.entry]] tables in slot order. Keys come in
+// one fixed order, so two exports differ only where their lists differ.
+std::string export_menu_text(const MenuList& list);
+
+// What an import found: the list when the text holds no fault, otherwise
+// every fault, each one line "FILE:LINE:COLUMN: message" in the order of the
+// text (LINE and COLUMN from 1, COLUMN counted in characters).
+struct MenuTextImport {
+    std::optional<MenuList> list;
+    std::vector<std::string> faults;
+};
+
+// Checks the whole text and builds the list it describes: texts blank-padded
+// to their width and closed by their NUL as the entry form stores them,
+// start_from upper case, and every record and slot not in use zero, as after
+// a load. file_name is the FILE of the fault lines, as the caller gives it.
+MenuTextImport import_menu_text(std::string_view text, std::string_view file_name);

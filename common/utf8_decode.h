@@ -1,0 +1,16 @@
+// Code points of UTF-8 text: decoding, strictly (no overlong forms, no
+// surrogates, nothing above U+10FFFF, as the TOML parser reads its input),
+// and their names.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The code point of the UTF-8 sequence at pos, with pos moved past it; nothing,
+// and pos where it was, when the bytes there are no valid sequence.
+std::optional<char32_t> next_code_point(std::string_view text, size_t& pos);
+
+// The name of a code point, "U+00E9".
+std::string code_point_name(char32_t c);

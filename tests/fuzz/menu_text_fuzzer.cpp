@@ -1,0 +1,176 @@
+// libFuzzer target for the menu text import: any bytes as a text must give
+// either faults, each one well-formed line that names its place, or a list
+// within the model's limits that exports and imports back unchanged. The
+// same bytes read as a binary menu list file must export to a text that
+// imports as the same menu.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/menu_list.h"
+#include "common/menu_text.h"
+
+namespace {
+
+// Stops the run with a message, so libFuzzer keeps the input as a crash.
+void fail(const char* what, std::string_view detail = {}) {
+    std::fprintf(stderr, "menu text invariant broken: %s\n%.*s\n", what,
+                 static_cast<int>(detail.size()), detail.data());
+    std::abort();
+}
+
+void check(bool ok, const char* what, std::string_view detail = {}) {
+    if (!ok)
+        fail(what, detail);
+}
+
+constexpr std::string_view kFile = "fuzz.toml";
+
+// Takes a decimal number from 1 up off the front of the text.
+bool take_number(std::string_view& text) {
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits == 0 || text[0] == '0')
+        return false;
+    text.remove_prefix(digits);
+    return true;
+}
+
+// True for "FILE:LINE:COLUMN: message" on one line, with no control
+// character (C0, DEL, or C1 in UTF-8) that a terminal might act on.
+bool well_formed(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) < 0xA0)
+            return false;
+    }
+    if (!line.starts_with(kFile) || line.substr(kFile.size(), 1) != ":")
+        return false;
+    line.remove_prefix(kFile.size() + 1);
+    if (!take_number(line) || !line.starts_with(":"))
+        return false;
+    line.remove_prefix(1);
+    if (!take_number(line) || !line.starts_with(": "))
+        return false;
+    return line.size() > 2;
+}
+
+// Calls the function with each text field of the entry and its width.
+template <typename Entry, typename Visit>
+void for_each_text(Entry& e, Visit visit) {
+    visit(e.name, sizeof e.name - 1);
+    visit(e.program_path, sizeof e.program_path - 1);
+    visit(e.data_directory, sizeof e.data_directory - 1);
+    visit(e.command_tail, sizeof e.command_tail - 1);
+}
+
+// True when every byte of the entry is zero.
+bool all_zero(const MenuEntry& e) {
+    const auto* raw = reinterpret_cast<const uint8_t*>(&e);
+    for (size_t i = 0; i < sizeof e; ++i)
+        if (raw[i] != 0)
+            return false;
+    return true;
+}
+
+// Checks an imported list: counts within the model, texts blank-padded and
+// closed by their NUL, start_from D or P, slots not in use zero.
+void check_imported(const MenuList& list) {
+    check(list.page_count >= 0 && list.page_count <= kMaxPages, "page_count outside 0..3");
+    for (int p = 0; p < kMaxPages; ++p) {
+        const int count = list.entry_count[p];
+        if (p < list.page_count)
+            check(count >= 1 && count <= kMaxEntries, "a page in use without 1..5 entries");
+        else
+            check(count == 0, "a page past page_count has entries");
+        for (int e = 0; e < kMaxEntries; ++e) {
+            const MenuEntry& entry = list.entries[p][e];
+            if (e >= count) {
+                check(all_zero(entry), "a slot not in use is not zero");
+                continue;
+            }
+            check(entry.start_from == 'D' || entry.start_from == 'P', "start_from not D or P");
+            for_each_text(entry, [](const char* field, size_t width) {
+                check(field[width] == '\0', "a text field without its closing NUL");
+                check(field[width - 1] != '\0', "a text field padded with NULs, not blanks");
+            });
+        }
+    }
+}
+
+// The menu a loaded list shows, as an import of its export stores it: pages
+// without entries left out, start_from D unless P, and the blanks and NULs
+// at the end of each text blanks.
+MenuList shown_menu(const MenuList& loaded) {
+    MenuList menu{};
+    menu.colours = loaded.colours;
+    for (int p = 0; p < loaded.page_count; ++p) {
+        const int count = loaded.entry_count[p];
+        if (count == 0)
+            continue;
+        const int q = menu.page_count++;
+        menu.entry_count[q] = static_cast<int16_t>(count);
+        for (int e = 0; e < count; ++e) {
+            MenuEntry entry = loaded.entries[p][e];
+            entry.start_from = entry.start_from == 'P' ? 'P' : 'D';
+            for_each_text(entry, [](char* field, size_t width) {
+                for (size_t end = width;
+                     end > 0 && (field[end - 1] == ' ' || field[end - 1] == '\0'); --end)
+                    field[end - 1] = ' ';
+            });
+            menu.entries[q][e] = entry;
+        }
+    }
+    return menu;
+}
+
+// The import of a text that must be sound.
+MenuList import_sound(const std::string& text, const char* what) {
+    const MenuTextImport result = import_menu_text(text, kFile);
+    if (!result.list) {
+        std::string detail = text;
+        for (const std::string& fault : result.faults)
+            detail += "\n" + fault;
+        fail(what, detail);
+    }
+    return *result.list;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The input is copied to a buffer of its exact size, so any read past its
+    // end is caught by the address sanitizer.
+    const std::vector<char> bytes(data, data + size);
+    const std::string_view input(bytes.data(), bytes.size());
+
+    const MenuTextImport result = import_menu_text(input, kFile);
+    check(result.list.has_value() == result.faults.empty(), "both a list and faults, or neither");
+    for (const std::string& fault : result.faults)
+        check(well_formed(fault), "a fault line that is not FILE:LINE:COLUMN: message", fault);
+    if (result.list) {
+        check_imported(*result.list);
+        const std::string text = export_menu_text(*result.list);
+        const MenuList again = import_sound(text, "the export of an import does not import");
+        check(std::memcmp(&again, &*result.list, sizeof again) == 0,
+              "export then import changed the list", text);
+        check(export_menu_text(again) == text, "a second export differs from the first", text);
+    }
+
+    MenuList loaded;
+    decode_menu_list(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), loaded);
+    const std::string text = export_menu_text(loaded);
+    const MenuList imported = import_sound(text, "the export of a loaded file does not import");
+    const MenuList shown = shown_menu(loaded);
+    check(std::memcmp(&imported, &shown, sizeof shown) == 0,
+          "a loaded file's export imports as another menu", text);
+    return 0;
+}
