@@ -69,6 +69,16 @@ void KeyReader::add_byte(uint8_t byte) {
     // What is left starts after the bytes held before: it began with this one.
     if (!pending_.empty() && kept - pending_.size() >= before)
         pending_since_ns_ = now;
+    // A reply string may come in pieces over a slow link: its wait starts
+    // anew with each byte. Only its opening and its last byte (which may
+    // begin its terminator) are kept, so a long one holds little.
+    if (starts_reply_string(pending_)) {
+        pending_since_ns_ = now;
+        if (pending_.size() >= kMaxHeldBytes)
+            pending_.erase(2, pending_.size() - 3);
+    } else if (pending_.size() >= kMaxHeldBytes) {
+        decode(true);
+    }
 }
 
 // Decodes the bytes read into keys; with final, an unfinished sequence is

@@ -51,6 +51,10 @@ class KeyReader {
   public:
     // How long a sequence may take to arrive whole, from its first byte.
     static constexpr int64_t kSequenceWaitNs = 25 * kNsPerMillisecond;
+    // The most bytes held for one unfinished form: a longer reply string keeps
+    // only its opening and its last byte; any other form is decoded as it
+    // stands.
+    static constexpr std::size_t kMaxHeldBytes = 4096;
 
     // Reads from source with the time of clock, decoding through table; all
     // three must outlive the reader.

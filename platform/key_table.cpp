@@ -473,6 +473,10 @@ DecodeResult KeyTable::decode(std::string_view input, bool more_may_come) const 
     return drop(e.n);
 }
 
+bool starts_reply_string(std::string_view input) {
+    return input.size() >= 2 && input[0] == kEsc && starts_string(input[1]);
+}
+
 DecodeResult decode_key(std::string_view input, bool more_may_come) {
     static const KeyTable built_in;
     return built_in.decode(input, more_may_come);

@@ -92,5 +92,10 @@ class KeyTable {
     std::map<std::string, KeyCode, std::less<>> added_;
 };
 
+// True when input begins an OSC, DCS, APC, PM or SOS string (Esc and one of
+// "]", "P", "_", "^", "X"): a terminal's reply, whose end may come well after
+// its start over a slow link.
+bool starts_reply_string(std::string_view input);
+
 // Decodes the key at the start of input with the built-in table.
 DecodeResult decode_key(std::string_view input, bool more_may_come);

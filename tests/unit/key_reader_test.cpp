@@ -173,6 +173,32 @@ TEST_F(KeyReaderTest, ASequenceArrivingInPiecesWithinTheWaitIsOneKey) {
     EXPECT_FALSE(reader.holds_key());
 }
 
+TEST_F(KeyReaderTest, AReplyArrivingInSlowPiecesIsDroppedWholeAndGivesNoKeys) {
+    // A terminal's answer over a slow link: each piece comes within the
+    // wait of the one before, the whole reply takes far longer than one wait.
+    const char* pieces[] = {"\x1b]11", ";rgb:0", "000/0000", "/0000", "\x07"};
+    int64_t at = 0;
+    for (const char* piece : pieces) {
+        input.type(at, piece);
+        at += 20 * kMs;
+    }
+    input.type(at + 100 * kMs, "q");
+    ASSERT_EQ(reader.wait(-1), KeyRead::Key);
+    EXPECT_EQ(reader.take(), 0x1071) << "no byte of the reply became a key";
+}
+
+TEST_F(KeyReaderTest, AReplyIsDroppedWhenItStopsGrowingOrAtItsEndHoweverLong) {
+    input.type(0, "\x1bP>|tmux");
+    input.type(100 * kMs, "q");
+    ASSERT_EQ(reader.wait(-1), KeyRead::Key);
+    EXPECT_EQ(reader.take(), 0x1071);
+
+    // Longer than what the reader holds: still one string up to its ST.
+    input.type(clock.now, "\x1b]" + std::string(3 * KeyReader::kMaxHeldBytes, 'x') + "\x1b\\1");
+    ASSERT_EQ(reader.wait(-1), KeyRead::Key);
+    EXPECT_EQ(reader.take(), 0x0231) << "the byte after the long string is the first key";
+}
+
 TEST_F(KeyReaderTest, AWaitEndsAtItsDeadlineOrOnAWakeUp) {
     EXPECT_EQ(reader.wait(1000 * kMs), KeyRead::None);
     EXPECT_EQ(clock.now, 1000 * kMs);
