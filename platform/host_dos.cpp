@@ -115,7 +115,7 @@ std::optional<std::string> HostDos::find_program(const char* text, StartFailure&
         return std::nullopt;
     }
     std::string dir = paths_.host_path(split->directory);
-    bool directory_seen = false;
+    bool other_seen = false;
     for (const std::string& candidate : program_candidates(split->last_name)) {
         auto entry = dos_path_find_entry(dir, candidate);
         if (!entry)
@@ -125,11 +125,11 @@ std::optional<std::string> HostDos::find_program(const char* text, StartFailure&
         const std::string host = paths_.host_path(file);
         if (is_regular_file(host))
             return executable_file(host, failure);
-        // A directory by the name is no program: the next name is tried,
-        // and the first such directory is the reason when none is found.
-        if (!directory_seen)
-            failure = {host, std::strerror(EISDIR)};
-        directory_seen = true;
+        // What is no regular file (a directory) is no program: the next name
+        // is tried, and the first such entry is the reason when none is found.
+        if (!other_seen)
+            executable_file(host, failure);
+        other_seen = true;
     }
     return std::nullopt;
 }

@@ -36,6 +36,12 @@ long cpu_ticks(pid_t pid) {
     return utime + stime;
 }
 
+// The line as a screen row of width cells shows it: a longer one (a long
+// temporary directory) keeps its end after "...".
+std::string as_shown(const std::string& line, size_t width) {
+    return line.size() <= width ? line : "..." + line.substr(line.size() - (width - 3));
+}
+
 // Options that run Parvelin without a menu list file in the home.
 PtyOptions without_menu_list(const TempHome& home, const std::string& program) {
     PtyOptions o = home.options_for(program);
@@ -118,7 +124,7 @@ TEST_F(KestravoCannotStart, TheMessageSaysWhyAndWaitsForTheNextKeyWithoutSpinnin
         EXPECT_FALSE(s.find("Cannot start Kestravo.").has_value()) << "before any start";
         s.send("x");
         ASSERT_TRUE(s.wait_for_text(15, 32, "Cannot start Kestravo."));
-        const std::string line = kestravo + ": " + m.reason;
+        const std::string line = as_shown(kestravo + ": " + m.reason, 80);
         ASSERT_TRUE(s.wait_for_text(16, (80 - static_cast<int>(line.size())) / 2, line));
         EXPECT_EQ(s.text(12, 32, 25), "Cannot open MENULIST.DAT.");
 
@@ -153,7 +159,7 @@ TEST_F(KestravoCannotStart, InsShowsWhyInABoxOverTheMenuUntilAKey) {
         s.send(key::Ins);
         ASSERT_TRUE(
             s.wait_for_text(16, 5, "Kestravo, the maintenance program, cannot be started:"));
-        const std::string line = kestravo + ": " + m.reason;
+        const std::string line = as_shown(kestravo + ": " + m.reason, 70);
         EXPECT_EQ(s.text(17, 5, static_cast<int>(line.size())), line);
         EXPECT_EQ(s.cell(17, 5).attribute(), 0x4F);
         EXPECT_EQ(s.text(19, 27, 25), "Press any key to continue");
