@@ -2,7 +2,7 @@
 // the CLI11 layer (platform/command_line), but CLI11 includes <iostream>,
 // and a program with <iostream> in it sets up the standard streams and
 // their locale before main: measured, that start-up alone lifted Parvelin's
-// peak resident memory by about 700 KiB, above its goal of no more than
+// peak resident memory by about 750 KiB, above its goal of no more than
 // `dialog --menu` takes. Parvelin's few options need no more than a table,
 // and nothing in Parvelin uses the C++ streams: its texts go out through
 // stdio.
