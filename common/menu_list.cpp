@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp437.h"
+#include "common/host_text.h"
 
 namespace {
 
@@ -137,38 +137,11 @@ std::vector<uint8_t> encode_menu_list(const MenuList& list) {
 
 namespace {
 
-// The text as screen bytes: each UTF-8 character that code page 437 holds
-// becomes its byte; control characters and anything else become '?'.
-std::string screen_bytes_of(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80             ? 1
-                              : (lead & 0xE0) == 0xC0 ? 2
-                              : (lead & 0xF0) == 0xE0 ? 3
-                              : (lead & 0xF8) == 0xF0 ? 4
-                                                      : 0;
-        bool whole = length > 0 && i + length <= text.size();
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            c = c << 6 | (next & 0x3F);
-        }
-        const std::optional<uint8_t> byte = whole ? cp437::from_unicode(c) : std::nullopt;
-        out.push_back(byte && *byte >= 0x20 && *byte != 0x7F ? static_cast<char>(*byte) : '?');
-        i += whole ? length : 1;
-    }
-    return out;
-}
-
 // "PATH: REASON" centred on the row; a line too long for the screen keeps
 // its end, where the file's name and the reason are.
 void put_path_and_reason(VideoState& video, int row, const std::string& path,
                          const std::string& reason) {
-    std::string line = screen_bytes_of(path) + ": " + screen_bytes_of(reason);
-    if (line.size() > static_cast<size_t>(kScreenCols))
-        line = "..." + line.substr(line.size() - (kScreenCols - 3));
+    const std::string line = host_text_path_and_reason(path, reason, kScreenCols);
     put_text(video, row, (kScreenCols - static_cast<int>(line.size())) / 2, line.c_str(), 0x07);
 }
 
@@ -188,9 +161,9 @@ void end_with_read_error(Machine& machine, VideoState& video, const std::string&
     machine.process->exit_program(1);
 }
 
-// The key that the missing-file message waits for: taken here and thrown
-// away, so that neither the maintenance program nor the menu after it acts
-// on it.
+// The key that the missing-file message waits for, typed after the message
+// showed: taken here, so that neither the maintenance program nor the menu
+// after it acts on it.
 KeyCode take_missing_file_key(Console& console) {
     discard_typed_ahead(console);
     while (!key_waiting(console)) {
@@ -198,14 +171,35 @@ KeyCode take_missing_file_key(Console& console) {
     return read_key(console);
 }
 
-// The shell cannot run without its file: it says so and sends the user to
-// the maintenance program, over and over until the file opens.
-void show_missing_file(Machine& machine, VideoState& video) {
+// Esc at the missing-file message: the user wants no menu. The shell ends
+// as the menu's Esc ends it: the screen cleared, C:\ current on drive C,
+// the cursor shown, status 1.
+void leave_at_missing_file(Machine& machine, VideoState& video) {
+    clear_console(video);
+    machine.dos->change_directory("C:\\");
+    bios_set_cursor_shape(*video.display, static_cast<uint8_t>(video.cursor_end_line - 1),
+                          video.cursor_end_line);
+    machine.process->exit_program(1);
+}
+
+// The shell cannot run without its file: it says so and, on a key, sends
+// the user to the maintenance program; Esc ends the shell instead. When the
+// maintenance program could not be started the last time, the message says
+// why under it, and the next key tries again. Gives why this start failed.
+std::optional<StartFailure> show_missing_file(Machine& machine, VideoState& video,
+                                              const std::optional<StartFailure>& last_failure) {
     clear_console(video);
     put_text(video, 12, 32, "Cannot open MENULIST.DAT.", 0x07);
     put_text(video, 13, 32, "Press any key to continue.", 0x07);
-    take_missing_file_key(*machine.console);
-    machine.dos->run_child(machine.kestravo_path.c_str(), {machine.kestravo_path});
+    if (last_failure) {
+        put_text(video, 15, 32, "Cannot start Kestravo.", 0x07);
+        put_path_and_reason(video, 16, last_failure->path, last_failure->reason);
+    }
+    if (take_missing_file_key(*machine.console) == keys::Esc)
+        leave_at_missing_file(machine, video);
+    if (machine.dos->run_child(machine.kestravo_path.c_str(), {machine.kestravo_path}) == -1)
+        return machine.dos->last_start_failure();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -224,10 +218,11 @@ WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
 }
 
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode) {
+    std::optional<StartFailure> start_failure;
     for (;;) {
         const ReadResult result = read_menu_list_file(machine, list);
         if (result.status == ReadStatus::Missing && mode == LoadMode::Shell) {
-            show_missing_file(machine, video);
+            start_failure = show_missing_file(machine, video, start_failure);
             continue;
         }
         if (result.status == ReadStatus::Missing) {

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (command_line.end_status)
         return *command_line.end_status;
     if (kestravo_needs_terminal(command_line.options) &&
-        !start_checks_pass("kestravo", environment_of_process(), std::cerr))
+        !start_checks_pass("kestravo", environment_of_process()))
         return 1;
     // The program's one state, in static storage for the whole run.
     static Kestravo kestravo(host_machine());

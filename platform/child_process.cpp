@@ -96,9 +96,11 @@ pid_t child_process_start(const std::string& program, const std::vector<std::str
     pid_t pid = fork();
     if (pid == 0)
         run_in_child(program.c_str(), args.data(), options, directory, report[1]);
+    const int fork_error = errno;
     close(report[1]);
     if (pid < 0) {
         close(report[0]);
+        errno = fork_error;
         return -1;
     }
     int error = 0;
@@ -109,6 +111,7 @@ pid_t child_process_start(const std::string& program, const std::vector<std::str
     close(report[0]);
     if (got > 0) {
         child_process_wait(pid);
+        errno = error;
         return -1;
     }
     return pid;

@@ -21,8 +21,9 @@ struct ChildOptions {
 
 // Starts the program file (no PATH search) with the arguments (argv[0]
 // included), the caller's environment and every signal at its default
-// disposition. Returns the child's process id, or -1 when fork fails or the
-// exec fails (seen through a close-on-exec pipe; such a child is reaped).
+// disposition. Returns the child's process id, or -1 with errno set to the
+// reason when fork fails or the exec fails (seen through a close-on-exec
+// pipe that carries the exec's errno; such a child is reaped).
 pid_t child_process_start(const std::string& program, const std::vector<std::string>& argv,
                           const ChildOptions& options);
 

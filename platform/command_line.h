@@ -1,8 +1,9 @@
-// The command line both programs share, parsed with CLI11 (Debian package
-// libcli11-dev, header-only): -h/--help and --version, and the report of a
-// command line that is not understood. Each program adds its own options to
-// the parser and then decides what they ask for; nothing here touches the
-// terminal.
+// The command-line layer over CLI11 (Debian package libcli11-dev,
+// header-only): -h/--help and --version, and the report of a command line
+// that is not understood. A program adds its own options to the parser and
+// then decides what they ask for; nothing here touches the terminal.
+// Kestravo uses it; Parvelin, kept free of the C++ streams that CLI11
+// brings, has a parser of its own (shell/command_line).
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -4,8 +4,16 @@
 #include <string>
 #include <vector>
 
+// Why a program could not be started: the host path tried (the text as
+// given when it names no place on any drive) and the system's words for the
+// reason ("No such file or directory").
+struct StartFailure {
+    std::string path{};
+    std::string reason{};
+};
+
 class Dos {
-public:
+  public:
     virtual ~Dos() = default;
     // Makes drive number (A = 0) current; a number that names no drive
     // changes nothing.
@@ -20,4 +28,6 @@ public:
     // the first argument; the others, each after one blank, form the command
     // line. Returns -1 when the program cannot be started, else its status.
     virtual int run_child(const char* path, const std::vector<std::string>& args) = 0;
+    // Why the last run_child that returned -1 could not start its program.
+    virtual StartFailure last_start_failure() const = 0;
 };

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <string_view>
 
 #include "platform/child_process.h"
@@ -23,6 +25,28 @@ std::string working_directory() {
 bool is_regular_file(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The host path when it is a regular file the user may execute; else
+// nothing, with the path and the system's words for why in failure (a
+// directory "Is a directory", any other file that is not regular
+// "Permission denied", as exec would say).
+std::optional<std::string> executable_file(const std::string& path, StartFailure& failure) {
+    failure.path = path;
+    struct stat st;
+    int error = 0;
+    if (stat(path.c_str(), &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EACCES;
+    else if (access(path.c_str(), X_OK) != 0)
+        error = errno;
+    if (error == 0)
+        return path;
+    failure.reason = std::strerror(error);
+    return std::nullopt;
 }
 
 // The names a DOS program name is tried as, in order: without extension the
@@ -71,38 +95,52 @@ std::string HostDos::get_current_directory() {
     return paths_.dos_text(paths_.current_directory(paths_.current_drive()));
 }
 
-std::optional<std::string> HostDos::find_program(const char* text) const {
+std::optional<std::string> HostDos::find_program(const char* text, StartFailure& failure) const {
     std::string_view t = dos_path_without_trailing_blanks(text);
+    failure = {std::string(t), std::strerror(ENOENT)};
     if (t.empty())
         return std::nullopt;
-    std::optional<std::string> found;
-    if (t[0] == '/' && is_regular_file(std::string(t))) {
-        found = std::string(t);
-    } else if (auto split = paths_.resolve_directory_part(t)) {
-        if (split->last_name == "." || split->last_name == "..")
-            return std::nullopt;
-        std::string dir = paths_.host_path(split->directory);
-        for (const std::string& candidate : program_candidates(split->last_name)) {
-            auto entry = dos_path_find_entry(dir, candidate);
-            if (!entry)
-                continue;
-            DosLocation file = split->directory;
-            file.names.push_back(*entry);
-            if (is_regular_file(paths_.host_path(file))) {
-                found = paths_.host_path(file);
-                break;
-            }
-        }
-    }
-    if (!found || access(found->c_str(), X_OK) != 0)
+    // A host path is taken as written and never looked for on a drive, so a
+    // missing maintenance program cannot start a namesake somewhere else.
+    if (t[0] == '/')
+        return executable_file(std::string(t), failure);
+    std::optional<DosPathSplit> split = paths_.resolve_directory_part(t);
+    if (!split)
         return std::nullopt;
-    return found;
+    DosLocation named = split->directory;
+    named.names.push_back(split->last_name);
+    failure.path = paths_.host_path(named);
+    if (split->last_name == "." || split->last_name == "..") {
+        failure.reason = std::strerror(EISDIR);
+        return std::nullopt;
+    }
+    std::string dir = paths_.host_path(split->directory);
+    bool other_seen = false;
+    for (const std::string& candidate : program_candidates(split->last_name)) {
+        auto entry = dos_path_find_entry(dir, candidate);
+        if (!entry)
+            continue;
+        DosLocation file = split->directory;
+        file.names.push_back(*entry);
+        const std::string host = paths_.host_path(file);
+        if (is_regular_file(host))
+            return executable_file(host, failure);
+        // What is no regular file (a directory) is no program: the next name
+        // is tried, and the first such entry is the reason when none is found.
+        if (!other_seen)
+            executable_file(host, failure);
+        other_seen = true;
+    }
+    return std::nullopt;
 }
 
 int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
-    std::optional<std::string> program = find_program(path);
-    if (!program)
+    StartFailure failure;
+    std::optional<std::string> program = find_program(path, failure);
+    if (!program) {
+        last_failure_ = failure;
         return -1;
+    }
     std::string command_line;
     for (size_t i = 1; i < args.size(); ++i)
         command_line += " " + args[i];
@@ -120,8 +158,14 @@ int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
     if (handover_ != nullptr)
         handover_->hand_over();
     pid_t pid = child_process_start(*program, argv, options);
+    if (pid < 0)
+        last_failure_ = {*program, std::strerror(errno)};
     int status = pid < 0 ? -1 : child_process_wait(pid);
     if (handover_ != nullptr)
         handover_->take_back();
     return status;
+}
+
+StartFailure HostDos::last_start_failure() const {
+    return last_failure_;
 }

@@ -22,21 +22,24 @@ class HostDos : public Dos {
     void select_drive(int number) override;
     bool change_directory(const char* text) override;
     std::string get_current_directory() override;
-    // A path that starts with `/` and names an existing file as written is
-    // taken as a host path (how the maintenance program is started); any
-    // other resolves as a DOS path. The child runs in the host directory of
-    // the current drive's current directory; SIGINT and SIGQUIT are ignored
-    // while it runs. A child ended by a signal gives 128 + the signal.
+    // A path that starts with `/` is a host path, taken as written (how the
+    // maintenance program is started); any other resolves as a DOS path. The child runs in the host
+    // directory of the current drive's current directory; SIGINT and SIGQUIT are ignored while it
+    // runs. A child ended by a signal gives 128 + the signal.
     int run_child(const char* path, const std::vector<std::string>& args) override;
+    // The path tried and the system's words: for a file that is missing, a
+    // directory or not executable, or an exec or fork that failed.
+    StartFailure last_start_failure() const override;
 
     // The drives and their current directories.
     const DosPaths& paths() const { return paths_; }
 
   private:
     // The host path of the program file the text names, when it is a regular
-    // file the user may execute.
-    std::optional<std::string> find_program(const char* text) const;
+    // file the user may execute; else nothing, and failure says why.
+    std::optional<std::string> find_program(const char* text, StartFailure& failure) const;
 
     DosPaths paths_;
     TerminalHandover* handover_;
+    StartFailure last_failure_;
 };

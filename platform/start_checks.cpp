@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/drive_settings.h"
 
 std::optional<std::string> start_checks_streams_problem() {
@@ -15,13 +17,18 @@ std::optional<std::string> start_checks_streams_problem() {
     return input ? "standard output is not a terminal" : "standard input is not a terminal";
 }
 
-bool start_checks_pass(const std::string& program, const Environment& env, std::ostream& err) {
-    if (auto problem = start_checks_streams_problem()) {
-        err << program << ": " << *problem << '\n';
-        return false;
-    }
-    auto drives = drive_settings_problems(env);
-    for (const auto& problem : drives)
-        err << program << ": " << drive_settings_describe(problem) << '\n';
-    return drives.empty();
+std::vector<std::string> start_checks_problems(const Environment& env) {
+    if (auto problem = start_checks_streams_problem())
+        return {*problem};
+    std::vector<std::string> lines;
+    for (const auto& problem : drive_settings_problems(env))
+        lines.push_back(drive_settings_describe(problem));
+    return lines;
+}
+
+bool start_checks_pass(const std::string& program, const Environment& env) {
+    const std::vector<std::string> problems = start_checks_problems(env);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+    return problems.empty();
 }

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -15,7 +15,12 @@
 // the words that name the problem ("standard output is not a terminal").
 std::optional<std::string> start_checks_streams_problem();
 
-// True when the program may take the terminal. Otherwise false, after one
-// line on err for the streams, or one line for every drive setting that
-// cannot be used, each starting with the program's name.
-bool start_checks_pass(const std::string& program, const Environment& env, std::ostream& err);
+// What keeps the program from taking the terminal: the streams' problem
+// alone, or one line for every drive setting that cannot be used; nothing
+// when it may.
+std::vector<std::string> start_checks_problems(const Environment& env);
+
+// True when the program may take the terminal. Otherwise false, after each
+// problem on standard error (through stdio, so that a program need not have
+// the C++ streams) in a line that starts with the program's name.
+bool start_checks_pass(const std::string& program, const Environment& env);

@@ -1,8 +1,8 @@
 // Parvelin's command line: the options it takes and what they ask for.
 #pragma once
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 
 // What Parvelin's options ask for. Beyond --help and --version, which end
@@ -16,8 +16,10 @@ struct ParvelinCommandLine {
     std::optional<int> end_status;
 };
 
-// Reads the arguments; the texts of --help and --version go to out, the
-// report of a command line that is not understood to err.
+// Reads the arguments: options and their values, "--" ending the options.
+// The texts of --help and --version go to out (status 0, or 1 when they
+// cannot be written, said on err); a command line that is not understood is
+// said on err with the pointer to --help (status 2).
 ParvelinCommandLine parvelin_command_line(int argc, const char* const* argv,
-                                          const std::string& version, std::ostream& out,
-                                          std::ostream& err);
+                                          const std::string& version, std::FILE* out,
+                                          std::FILE* err);

@@ -7,6 +7,7 @@
 #include "common/labels.h"
 #include "common/number_format.h"
 #include "shell/idle_blanker.h"
+#include "shell/kestravo_failure_box.h"
 #include "shell/launcher.h"
 #include "shell/menu_screen.h"
 #include "shell/order_form.h"
@@ -72,10 +73,15 @@ void move_up(ShellState& s) {
     highlight_selection(s);
 }
 
+// Ins: Kestravo, then the menu list read again. When Kestravo cannot be
+// started, a box over the menu says why until a key.
 void run_maintenance_program(ShellState& s) {
     Machine& m = *s.machine;
     show_cursor(s);
-    m.dos->run_child(m.kestravo_path.c_str(), {m.kestravo_path});
+    if (m.dos->run_child(m.kestravo_path.c_str(), {m.kestravo_path}) == -1) {
+        hide_cursor(s);
+        show_kestravo_failure(s, m.dos->last_start_failure());
+    }
     load_menu_list(m, s.video, s.list, LoadMode::Shell);
     build_attributes(s);
     keep_position_in_list(s);

@@ -1,5 +1,6 @@
-// Parvelin: the full-screen program menu.
-#include <iostream>
+// Parvelin: the full-screen program menu. Nothing in it uses the C++
+// streams (see shell/command_line.cpp): its texts go out through stdio.
+#include <cstdio>
 
 #include "platform/environment.h"
 #include "platform/host_machine.h"
@@ -10,10 +11,10 @@
 int main(int argc, char** argv) {
     // The options first, then the checks, all before the terminal is taken.
     ParvelinCommandLine command_line =
-        parvelin_command_line(argc, argv, VANTRELO_VERSION, std::cout, std::cerr);
+        parvelin_command_line(argc, argv, VANTRELO_VERSION, stdout, stderr);
     if (command_line.end_status)
         return *command_line.end_status;
-    if (!start_checks_pass("parvelin", environment_of_process(), std::cerr))
+    if (!start_checks_pass("parvelin", environment_of_process()))
         return 1;
     // The shell's whole state lives in static storage for the program's run.
     static ShellState shell;

@@ -77,6 +77,8 @@ class FakeDos : public Dos {
     std::vector<std::string> existing;  // e.g. "D:\\WORK"
     std::map<int, std::string> cwd;     // per drive, e.g. {2, "\\"}
     int run_result = 0;
+    // What last_start_failure gives (run_result -1 says a start failed).
+    StartFailure start_failure{"/fake/bin/kestravo", "No such file or directory"};
     std::vector<std::vector<std::string>> runs;  // path, then arguments
     std::function<void()> during_run;
 
@@ -84,6 +86,7 @@ class FakeDos : public Dos {
     bool change_directory(const char* text) override;
     std::string get_current_directory() override;
     int run_child(const char* path, const std::vector<std::string>& args) override;
+    StartFailure last_start_failure() const override { return start_failure; }
 };
 
 class FakePrinter : public Printer {

@@ -261,6 +261,73 @@ TEST_F(MenuListLoad, ShellModeSendsTheUserToTheMaintenanceProgramUntilTheFileOpe
     EXPECT_TRUE(fm.console.script.empty());
 }
 
+TEST_F(MenuListLoad, ShellModeEndsOnEscAtTheMissingFileMessage) {
+    struct Case {
+        KeyCode key;
+        int status;  // -1: the load goes on to the maintenance program
+    } cases[] = {
+        {keys::Esc, 1},
+        {0x1A1B, -1},  // character 1Bh with another scan code is no Esc
+        {keys::Enter, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        FakeMachine fm;
+        init_video(video, fm.machine.display);
+        fm.console.type_at(fm.clock.seconds + 1, c.key);
+        fm.dos.during_run = [&] { fm.files.files[path()] = encode_menu_list(two_pages()); };
+        MenuList loaded{};
+        int status = -1;
+        try {
+            load_menu_list(fm.machine, video, loaded, LoadMode::Shell);
+        } catch (const ProgramEnded& e) {
+            status = e.status;
+        }
+        EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(fm.console.script.empty());
+        if (c.status == -1) {
+            EXPECT_EQ(fm.dos.runs.size(), 1u);
+            EXPECT_EQ(loaded.page_count, 2);
+            continue;
+        }
+        // As the menu's Esc leaves: a clear screen, C:\ current, the cursor shown.
+        EXPECT_TRUE(fm.dos.runs.empty());
+        EXPECT_EQ(screen_text(fm.machine.display, 12, 0, 80), std::string(80, ' '));
+        EXPECT_EQ(screen_attr(fm.machine.display, 12, 32), 0x07);
+        EXPECT_EQ(fm.dos.calls, std::vector<std::string>{"cd C:\\"});
+        EXPECT_FALSE(fm.machine.display.cursor_start & kCursorHiddenBit);
+    }
+}
+
+TEST_F(MenuListLoad, ShellModeSaysWhyTheMaintenanceProgramDidNotStartAndWaitsForAKey) {
+    fm.dos.run_result = -1;
+    fm.dos.start_failure = {"/opt/vantrelo/bin/kestravo", "No such file or directory"};
+    fm.console.type_at(fm.clock.seconds + 1, 'a');
+    fm.console.type_at(fm.clock.seconds + 30, 'b');
+    std::vector<std::string> seen;  // rows 15 and 16 as each key was taken
+    fm.console.on_take = [&](KeyCode) {
+        seen.push_back(screen_text(fm.machine.display, 15, 0, 80) + "|" +
+                       screen_text(fm.machine.display, 16, 0, 80));
+    };
+    fm.dos.during_run = [&] {
+        if (fm.dos.runs.size() == 2) {
+            fm.dos.run_result = 0;
+            fm.files.files[path()] = encode_menu_list(two_pages());
+        }
+    };
+    EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Shell), LoadResult::Loaded);
+    const std::string blank(80, ' ');
+    const std::string reason = "/opt/vantrelo/bin/kestravo: No such file or directory";
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], blank + "|" + blank) << "nothing to say before the first start";
+    EXPECT_EQ(seen[1], std::string(32, ' ') + "Cannot start Kestravo." + std::string(26, ' ') +
+                           "|" + std::string(13, ' ') + reason + std::string(14, ' '));
+    EXPECT_EQ(screen_text(fm.machine.display, 12, 32, 25), "Cannot open MENULIST.DAT.");
+    // Each start took a key of its own.
+    EXPECT_EQ(fm.dos.runs.size(), 2u);
+    EXPECT_EQ(list.page_count, 2);
+}
+
 TEST_F(MenuListLoad, AReadTakesNoMoreThanTheLargestListAndOneByte) {
     auto b = encode_menu_list(two_pages());
     b.resize(100000, 'x');

@@ -252,4 +252,38 @@ TEST_F(RunChildTest, GivesMinusOneWhenNoProgramCanStart) {
     EXPECT_FALSE(TempTree::exists(record_file));
 }
 
+TEST_F(RunChildTest, SaysWhyAProgramCouldNotStart) {
+    tree.make_dir("c/DIR.EXE");
+    copy_helper("c/noexec.exe", 0644);
+    tree.write_file("c/text.exe", "just some text\n", 0755);
+    tree.write_file("c/script.exe", "#!/nonexistent/interpreter\n", 0755);
+    // A host path is never looked for on a drive: this one's DOS reading
+    // would name a program on C:.
+    copy_helper("c/vantrelo-none/tool");
+    HostDos dos = make_dos();
+    struct Case {
+        std::string program;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"C:\\NOPE.EXE  ", tree.at("c/NOPE.EXE"), "No such file or directory"},
+        {"C:\\DIR.EXE", tree.at("c/DIR.EXE"), "Is a directory"},
+        {"C:\\NOEXEC.EXE", tree.at("c/noexec.exe"), "Permission denied"},
+        {"C:\\TEXT.EXE", tree.at("c/text.exe"), "Exec format error"},  // exec refused it
+        {"C:\\SCRIPT.EXE", tree.at("c/script.exe"),
+         "No such file or directory"},  // its interpreter
+        {"Q:\\RECORD_ARGS", "Q:\\RECORD_ARGS", "No such file or directory"},
+        {"/vantrelo-none/tool", "/vantrelo-none/tool", "No such file or directory"},
+        {tree.at("c/DIR.EXE"), tree.at("c/DIR.EXE"), "Is a directory"},
+        {tree.at("c/noexec.exe"), tree.at("c/noexec.exe"), "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos.run_child(c.program.c_str(), {c.program}), -1) << c.program;
+        StartFailure failure = dos.last_start_failure();
+        EXPECT_EQ(failure.path, c.path) << c.program;
+        EXPECT_EQ(failure.reason, c.reason) << c.program;
+    }
+    EXPECT_FALSE(TempTree::exists(record_file));
+}
+
 }  // namespace

@@ -246,4 +246,52 @@ TEST_F(ShellTest, InsKeepsPageAndLineThatStillExist) {
     EXPECT_EQ(text(6, 24, 3), "=> ");
 }
 
+TEST_F(ShellTest, InsWhenKestravoCannotStartSaysWhyOverTheMenuUntilAKey) {
+    fm.dos.run_result = -1;
+    fm.dos.start_failure = {"/opt/vantrelo/bin/kestravo", "Permission denied"};
+    fm.console.type({keys::Down, keys::Ins});
+    fm.console.type_at(fm.clock.seconds + 5, 'x');  // ends the box; the menu ignores it
+    fm.console.max_wait_seconds = 10;
+    std::string menu_before;  // rows 1 to 24 as Ins was taken
+    std::vector<std::string> box;
+    std::vector<int> prompt_attrs;  // the cells before, at and after the prompt
+    fm.console.on_take = [&](KeyCode k) {
+        if (k == keys::Ins)
+            menu_before = screen_dump(d).substr(81);
+    };
+    int waits = 0;
+    fm.console.on_wait = [&] {
+        if (++waits != 2)
+            return;
+        for (int r = 13; r <= 20; ++r)
+            box.push_back(text(r, 0, 80));
+        prompt_attrs = {attr(19, 26), attr(19, 27), attr(19, 51), attr(19, 52), attr(17, 2)};
+    };
+    run();
+    ASSERT_EQ(fm.dos.runs.size(), 1u);
+    const std::string bar(74, '\xCD');
+    const std::string side = "\xBA" + std::string(74, ' ') + "\xBA";
+    const std::string menu_row = std::string(80, ' ');
+    auto row = [&](const std::string& inside) {
+        return "  \xBA  " + inside + std::string(72 - inside.size(), ' ') + "\xBA  ";
+    };
+    const std::vector<std::string> expected = {
+        menu_row,
+        "  \xC9" + bar + "\xBB  ",
+        "  " + side + "  ",
+        row("Kestravo, the maintenance program, cannot be started:"),
+        row("/opt/vantrelo/bin/kestravo: Permission denied"),
+        "  " + side + "  ",
+        "  \xC8" + std::string(23, '\xCD') + " Press any key to continue " +
+            std::string(24, '\xCD') + "\xBC  ",
+        menu_row,
+    };
+    EXPECT_EQ(box, expected);
+    EXPECT_EQ(prompt_attrs, (std::vector<int>{0x4F, 0xC0, 0xC0, 0x4F, 0x4F}));
+    // The box stood over the menu, and the menu comes back whole after the key.
+    EXPECT_EQ(screen_dump(d).substr(81), menu_before);
+    EXPECT_EQ(s.selection, 1);
+    EXPECT_TRUE(fm.console.script.empty());
+}
+
 }  // namespace

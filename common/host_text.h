@@ -1,0 +1,15 @@
+// Texts of the host (file paths, the system's words for a failure), which
+// are UTF-8, as bytes of the PC's screen.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The text as screen bytes: each UTF-8 character that code page 437 holds
+// becomes its byte; control characters and anything else become '?'.
+std::string host_text_screen_bytes(const std::string& text);
+
+// "PATH: REASON" as screen bytes, at most width cells; a longer line keeps
+// its end, where the file's name and the reason are, after "...".
+std::string host_text_path_and_reason(const std::string& path, const std::string& reason,
+                                      size_t width);

@@ -1,0 +1,87 @@
+// Parvelin's own command-line parser: what each command line asks for, and
+// what it writes on the two streams.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+
+namespace {
+
+// A stream into memory, read back as text.
+class MemoryStream {
+  public:
+    MemoryStream() : file_(open_memstream(&data_, &size_)) {}
+    ~MemoryStream() {
+        std::fclose(file_);
+        std::free(data_);
+    }
+    std::FILE* file() { return file_; }
+    std::string text() {
+        std::fflush(file_);
+        return std::string(data_, size_);
+    }
+
+  private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    std::FILE* file_;
+};
+
+const std::string kTryHelp = "Try 'parvelin --help' for more information.\n";
+
+TEST(ParvelinCommandLine, WhatEachCommandLineAsksFor) {
+    struct Case {
+        std::vector<const char*> args;
+        int status;  // -1: the program goes on
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{}, -1, "", ""},
+        {{"--"}, -1, "", ""},
+        {{"--version"}, 0, "parvelin 9.8\n", ""},
+        {{"--version", "--bogus"}, 0, "parvelin 9.8\n", ""},  // the first that ends decides
+        {{"--bogus", "--version"}, 2, "", "parvelin: unknown option '--bogus'\n" + kTryHelp},
+        {{"-hx"}, 2, "", "parvelin: unknown option '-hx'\n" + kTryHelp},
+        {{"--version=2"}, 2, "", "parvelin: option '--version' takes no value\n" + kTryHelp},
+        {{"MENU.DAT"}, 2, "", "parvelin: unexpected argument 'MENU.DAT'\n" + kTryHelp},
+        {{"-"}, 2, "", "parvelin: unexpected argument '-'\n" + kTryHelp},
+        {{""}, 2, "", "parvelin: unexpected argument ''\n" + kTryHelp},
+        {{"--", "--help"}, 2, "", "parvelin: unexpected argument '--help'\n" + kTryHelp},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"parvelin"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string what = c.args.empty() ? "(none)" : c.args[0];
+        MemoryStream out, err;
+        ParvelinCommandLine line = parvelin_command_line(static_cast<int>(argv.size()), argv.data(),
+                                                         "9.8", out.file(), err.file());
+        EXPECT_EQ(line.end_status.value_or(-1), c.status) << what;
+        EXPECT_EQ(out.text(), c.out) << what;
+        EXPECT_EQ(err.text(), c.err) << what;
+    }
+}
+
+TEST(ParvelinCommandLine, HelpListsEveryOptionInItsColumns) {
+    for (const char* option : {"-h", "--help"}) {
+        MemoryStream out, err;
+        const char* argv[] = {"parvelin", option, "ignored"};
+        ParvelinCommandLine line = parvelin_command_line(3, argv, "9.8", out.file(), err.file());
+        EXPECT_EQ(line.end_status, 0);
+        EXPECT_EQ(out.text(),
+                  "Parvelin: a full-screen menu of up to three pages of five programs.\n"
+                  "Usage: parvelin [OPTIONS]\n"
+                  "\n"
+                  "Options:\n"
+                  "  -h,--help                   Print this help and exit\n"
+                  "  --version                   Print the version and exit\n"
+                  "\n"
+                  "See the manual page parvelin(1).\n");
+        EXPECT_EQ(err.text(), "");
+    }
+}
+
+}  // namespace
