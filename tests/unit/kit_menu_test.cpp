@@ -85,6 +85,24 @@ TEST_F(KitMenuTest, DrawsWindowTitleItemsHotLettersAndTheBar) {
     EXPECT_TRUE(display().cursor_start & kCursorHiddenBit);
 }
 
+TEST_F(KitMenuTest, TheOpenHookRunsOnceAfterTheWindowOpensAndBeforeTheItemsAreDrawn) {
+    clear_screen(kit, 7);
+    std::vector<std::vector<Cell>> at_hook;
+    menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30, [&] { at_hook.push_back(snapshot()); });
+    menu_item(kit, 0, 0, "Add program", 'A', 0, 0, nullptr, 0, nullptr);
+    menu_item(kit, 1, 0, "Quit", 'Q', 1, 0, nullptr, 0, nullptr);
+    menu_end(kit, 0, kMenuVertical, 19, 1, 0x30, 0x34, 0x37, 0x4F);
+    fm.console.type({keys::Esc});
+    menu_run(kit);
+    ASSERT_EQ(at_hook.size(), 1u);
+    auto at = [&](int row, int col) { return at_hook[0][row * 80 + col]; };
+    EXPECT_EQ(at(7, 2), (Cell{0xDA, 0x30}));  // the window stands
+    EXPECT_EQ(at(14, 21), (Cell{0xD9, 0x30}));
+    for (int row = 8; row <= 9; ++row)
+        for (int col = 3; col <= 20; ++col)
+            ASSERT_EQ(at(row, col), (Cell{' ', 0x30})) << row << "," << col;  // no item yet
+}
+
 struct MenuKeyCase {
     const char* name;
     std::vector<KeyCode> keys;

@@ -92,11 +92,19 @@ TEST_F(KitPickListTest, AWindowNarrowerThanTheLongestTextIsRefusedWithNothingDra
     EXPECT_EQ(pick_list(kit, 5, 60, 8, 85, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0, nullptr), -1);
 }
 
-TEST_F(KitPickListTest, TheOpenHookRunsBeforeTheItemsAreDrawn) {
-    int calls = 0;
+TEST_F(KitPickListTest, TheOpenHookRunsOnceAfterTheWindowOpensAndBeforeTheItemsAreDrawn) {
+    clear_screen(kit, 7);
+    std::vector<std::vector<Cell>> at_hook;
     fm.console.type({keys::Enter});
-    pick_list(kit, 5, 15, 8, 36, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0, [&] { ++calls; });
-    EXPECT_EQ(calls, 1);
+    pick_list(kit, 5, 15, 8, 36, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0,
+              [&] { at_hook.push_back(snapshot()); });
+    ASSERT_EQ(at_hook.size(), 1u);
+    auto at = [&](int row, int col) { return at_hook[0][row * 80 + col]; };
+    EXPECT_EQ(at(5, 15), (Cell{0xDA, 0x1E}));  // the window stands
+    EXPECT_EQ(at(8, 36), (Cell{0xD9, 0x1E}));
+    for (int row = 6; row <= 7; ++row)
+        for (int col = 16; col <= 35; ++col)
+            ASSERT_EQ(at(row, col), (Cell{' ', 0x1E})) << row << "," << col;  // no item yet
 }
 
 TEST_F(KitPickListTest, MonochromeBarIsTheReverseOfTheTextAttribute) {
