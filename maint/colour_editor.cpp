@@ -77,13 +77,11 @@ void define_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
     menu_begin(kit, 2, 2, 11, 29, kBorderDouble, 0x30, 0x30, [&kit] { title_select_one(kit); });
     for (int i = 0; i < kColourWordCount; ++i)
-        menu_item(
-            kit, i, 0, kColourItems[i].text, kColourItems[i].hot, kFirstColourTag + i, 0,
-            [&e] { choose_colour(e); }, 0, nullptr);
-    menu_item(
-        kit, kColourWordCount, 0, "Exit color menu", 'E', kExitColourTag, 0,
-        [&e] { leave_colour_menu(e); }, 0, nullptr);
-    menu_end(kit, kFirstColourTag, kMenuVertical | kMenuRememberBar, 27, 1, 0x30, 0x34, 0x37, 0x4F);
+        menu_item(kit, i, 0, kColourItems[i].text, kColourItems[i].hot, kFirstColourTag + i, 0,
+                  [&e] { choose_colour(e); });
+    menu_item(kit, kColourWordCount, 0, "Exit color menu", 'E', kExitColourTag, 0,
+              [&e] { leave_colour_menu(e); });
+    menu_end(kit, kFirstColourTag, kMenuVertical, 27, 1, 0x30, 0x34, 0x37, 0x4F);
 }
 
 }  // namespace
@@ -200,12 +198,11 @@ void choose_colour(ColourEditor& e) {
 
 void leave_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
-    int answer =
-        pick_list(kit, 5, 15, 8, 36, kBorderSingle, 0x1E, 0x1E, 0x70, kSaveTexts, 0, nullptr);
+    int answer = pick_list(kit, 5, 15, 8, 36, kBorderSingle, 0x1E, 0x1E, 0x70, kSaveTexts, 0);
     if (answer == -1)
         return;
-    // The colour menu reads the Esc as soon as this action returns and ends.
-    push_key(kit, keys::Esc);
+    // The colour menu ends as soon as this action returns.
+    leave_menu(kit);
     if (answer == 0) {
         e.k.list.colours = e.working_colours;
         save_menu_list(e.k.machine, e.k.video, e.k.list);

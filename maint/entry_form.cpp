@@ -48,15 +48,13 @@ int edit_entry(Kestravo& k) {
     const std::string text_picture(80, '*');
     const std::string path_picture(80, 'W');
     form_begin(kit, kFormAttr, kActiveAttr);
-    define_field(kit, 2, 0, entry.name, "********************", kConvertNone, 1, nullptr, 0);
-    define_field(
-        kit, 4, 0, entry.program_path, path_picture.c_str(), kConvertUpper, 1,
-        [&k](const char* text) { return check_program_path(k, text); }, 0);
-    define_field(
-        kit, 6, 0, entry.data_directory, path_picture.c_str(), kConvertUpper, 1,
-        [&k](const char* text) { return check_data_directory(k, text); }, 0);
-    define_field(kit, 8, 0, entry.command_tail, text_picture.c_str(), kConvertNone, 1, nullptr, 0);
-    define_field(kit, 9, 56, start_from, "<DP>", kConvertUpper, 1, nullptr, 0);
+    define_field(kit, 2, 0, entry.name, "********************", kConvertNone, nullptr);
+    define_field(kit, 4, 0, entry.program_path, path_picture.c_str(), kConvertUpper,
+                 [&k](const char* text) { return check_program_path(k, text); });
+    define_field(kit, 6, 0, entry.data_directory, path_picture.c_str(), kConvertUpper,
+                 [&k](const char* text) { return check_data_directory(k, text); });
+    define_field(kit, 8, 0, entry.command_tail, text_picture.c_str(), kConvertNone, nullptr);
+    define_field(kit, 9, 56, start_from, "<DP>", kConvertUpper, nullptr);
     // Completed or abandoned, the question follows.
     read_form(kit);
 

@@ -66,7 +66,7 @@ int run_picker(Kit& kit, char* prompt, const Picker& picker) {
         print_in_window(kit, 1, 1, kPickerAttr, prompt);
         char number[3] = " 1";
         form_begin(kit, kPickerAttr, kActiveAttr);
-        define_field(kit, 1, length + 2, number, "%%", kConvertNumeric, 1, picker.check, 0);
+        define_field(kit, 1, length + 2, number, "%%", kConvertNumeric, picker.check);
         if (read_form(kit) == 1) {
             close_window(kit);
             return -1;

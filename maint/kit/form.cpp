@@ -463,7 +463,7 @@ int form_begin(Kit& kit, int normal_attr, int active_attr) {
 }
 
 int define_field(Kit& kit, int row, int col, char* buffer, const char* picture, int conversion,
-                 int mode, FieldCheck check, int /*help_tag*/) {
+                 FieldCheck check) {
     if (!kit.form)
         return kit.status = kStatusNoDefinition;
     KitWindow* w = find_open_window(kit, kit.form->window_handle);
@@ -479,7 +479,6 @@ int define_field(Kit& kit, int row, int col, char* buffer, const char* picture, 
     f.buffer = buffer;
     f.width = static_cast<int>(f.picture.size());
     f.conversion = conversion;
-    f.mode = mode;
     f.check = std::move(check);
     // The buffer itself is blank-padded or cut to the field's width.
     size_t length = std::min(std::strlen(buffer), static_cast<size_t>(f.width));

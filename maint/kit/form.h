@@ -10,7 +10,7 @@ int form_begin(Kit& kit, int normal_attr, int active_attr);
 // Adds a field to the form begun last and draws it; the buffer (width + 1
 // bytes) is blank-padded or cut to the field's width at once.
 int define_field(Kit& kit, int row, int col, char* buffer, const char* picture, int conversion,
-                 int mode, FieldCheck check, int help_tag);
+                 FieldCheck check);
 // Edits the form's fields until completed (0) or abandoned with Esc (1).
 int read_form(Kit& kit);
 // Reads a new text into the buffer at the window's cursor: 0 on Enter, 1 on

@@ -7,7 +7,7 @@ void kit_init(Kit& kit, Machine& machine, VideoState& video) {
     kit.video = &video;
 }
 
-int detect_video(Kit& kit) {
+void detect_video(Kit& kit) {
     DisplayMemory& display = *kit.video->display;
     bool mono = bios_video_mode(display) == kMonoVideoMode;
     // The display memory always reports 25 rows of 80 columns.
@@ -15,7 +15,6 @@ int detect_video(Kit& kit) {
     kit.cols = kScreenCols;
     kit.mono_mapping = mono;
     kit.status = kStatusOk;
-    return mono ? kAdapterMonochrome : kAdapterColour;
 }
 
 void clear_screen(Kit& kit, int attr) {

@@ -30,10 +30,6 @@ inline constexpr int kStatusNoBorder = 10;     // border_text on a window withou
 inline constexpr int kStatusNoneHidden = 11;   // unhide_window with nothing hidden
 inline constexpr int kStatusNotHidden = 12;    // unhide_window of an open window
 
-// Kinds of display adapter that detect_video tells apart.
-inline constexpr int kAdapterMonochrome = 1;
-inline constexpr int kAdapterColour = 2;
-
 // Border types of open_window.
 inline constexpr int kBorderSingle = 0;
 inline constexpr int kBorderDouble = 1;
@@ -42,9 +38,8 @@ inline constexpr int kBorderDoubleHorizontal = 3;
 inline constexpr int kBorderHalfBlock = 4;
 inline constexpr int kBorderNone = 5;
 
-// Menu type bits of menu_end.
+// Menu type bit of menu_end: Up and Down move the bar.
 inline constexpr int kMenuVertical = 0x02;
-inline constexpr int kMenuRememberBar = 0x20;
 
 // Menu item flag: the item is shown but cannot be chosen.
 inline constexpr int kItemNotSelectable = 0x02;
@@ -93,9 +88,15 @@ struct KitMenu {
     int bar_width = 0;
     int text_offset = 0;
     uint8_t text_attr = 0, hot_attr = 0, unselectable_attr = 0, bar_attr = 0;  // mapped
-    int current = -1;     // item under the bar while the menu runs
-    int remembered = -1;  // where the bar last stood, for kMenuRememberBar
+    int current = -1;  // item under the bar while the menu runs
     bool running = false;
+    bool leaving = false;  // an action asked the menu to end when it returns
+};
+
+// An item's action while it runs: its menu and the item's tag.
+struct KitAction {
+    KitMenu* menu = nullptr;
+    int tag = 0;
 };
 
 // One position of a picture.
@@ -115,7 +116,6 @@ struct KitField {
     std::vector<PictureElement> picture;
     int width = 0;
     int conversion = 0;
-    int mode = 0;
     FieldCheck check;
     std::string working;  // the text being edited, width characters
 };
@@ -142,7 +142,7 @@ struct Kit {
     std::vector<std::unique_ptr<KitWindow>> hidden;   // most recently hidden last
     int windows_opened = 0;
     std::vector<std::unique_ptr<KitMenu>> menus;  // root menus, latest last
-    std::vector<int> action_tags;                 // tags of the actions running
+    std::vector<KitAction> actions;               // the actions running, innermost last
     std::unique_ptr<KitForm> form;
 };
 
@@ -150,7 +150,7 @@ struct Kit {
 void kit_init(Kit& kit, Machine& machine, VideoState& video);
 
 // Finds the display: rows, columns and the monochrome mapping of mode 7.
-int detect_video(Kit& kit);
+void detect_video(Kit& kit);
 // The whole screen (the rows and columns found) becomes blanks in the
 // attribute; the cursor goes to row 0, column 0. Windows stay open.
 void clear_screen(Kit& kit, int attr);

@@ -96,11 +96,9 @@ int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
     return -1;
 }
 
-// The item on which the bar starts.
+// The item on which the bar starts: the one with the initial tag, else the
+// first selectable one.
 int start_item(const KitMenu& m) {
-    if ((m.type & kMenuRememberBar) && m.remembered >= 0 &&
-        selectable(m.items[static_cast<size_t>(m.remembered)]))
-        return m.remembered;
     for (size_t i = 0; i < m.items.size(); ++i)
         if (m.items[i].tag == m.initial_tag && selectable(m.items[i]))
             return static_cast<int>(i);
@@ -113,16 +111,16 @@ void move_bar(Kit& kit, KitMenu& m, int to) {
         return;
     draw_item(kit, m, m.current, false);
     m.current = to;
-    m.remembered = to;
     draw_item(kit, m, m.current, true);
 }
 
-// Runs an item's action with its tag known to current_menu_tag.
-void run_action(Kit& kit, const KitMenuItem& item) {
-    kit.action_tags.push_back(item.tag);
+// Runs an item of the menu's action, with its tag known to current_menu_tag
+// and its menu to leave_menu.
+void run_action(Kit& kit, KitMenu& m, const KitMenuItem& item) {
+    kit.actions.push_back(KitAction{&m, item.tag});
     std::function<void()> action = item.action;
     action();
-    kit.action_tags.pop_back();
+    kit.actions.pop_back();
 }
 
 // Frees a root menu's definition.
@@ -158,7 +156,7 @@ int menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type
 }
 
 int menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
-              std::function<void()> action, KeyCode global_key, const char* /*help*/) {
+              std::function<void()> action, KeyCode global_key) {
     KitMenu* m = menu_in_definition(kit);
     if (!m)
         return kit.status = kStatusNoDefinition;
@@ -217,9 +215,15 @@ int menu_run(Kit& kit) {
         free_menu(kit, m);
         return -1;
     }
-    m->remembered = m->current;
     draw_item(kit, *m, m->current, true);
     for (;;) {
+        if (m->leaving) {
+            draw_item(kit, *m, m->current, false);
+            close_window(kit);
+            free_menu(kit, m);
+            kit.status = kStatusOk;
+            return -1;
+        }
         kit_cursor_hidden(kit);
         KeyCode key = kit_read_key(kit);
         uint8_t ch = key_char(key);
@@ -259,13 +263,18 @@ int menu_run(Kit& kit) {
             kit.status = kStatusOk;
             return tag;
         }
-        run_action(kit, item);
+        run_action(kit, *m, item);
         draw_item(kit, *m, m->current, true);
     }
 }
 
 int current_menu_tag(Kit& kit) {
-    return kit.action_tags.empty() ? -1 : kit.action_tags.back();
+    return kit.actions.empty() ? -1 : kit.actions.back().tag;
+}
+
+void leave_menu(Kit& kit) {
+    if (!kit.actions.empty())
+        kit.actions.back().menu->leaving = true;
 }
 
 bool menu_run_global_key(Kit& kit, KeyCode key) {
@@ -274,7 +283,7 @@ bool menu_run_global_key(Kit& kit, KeyCode key) {
     for (auto it = kit.menus.rbegin(); it != kit.menus.rend(); ++it) {
         for (const KitMenuItem& item : (*it)->items) {
             if (item.global_key == key && item.action) {
-                run_action(kit, item);
+                run_action(kit, **it, item);
                 return true;
             }
         }

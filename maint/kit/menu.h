@@ -9,7 +9,7 @@ int menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type
                int text_attr, std::function<void()> open_hook);
 // Adds an item to the menu being defined.
 int menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
-              std::function<void()> action, KeyCode global_key, const char* help);
+              std::function<void()> action, KeyCode global_key = 0);
 // Completes the definition; refused when no item bears the initial tag.
 int menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset, int text_attr,
              int hot_attr, int unselectable_attr, int bar_attr);
@@ -18,6 +18,9 @@ int menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset
 int menu_run(Kit& kit);
 // While an action runs, the tag of the item whose action it is; else -1.
 int current_menu_tag(Kit& kit);
+// Called by an action: its menu ends when the action returns, as Esc would
+// end it. Does nothing while no action runs.
+void leave_menu(Kit& kit);
 
 // Runs the action of a menu item whose global key this is; true if one ran.
 bool menu_run_global_key(Kit& kit, KeyCode key);

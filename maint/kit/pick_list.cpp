@@ -67,8 +67,7 @@ int find_first_letter(const PickList& list, uint8_t ch) {
 }  // namespace
 
 int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-              int text_attr, int bar_attr, const char* const* texts, int initial,
-              std::function<void()> open_hook) {
+              int text_attr, int bar_attr, const char* const* texts, int initial) {
     PickList list{
         texts, 0, 0, 0, 0, kit_map_attr(kit, text_attr), kit_bar_attr(kit, bar_attr, text_attr)};
     while (texts[list.count] != nullptr) {
@@ -83,8 +82,6 @@ int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type,
     if (!open_window(kit, srow, scol, erow, ecol, border_type, border_attr, text_attr))
         return -1;
     KitWindow& w = *active_window(kit);
-    if (open_hook)
-        open_hook();
     int rows = std::max(window_inside_rows(w), 1);
     move_bar(list, initial < 0 || initial >= list.count ? 0 : initial, rows);
     for (;;) {

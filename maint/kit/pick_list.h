@@ -8,5 +8,4 @@
 // with Enter; -1 for Esc, when the window cannot be opened or when its
 // inside is narrower than the longest text.
 int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-              int text_attr, int bar_attr, const char* const* texts, int initial,
-              std::function<void()> open_hook);
+              int text_attr, int bar_attr, const char* const* texts, int initial);

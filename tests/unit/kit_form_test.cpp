@@ -67,9 +67,9 @@ class KitFormTest : public KitTest {
         f3[0] = '\0';
         open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E);
         form_begin(kit, 0x1E, 0x70);
-        define_field(kit, 0, 0, f1, "**********", kConvertNone, 1, nullptr, 0);
-        define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, 1, nullptr, 0);
-        define_field(kit, 4, 5, f3, "%%%%", kConvertNumeric, 1, nullptr, 0);
+        define_field(kit, 0, 0, f1, "**********", kConvertNone, nullptr);
+        define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, nullptr);
+        define_field(kit, 4, 5, f3, "%%%%", kConvertNumeric, nullptr);
     }
     // Runs the form on the keys.
     int run(std::vector<KeyCode> keys) {
@@ -308,8 +308,8 @@ void KitFormTest::define_two(const char* f2_text, FieldCheck check) {
     std::strcpy(f2, f2_text);
     open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E);
     form_begin(kit, 0x1E, 0x70);
-    define_field(kit, 0, 0, f1, "**********", kConvertNone, 1, nullptr, 0);
-    define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, 1, std::move(check), 0);
+    define_field(kit, 0, 0, f1, "**********", kConvertNone, nullptr);
+    define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, std::move(check));
     fm.console.on_take = [this](KeyCode) {
         cursor.emplace_back(display().cursor_row, display().cursor_col);
     };
@@ -347,13 +347,13 @@ TEST_F(KitFormTest, ChecksRunOnLeavingEvenForBlankTextsAndPlaceTheCursor) {
 
 TEST_F(KitFormTest, DefineFieldRefusesBadPositionsPicturesAndNoForm) {
     char buffer[5] = "ab";
-    EXPECT_EQ(define_field(kit, 11, 0, buffer, "**", 0, 1, nullptr, 0), kStatusOutside);
-    EXPECT_EQ(define_field(kit, 0, 80, buffer, "**", 0, 1, nullptr, 0), kStatusOutside);
-    EXPECT_EQ(define_field(kit, 0, 0, buffer, "*<x", 0, 1, nullptr, 0), kStatusBadArgument);
+    EXPECT_EQ(define_field(kit, 11, 0, buffer, "**", 0, nullptr), kStatusOutside);
+    EXPECT_EQ(define_field(kit, 0, 80, buffer, "**", 0, nullptr), kStatusOutside);
+    EXPECT_EQ(define_field(kit, 0, 0, buffer, "*<x", 0, nullptr), kStatusBadArgument);
     EXPECT_STREQ(buffer, "ab");
     EXPECT_EQ(kit.form->fields.size(), 3u);
     EXPECT_EQ(run({CE}), 0);
-    EXPECT_EQ(define_field(kit, 0, 0, buffer, "**", 0, 1, nullptr, 0), kStatusNoDefinition);
+    EXPECT_EQ(define_field(kit, 0, 0, buffer, "**", 0, nullptr), kStatusNoDefinition);
     EXPECT_EQ(read_form(kit), 1);
 }
 

@@ -12,7 +12,7 @@ class KitMenuTest : public KitTest {
     // A menu laid out as the main menu; items 1 and 3 run an action that
     // records its tag, the others end the menu.
     void define(std::vector<std::pair<const char*, char>> items, int initial_tag = 0,
-                int type = kMenuVertical | kMenuRememberBar, std::vector<int> flags = {}) {
+                int type = kMenuVertical, std::vector<int> flags = {}) {
         menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30,
                    [this] { window_title(kit, " Select one ", 2, 0x3F); });
         for (size_t i = 0; i < items.size(); ++i) {
@@ -20,7 +20,7 @@ class KitMenuTest : public KitTest {
             if (i == 1 || i == 3)
                 action = [this] { ran.push_back(current_menu_tag(kit)); };
             menu_item(kit, static_cast<int>(i), 0, items[i].first, items[i].second,
-                      static_cast<int>(i), i < flags.size() ? flags[i] : 0, action, 0, nullptr);
+                      static_cast<int>(i), i < flags.size() ? flags[i] : 0, action);
         }
         menu_end(kit, initial_tag, type, 19, 1, 0x30, 0x34, 0x37, 0x4F);
     }
@@ -89,8 +89,8 @@ TEST_F(KitMenuTest, TheOpenHookRunsOnceAfterTheWindowOpensAndBeforeTheItemsAreDr
     clear_screen(kit, 7);
     std::vector<std::vector<Cell>> at_hook;
     menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30, [&] { at_hook.push_back(snapshot()); });
-    menu_item(kit, 0, 0, "Add program", 'A', 0, 0, nullptr, 0, nullptr);
-    menu_item(kit, 1, 0, "Quit", 'Q', 1, 0, nullptr, 0, nullptr);
+    menu_item(kit, 0, 0, "Add program", 'A', 0, 0, nullptr);
+    menu_item(kit, 1, 0, "Quit", 'Q', 1, 0, nullptr);
     menu_end(kit, 0, kMenuVertical, 19, 1, 0x30, 0x34, 0x37, 0x4F);
     fm.console.type({keys::Esc});
     menu_run(kit);
@@ -207,7 +207,7 @@ TEST_F(KitMenuTest, MenuEndRefusesAnInitialTagNoItemBears) {
     define({{"One", 'O'}, {"Two", 'T'}}, 7);
     EXPECT_TRUE(kit.menus.empty());
     EXPECT_EQ(menu_run(kit), -1);
-    EXPECT_EQ(menu_item(kit, 0, 0, "x", 'x', 0, 0, nullptr, 0, nullptr), kStatusNoDefinition);
+    EXPECT_EQ(menu_item(kit, 0, 0, "x", 'x', 0, 0, nullptr), kStatusNoDefinition);
 }
 
 TEST_F(KitMenuTest, AnActionMayRunAMenuOfItsOwnAndTheOuterMenuGoesOn) {
@@ -216,24 +216,20 @@ TEST_F(KitMenuTest, AnActionMayRunAMenuOfItsOwnAndTheOuterMenuGoesOn) {
     std::vector<Cell> during_outer;
     int inner_result = 0;
     std::vector<int> tags;
-    menu_item(
-        kit, 0, 0, "Colour", 'C', 10, 0,
-        [&] {
-            tags.push_back(current_menu_tag(kit));
-            during_outer = snapshot();
-            menu_begin(kit, 5, 15, 8, 36, 0, 0x1E, 0x1E, nullptr);
-            menu_item(
-                kit, 0, 0, "First", 'F', 20, 0, [&] { tags.push_back(current_menu_tag(kit)); }, 0,
-                nullptr);
-            menu_item(kit, 1, 0, "Second", 'S', 21, 0, nullptr, 0, nullptr);
-            menu_end(kit, 20, kMenuVertical, 20, 0, 0x1E, 0x1E, 0x1E, 0x70);
-            inner_result = menu_run(kit);
-            tags.push_back(current_menu_tag(kit));
-            EXPECT_EQ(snapshot(), during_outer);
-        },
-        0, nullptr);
-    menu_item(kit, 1, 0, "Exit", 'E', 17, 0, nullptr, 0, nullptr);
-    menu_end(kit, 10, kMenuVertical | kMenuRememberBar, 27, 1, 0x30, 0x34, 0x37, 0x4F);
+    menu_item(kit, 0, 0, "Colour", 'C', 10, 0, [&] {
+        tags.push_back(current_menu_tag(kit));
+        during_outer = snapshot();
+        menu_begin(kit, 5, 15, 8, 36, 0, 0x1E, 0x1E, nullptr);
+        menu_item(
+            kit, 0, 0, "First", 'F', 20, 0, [&] { tags.push_back(current_menu_tag(kit)); }, 0);
+        menu_item(kit, 1, 0, "Second", 'S', 21, 0, nullptr);
+        menu_end(kit, 20, kMenuVertical, 20, 0, 0x1E, 0x1E, 0x1E, 0x70);
+        inner_result = menu_run(kit);
+        tags.push_back(current_menu_tag(kit));
+        EXPECT_EQ(snapshot(), during_outer);
+    });
+    menu_item(kit, 1, 0, "Exit", 'E', 17, 0, nullptr);
+    menu_end(kit, 10, kMenuVertical, 27, 1, 0x30, 0x34, 0x37, 0x4F);
     std::vector<Cell> before = snapshot();
     fm.console.type({keys::Enter, keys::Enter, keys::Down, keys::Enter, keys::Down, keys::Enter});
     EXPECT_EQ(menu_run(kit), 17);
@@ -245,20 +241,17 @@ TEST_F(KitMenuTest, AnActionMayRunAMenuOfItsOwnAndTheOuterMenuGoesOn) {
 
 TEST_F(KitMenuTest, AfterAnActionThatHidesAndBringsBackTheMenuTheBarIsWhereItWas) {
     menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30, nullptr);
-    menu_item(kit, 0, 0, "Add program", 'A', 0, 0, nullptr, 0, nullptr);
-    menu_item(
-        kit, 1, 0, "Page", 'P', 1, 0,
-        [&] {
-            int hidden = hide_window(kit);
-            clear_screen(kit, 7);
-            open_window(kit, 1, 1, 5, 36, 1, 0x1E, 0x1E);
-            close_window(kit);
-            clear_screen(kit, 7);
-            unhide_window(kit, hidden);
-        },
-        0, nullptr);
-    menu_item(kit, 2, 0, "Quit", 'Q', 2, 0, nullptr, 0, nullptr);
-    menu_end(kit, 0, kMenuVertical | kMenuRememberBar, 19, 1, 0x30, 0x34, 0x37, 0x4F);
+    menu_item(kit, 0, 0, "Add program", 'A', 0, 0, nullptr);
+    menu_item(kit, 1, 0, "Page", 'P', 1, 0, [&] {
+        int hidden = hide_window(kit);
+        clear_screen(kit, 7);
+        open_window(kit, 1, 1, 5, 36, 1, 0x1E, 0x1E);
+        close_window(kit);
+        clear_screen(kit, 7);
+        unhide_window(kit, hidden);
+    });
+    menu_item(kit, 2, 0, "Quit", 'Q', 2, 0, nullptr);
+    menu_end(kit, 0, kMenuVertical, 19, 1, 0x30, 0x34, 0x37, 0x4F);
     int row_after = -1;
     fm.console.on_take = [&](KeyCode k) {
         if (k == keys::Esc)
@@ -269,11 +262,32 @@ TEST_F(KitMenuTest, AfterAnActionThatHidesAndBringsBackTheMenuTheBarIsWhereItWas
     EXPECT_EQ(row_after, 9);
 }
 
+TEST_F(KitMenuTest, AnActionThatLeavesItsMenuEndsItAsEscWouldWhenItReturns) {
+    fill_pattern();
+    std::vector<Cell> before = snapshot();
+    menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30, nullptr);
+    menu_item(kit, 0, 0, "Stay", 'S', 0, 0, [&] { ran.push_back(0); });
+    menu_item(kit, 1, 0, "Leave", 'L', 1, 0, [&] {
+        leave_menu(kit);
+        ran.push_back(1);
+    });
+    menu_end(kit, 0, kMenuVertical, 19, 1, 0x30, 0x34, 0x37, 0x4F);
+    fm.console.type({'s', 'l', 'x'});
+    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1}));
+    // Nothing was queued for it, and the key typed after it stays typed.
+    EXPECT_TRUE(kit.pushed_keys.empty());
+    EXPECT_EQ(fm.console.script.size(), 1u);
+    EXPECT_TRUE(kit.menus.empty());
+    EXPECT_EQ(snapshot(), before);
+    leave_menu(kit);  // no action runs: nothing happens
+}
+
 TEST_F(KitMenuTest, GlobalKeysRunTheirActionFromAnyKeyRead) {
     menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30, nullptr);
-    menu_item(kit, 0, 0, "One", 'O', 0, 0, nullptr, 0, nullptr);
+    menu_item(kit, 0, 0, "One", 'O', 0, 0, nullptr);
     menu_item(
-        kit, 1, 0, "Help", 'H', 1, 0, [&] { ran.push_back(1); }, keys::F1, nullptr);
+        kit, 1, 0, "Help", 'H', 1, 0, [&] { ran.push_back(1); }, keys::F1);
     menu_end(kit, 0, kMenuVertical, 19, 1, 0x30, 0x34, 0x37, 0x4F);
     fm.console.type({keys::F1, keys::Enter});
     EXPECT_EQ(menu_run(kit), 0);

@@ -10,7 +10,7 @@ const char* const kSaveTexts[] = {" Save changes ", " Don't save changes ", null
 class KitPickListTest : public KitTest {
   protected:
     int pick(int initial = 0, int ecol = 36) {
-        return pick_list(kit, 5, 15, 8, ecol, 0, 0x1E, 0x1E, 0x70, kSaveTexts, initial, nullptr);
+        return pick_list(kit, 5, 15, 8, ecol, 0, 0x1E, 0x1E, 0x70, kSaveTexts, initial);
     }
 };
 
@@ -89,22 +89,7 @@ TEST_F(KitPickListTest, AWindowNarrowerThanTheLongestTextIsRefusedWithNothingDra
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(fm.console.script.size(), 1u);
     // A window that cannot be opened gives -1 too.
-    EXPECT_EQ(pick_list(kit, 5, 60, 8, 85, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0, nullptr), -1);
-}
-
-TEST_F(KitPickListTest, TheOpenHookRunsOnceAfterTheWindowOpensAndBeforeTheItemsAreDrawn) {
-    clear_screen(kit, 7);
-    std::vector<std::vector<Cell>> at_hook;
-    fm.console.type({keys::Enter});
-    pick_list(kit, 5, 15, 8, 36, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0,
-              [&] { at_hook.push_back(snapshot()); });
-    ASSERT_EQ(at_hook.size(), 1u);
-    auto at = [&](int row, int col) { return at_hook[0][row * 80 + col]; };
-    EXPECT_EQ(at(5, 15), (Cell{0xDA, 0x1E}));  // the window stands
-    EXPECT_EQ(at(8, 36), (Cell{0xD9, 0x1E}));
-    for (int row = 6; row <= 7; ++row)
-        for (int col = 16; col <= 35; ++col)
-            ASSERT_EQ(at(row, col), (Cell{' ', 0x1E})) << row << "," << col;  // no item yet
+    EXPECT_EQ(pick_list(kit, 5, 60, 8, 85, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0), -1);
 }
 
 TEST_F(KitPickListTest, MonochromeBarIsTheReverseOfTheTextAttribute) {
