@@ -22,12 +22,12 @@ void show_page_limit(Kit& kit) {
     close_window(kit);
 }
 
-// Asks "[I]nsert or [A]ppend new page? A": 'I', 'A' or 0 for Esc.
-int ask_insert_or_append(Kit& kit) {
+// Asks "[I]nsert or [A]ppend new page? A": 'I', 'A', or none for Esc.
+std::optional<char> ask_insert_or_append(Kit& kit) {
     open_window(kit, 1, 1, 5, 36, kBorderDouble, kPromptAttr, kPromptAttr);
     print_in_window(kit, 1, 1, kPromptAttr, "[I]nsert or [A]ppend new page? A");
     move_window_cursor(kit, 1, 32);
-    int answer = ask_key(kit, "IA", 'A');
+    std::optional<char> answer = ask_key(kit, "IA", 'A');
     close_window(kit);
     return answer;
 }
@@ -50,11 +50,11 @@ void add_page(Kestravo& k) {
     }
     // No clear_pushed_keys here: the first start without a file has queued
     // the answer A for the question below.
-    int hidden = begin_dialog_frame(k);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     int position = 0;
     for (;;) {
-        int answer = ask_insert_or_append(kit);
-        if (answer == 0) {
+        std::optional<char> answer = ask_insert_or_append(kit);
+        if (!answer) {
             end_dialog_frame(k, hidden);
             return;
         }

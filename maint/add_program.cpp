@@ -21,13 +21,13 @@ void show_page_full(Kestravo& k) {
                        "This page already has five", "programs on it.");
 }
 
-// Asks "[I]nsert or [A]ppend program? A": 'I', 'A' or 0 for Esc.
-int ask_insert_or_append(Kit& kit) {
+// Asks "[I]nsert or [A]ppend program? A": 'I', 'A', or none for Esc.
+std::optional<char> ask_insert_or_append(Kit& kit) {
     open_window(kit, 1, 1, 5, 35, kBorderDouble, kPromptAttr, kPromptAttr);
     print_in_window(kit, 1, 1, kPromptAttr, "[I]nsert or [A]ppend program? A");
     move_window_cursor(kit, 1, 31);
     clear_pushed_keys(kit);
-    int answer = ask_key(kit, "IA", 'A');
+    std::optional<char> answer = ask_key(kit, "IA", 'A');
     close_window(kit);
     return answer;
 }
@@ -38,7 +38,7 @@ bool ask_another(Kit& kit) {
     print_in_window(kit, 1, 1, kQuestionAttr, "Add another program? N");
     move_window_cursor(kit, 1, 22);
     clear_pushed_keys(kit);
-    int answer = ask_key(kit, "YN", 'N');
+    std::optional<char> answer = ask_key(kit, "YN", 'N');
     close_window(kit);
     return answer == 'Y';
 }
@@ -86,7 +86,7 @@ void append_entry(Kestravo& k) {
 
 void add_program(Kestravo& k) {
     Kit& kit = k.kit;
-    int hidden = begin_dialog_frame(k);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
         clear_screen(kit, 0x07);
         char prompt[kPickerPromptSize] = "Add to";
@@ -100,8 +100,8 @@ void add_program(Kestravo& k) {
             show_page_full(k);
             continue;
         }
-        int answer = ask_insert_or_append(kit);
-        if (answer == 0)
+        std::optional<char> answer = ask_insert_or_append(kit);
+        if (!answer)
             continue;
         if (answer == 'I') {
             int n = ask_insert_position(kit, "Insert program at which number?", count);

@@ -61,15 +61,15 @@ void draw_palette_labels(VideoState& video, int count) {
     }
 }
 
-// Asks "Do you want this color? Y": 'Y', 'N', or 0 for Esc.
-int confirm_colour(Kit& kit) {
+// Asks "Do you want this color? Y": true for Y.
+bool confirm_colour(Kit& kit) {
     open_window(kit, 15, 33, 19, 61, kBorderSingle, kConfirmAttr, kConfirmAttr);
     print_in_window(kit, 1, 1, kConfirmAttr, "Do you want this color? Y");
     move_window_cursor(kit, 1, 25);
     clear_pushed_keys(kit);
-    int answer = ask_key(kit, "YN", 'Y');
+    std::optional<char> answer = ask_key(kit, "YN", 'Y');
     close_window(kit);
-    return answer;
+    return answer == 'Y';
 }
 
 // Defines the colour menu, whose items act on the editor.
@@ -151,7 +151,8 @@ void erase_palette(VideoState& video) {
 
 void choose_colour(ColourEditor& e) {
     Kit& kit = e.k.kit;
-    int index = current_menu_tag(kit) - kFirstColourTag;
+    std::optional<int> tag = current_menu_tag(kit);
+    int index = tag ? *tag - kFirstColourTag : -1;
     if (index < 0 || index >= kColourWordCount)
         return;
     bool mono = e.k.video.monochrome != 0;
@@ -172,21 +173,21 @@ void choose_colour(ColourEditor& e) {
     shown[two_digits ? 2 : 1] = '\0';
     print_in_window(kit, 1, 14, kWhichAttr, shown);
 
-    char typed[3];
     for (;;) {
         move_window_cursor(kit, 1, 14);
-        if (read_line(kit, typed, two_digits ? "%%" : "%") != 0) {
+        std::optional<std::string> typed = read_line(kit, two_digits ? "%%" : "%");
+        if (!typed) {
             close_window(kit);
             erase_palette(e.k.video);
             return;
         }
-        int n = typed_number(typed);
+        int n = typed_number(typed->c_str());
         if (n < 1 || n > count)
             continue;
         int16_t old = colour;
         colour = mono ? mono_palette[n - 1] : static_cast<int16_t>(n - 1);
         draw_colour_preview(e);
-        if (confirm_colour(kit) == 'Y') {
+        if (confirm_colour(kit)) {
             close_window(kit);
             erase_palette(e.k.video);
             return;
@@ -198,8 +199,9 @@ void choose_colour(ColourEditor& e) {
 
 void leave_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
-    int answer = pick_list(kit, 5, 15, 8, 36, kBorderSingle, 0x1E, 0x1E, 0x70, kSaveTexts, 0);
-    if (answer == -1)
+    std::optional<int> answer =
+        pick_list(kit, 5, 15, 8, 36, kBorderSingle, 0x1E, 0x1E, 0x70, kSaveTexts, 0);
+    if (!answer)
         return;
     // The colour menu ends as soon as this action returns.
     leave_menu(kit);
@@ -212,7 +214,7 @@ void leave_colour_menu(ColourEditor& e) {
 void edit_colours(Kestravo& k) {
     // The colour menu stands on the blank screen the hidden main menu
     // leaves, so the screen is not cleared first.
-    int hidden = begin_dialog_frame(k, false);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k, false);
     ColourEditor e{k, k.list.colours};
     draw_colour_preview(e);
     define_colour_menu(e);

@@ -22,7 +22,7 @@ bool confirm_delete(Kit& kit) {
     move_window_cursor(kit, 1, 39);
     clear_pushed_keys(kit);
     kit.escape_enabled = false;
-    int answer = ask_key(kit, "YN", 'N');
+    std::optional<char> answer = ask_key(kit, "YN", 'N');
     kit.escape_enabled = true;
     close_window(kit);
     return answer == 'Y';
@@ -34,7 +34,7 @@ bool ask_another(Kit& kit) {
     print_in_window(kit, 1, 1, kQuestionAttr, "Delete another program? N");
     move_window_cursor(kit, 1, 25);
     clear_pushed_keys(kit);
-    int answer = ask_key(kit, "YN", 'N');
+    std::optional<char> answer = ask_key(kit, "YN", 'N');
     close_window(kit);
     return answer == 'Y';
 }
@@ -63,7 +63,7 @@ void remove_current_entry(Kestravo& k) {
 
 void delete_program(Kestravo& k) {
     Kit& kit = k.kit;
-    int hidden = begin_dialog_frame(k);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
         clear_screen(kit, 0x07);
         char prompt[kPickerPromptSize] = "Delete from";

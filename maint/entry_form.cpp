@@ -15,14 +15,14 @@ constexpr int kFormAttr = 30;      // yellow on blue
 constexpr int kActiveAttr = 112;   // black on light grey
 constexpr int kQuestionAttr = 33;  // blue on green
 
-// Asks "Save or Exit? S", which only S, E and Enter answer.
-int ask_save_or_exit(Kit& kit) {
+// Asks "Save or Exit? S", which only S, E and Enter answer: 'S' or 'E'.
+std::optional<char> ask_save_or_exit(Kit& kit) {
     open_window(kit, 18, 29, 22, 47, kBorderSingle, kQuestionAttr, kQuestionAttr);
     print_in_window(kit, 1, 1, kQuestionAttr, "Save or Exit? S");
     clear_pushed_keys(kit);
     kit.escape_enabled = false;
     move_window_cursor(kit, 1, 15);
-    int answer = ask_key(kit, "SE", 'S');
+    std::optional<char> answer = ask_key(kit, "SE", 'S');
     kit.escape_enabled = true;
     close_window(kit);
     return answer;
@@ -58,7 +58,7 @@ int edit_entry(Kestravo& k) {
     // Completed or abandoned, the question follows.
     read_form(kit);
 
-    int answer = ask_save_or_exit(kit);
+    std::optional<char> answer = ask_save_or_exit(kit);
     close_window(kit);
     if (answer == 'S') {
         entry.start_from = start_from[0];

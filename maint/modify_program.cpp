@@ -19,7 +19,7 @@ bool ask_another(Kit& kit) {
     print_in_window(kit, 1, 1, kQuestionAttr, "Modify another program? N");
     move_window_cursor(kit, 1, 25);
     clear_pushed_keys(kit);
-    int answer = ask_key(kit, "YN", 'N');
+    std::optional<char> answer = ask_key(kit, "YN", 'N');
     close_window(kit);
     return answer == 'Y';
 }
@@ -28,7 +28,7 @@ bool ask_another(Kit& kit) {
 
 void modify_program(Kestravo& k) {
     Kit& kit = k.kit;
-    int hidden = begin_dialog_frame(k);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
         clear_screen(kit, 0x07);
         char prompt[kPickerPromptSize] = "Modify from";

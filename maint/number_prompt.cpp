@@ -24,16 +24,16 @@ int typed_number(const char* text) {
 }
 
 int ask_insert_position(Kit& kit, const char* prompt, int count) {
-    char position[3] = " 0";
     open_window(kit, 1, 1, 5, 38, kBorderDouble, kPromptAttr, kPromptAttr);
     print_in_window(kit, 1, 1, kPromptAttr, prompt);
     for (;;) {
         move_window_cursor(kit, 1, 33);
-        if (read_line(kit, position, "%%") != 0) {
+        std::optional<std::string> position = read_line(kit, "%%");
+        if (!position) {
             close_window(kit);
             return 0;
         }
-        int n = typed_number(position);
+        int n = typed_number(position->c_str());
         if (n >= 1 && n <= count) {
             close_window(kit);
             return n;

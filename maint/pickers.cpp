@@ -67,7 +67,7 @@ int run_picker(Kit& kit, char* prompt, const Picker& picker) {
         char number[3] = " 1";
         form_begin(kit, kPickerAttr, kActiveAttr);
         define_field(kit, 1, length + 2, number, "%%", kConvertNumeric, picker.check);
-        if (read_form(kit) == 1) {
+        if (!read_form(kit)) {
             close_window(kit);
             return -1;
         }
@@ -80,7 +80,7 @@ int run_picker(Kit& kit, char* prompt, const Picker& picker) {
         // The cursor waits on the default Y at the end of the question.
         move_window_cursor(kit, 1, static_cast<int>(std::strlen(picker.confirmation)));
         clear_pushed_keys(kit);
-        int answer = ask_key(kit, "YN", 'Y');
+        std::optional<char> answer = ask_key(kit, "YN", 'Y');
         close_window(kit);
         if (answer == 'Y')
             break;

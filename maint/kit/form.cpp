@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "maint/kit/blank_text.h"
 #include "maint/kit/picture.h"
@@ -97,7 +96,7 @@ FormAction form_action(KeyCode key) {
 }
 
 // The open window with the handle, or null.
-KitWindow* find_open_window(Kit& kit, int handle) {
+KitWindow* find_open_window(Kit& kit, WindowHandle handle) {
     for (auto& w : kit.windows)
         if (w->handle == handle)
             return w.get();
@@ -133,16 +132,16 @@ class FormEditor {
     FormEditor(Kit& kit, KitForm& form, KitWindow& window)
         : kit_(kit), form_(form), window_(window) {}
 
-    // Runs the key loop; 0 completed, 1 abandoned.
-    int run() {
+    // Runs the key loop; true when completed, false when abandoned.
+    bool run() {
         kit_cursor_underline(kit_);
         draw(field_, form_.active_attr);
         place_cursor();
         for (;;) {
             KeyCode key = kit_read_key(kit_);
-            int result = act(key);
-            if (result >= 0)
-                return result;
+            std::optional<bool> result = act(key);
+            if (result)
+                return *result;
             place_cursor();
         }
     }
@@ -206,12 +205,13 @@ class FormEditor {
         return true;
     }
 
-    // Completes the form when the current field passes its test: 0, else -1.
-    int complete() {
+    // Completes the form when the current field passes its test: true, else
+    // none (the form goes on).
+    std::optional<bool> complete() {
         int refused = test(field_);
         if (refused) {
             pos_ = refused - 1;
-            return -1;
+            return std::nullopt;
         }
         for (int i = 0; i <= last(); ++i) {
             KitField& f = field(i);
@@ -221,17 +221,17 @@ class FormEditor {
             f.buffer[f.width] = '\0';
             draw(i, form_.normal_attr);
         }
-        return 0;
+        return true;
     }
 
-    // Puts every field's text back from its buffer: 1.
-    int abandon() {
+    // Puts every field's text back from its buffer: false.
+    bool abandon() {
         for (int i = 0; i <= last(); ++i) {
             KitField& f = field(i);
             f.working.assign(f.buffer, static_cast<size_t>(f.width));
             draw(i, form_.normal_attr);
         }
-        return 1;
+        return false;
     }
 
     // The nearest field on a row above (step -1) or below (step +1), or -1.
@@ -289,8 +289,8 @@ class FormEditor {
         draw(field_, form_.active_attr);
     }
 
-    // Acts on one key: the form's result, or -1 to go on.
-    int act(KeyCode key) {
+    // Acts on one key: the form's result, or none to go on.
+    std::optional<bool> act(KeyCode key) {
         KitField& f = current();
         std::string& text = f.working;
         switch (form_action(key)) {
@@ -433,7 +433,7 @@ class FormEditor {
             case FormAction::None:
                 break;
         }
-        return -1;
+        return std::nullopt;
     }
 
     Kit& kit_;
@@ -446,34 +446,30 @@ class FormEditor {
 
 }  // namespace
 
-int form_begin(Kit& kit, int normal_attr, int active_attr) {
+bool form_begin(Kit& kit, int normal_attr, int active_attr) {
     KitWindow* w = active_window(kit);
     if (!w)
-        return kit.status = kStatusNoWindow;
-    try {
-        auto form = std::make_unique<KitForm>();
-        form->window_handle = w->handle;
-        form->normal_attr = kit_map_attr(kit, normal_attr);
-        form->active_attr = kit_map_attr(kit, active_attr);
-        kit.form = std::move(form);
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
-    return kit.status = kStatusOk;
+        return false;
+    auto form = std::make_unique<KitForm>();
+    form->window_handle = w->handle;
+    form->normal_attr = kit_map_attr(kit, normal_attr);
+    form->active_attr = kit_map_attr(kit, active_attr);
+    kit.form = std::move(form);
+    return true;
 }
 
-int define_field(Kit& kit, int row, int col, char* buffer, const char* picture, int conversion,
-                 FieldCheck check) {
+bool define_field(Kit& kit, int row, int col, char* buffer, const char* picture, int conversion,
+                  FieldCheck check) {
     if (!kit.form)
-        return kit.status = kStatusNoDefinition;
+        return false;
     KitWindow* w = find_open_window(kit, kit.form->window_handle);
     if (!w)
-        return kit.status = kStatusNoWindow;
+        return false;
     if (row < 0 || row >= window_inside_rows(*w) || col < 0 || col >= window_inside_cols(*w))
-        return kit.status = kStatusOutside;
+        return false;
     KitField f;
     if (!parse_picture(picture, f.picture))
-        return kit.status = kStatusBadArgument;
+        return false;
     f.row = row;
     f.col = col;
     f.buffer = buffer;
@@ -485,79 +481,64 @@ int define_field(Kit& kit, int row, int col, char* buffer, const char* picture, 
     std::memset(buffer + length, ' ', static_cast<size_t>(f.width) - length);
     buffer[f.width] = '\0';
     f.working.assign(buffer, static_cast<size_t>(f.width));
-    try {
-        kit.form->fields.push_back(std::move(f));
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
+    kit.form->fields.push_back(std::move(f));
     draw_field(kit, *w, kit.form->fields.back(), kit.form->normal_attr);
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int read_form(Kit& kit) {
+bool read_form(Kit& kit) {
     std::unique_ptr<KitForm> form = std::move(kit.form);
     KitWindow* w = form ? find_open_window(kit, form->window_handle) : nullptr;
-    if (!form || !w || form->fields.empty()) {
-        kit.status = form ? kStatusNoWindow : kStatusNoDefinition;
-        return 1;
-    }
-    kit.status = kStatusOk;
+    if (!form || !w || form->fields.empty())
+        return false;
     return FormEditor(kit, *form, *w).run();
 }
 
-int read_line(Kit& kit, char* buffer, const char* picture) {
+std::optional<std::string> read_line(Kit& kit, const char* picture) {
     KitWindow* w = active_window(kit);
-    if (!w) {
-        kit.status = kStatusNoWindow;
-        return 1;
-    }
+    if (!w)
+        return std::nullopt;
     std::vector<PictureElement> elements;
-    if (!parse_picture(picture, elements)) {
-        kit.status = kStatusBadArgument;
-        return 1;
-    }
-    kit.status = kStatusOk;
-    int width = static_cast<int>(elements.size());
+    if (!parse_picture(picture, elements))
+        return std::nullopt;
+    const size_t width = elements.size();
     int b = window_border_width(*w);
     int row = w->cursor_row;
     int start = w->cursor_col;
     int last_col = window_inside_cols(*w) - 1;
-    int typed = 0;
+    std::string typed;
+    auto typed_end = [&] { return start + static_cast<int>(typed.size()); };
     auto show = [&] {
-        w->cursor_col = std::min(start + typed, last_col);
+        w->cursor_col = std::min(typed_end(), last_col);
         window_show_cursor(kit, *w);
     };
     kit_cursor_underline(kit);
     show();
     for (;;) {
         uint8_t ch = key_char(kit_read_key(kit));
-        if (ch == kEnterChar) {
-            buffer[typed] = '\0';
-            return 0;
-        }
+        if (ch == kEnterChar)
+            return typed;
         if (ch == kEscChar) {
             if (!kit.escape_enabled)
                 continue;
-            buffer[0] = '\0';
-            return 1;
+            return std::nullopt;
         }
         if (ch == kBackspaceChar) {
-            if (typed == 0)
+            if (typed.empty())
                 continue;
-            --typed;
-            if (start + typed <= last_col)
-                kit_put_cell(kit, w->srow + b + row, w->scol + b + start + typed, ' ',
-                             w->text_attr);
+            typed.pop_back();
+            if (typed_end() <= last_col)
+                kit_put_cell(kit, w->srow + b + row, w->scol + b + typed_end(), ' ', w->text_attr);
             show();
             continue;
         }
-        if (ch < 0x20 || ch > 0x7E || typed >= width)
+        if (ch < 0x20 || ch > 0x7E || typed.size() >= width)
             continue;
-        if (!picture_accepts(elements[static_cast<size_t>(typed)], static_cast<char>(ch)))
+        if (!picture_accepts(elements[typed.size()], static_cast<char>(ch)))
             continue;
-        if (start + typed <= last_col)
-            kit_put_cell(kit, w->srow + b + row, w->scol + b + start + typed, ch, w->text_attr);
-        buffer[typed++] = static_cast<char>(ch);
+        if (typed_end() <= last_col)
+            kit_put_cell(kit, w->srow + b + row, w->scol + b + typed_end(), ch, w->text_attr);
+        typed.push_back(static_cast<char>(ch));
         show();
     }
 }

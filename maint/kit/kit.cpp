@@ -14,14 +14,12 @@ void detect_video(Kit& kit) {
     kit.rows = kScreenRows;
     kit.cols = kScreenCols;
     kit.mono_mapping = mono;
-    kit.status = kStatusOk;
 }
 
 void clear_screen(Kit& kit, int attr) {
     DisplayMemory& display = *kit.video->display;
     bios_scroll_clear(display, 0, 0, kit.rows - 1, kit.cols - 1, kit_map_attr(kit, attr));
     bios_set_cursor_position(display, 0, 0);
-    kit.status = kStatusOk;
 }
 
 uint8_t kit_map_attr(const Kit& kit, int attr) {

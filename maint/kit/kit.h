@@ -1,8 +1,7 @@
 // The text-window kit of the maintenance program: one state record for its
-// windows, menus, pushed keys and forms, the status codes its operations
-// leave, the video set-up with the monochrome attribute mapping, and the
-// kit's whole-screen clear. The operations themselves live in window.h,
-// menu.h, prompt.h, form.h and pick_list.h.
+// windows, menus, pushed keys and forms, the video set-up with the
+// monochrome attribute mapping, and the kit's whole-screen clear. The operations themselves live in
+// window.h, menu.h, prompt.h, form.h and pick_list.h.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +15,11 @@
 #include "platform/key_codes.h"
 #include "platform/machine.h"
 
-// Status codes left in Kit::status by the kit's operations.
-inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusQueueFull = 1;     // push_key could not queue
-inline constexpr int kStatusNoMemory = 2;      // memory ran out
-inline constexpr int kStatusNoSuchHandle = 3;  // unhide_window: unknown handle
-inline constexpr int kStatusNoWindow = 4;      // no window open
-inline constexpr int kStatusOutside = 5;       // position outside the window
-inline constexpr int kStatusBadArgument = 6;   // refused corners, border type, picture
-inline constexpr int kStatusNoDefinition = 7;  // no menu or form being defined
-inline constexpr int kStatusCut = 8;           // text cut or too long for the border
-inline constexpr int kStatusNoBorder = 10;     // border_text on a window without border
-inline constexpr int kStatusNoneHidden = 11;   // unhide_window with nothing hidden
-inline constexpr int kStatusNotHidden = 12;    // unhide_window of an open window
+// The handle of a window, given by open_window and hide_window.
+struct WindowHandle {
+    int id = 0;
+    friend bool operator==(WindowHandle, WindowHandle) = default;
+};
 
 // Border types of open_window.
 inline constexpr int kBorderSingle = 0;
@@ -47,7 +38,7 @@ inline constexpr int kItemNotSelectable = 0x02;
 // One window: its corners (absolute, inclusive), look, cursor, title, shadow
 // and the cells it covers.
 struct KitWindow {
-    int handle = 0;
+    WindowHandle handle;
     int srow = 0, scol = 0, erow = 0, ecol = 0;
     int border_type = 0;
     uint8_t border_attr = 0;             // already mapped for the screen
@@ -122,7 +113,7 @@ struct KitField {
 
 // A form being built by form_begin and define_field.
 struct KitForm {
-    int window_handle = 0;
+    WindowHandle window_handle;
     uint8_t normal_attr = 0, active_attr = 0;  // mapped
     std::vector<KitField> fields;
 };
@@ -131,7 +122,6 @@ struct KitForm {
 struct Kit {
     Machine* machine = nullptr;
     VideoState* video = nullptr;
-    int status = kStatusOk;
     int rows = kScreenRows;
     int cols = kScreenCols;
     bool mono_mapping = false;

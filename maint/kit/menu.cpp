@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
@@ -133,52 +132,43 @@ void free_menu(Kit& kit, KitMenu* m) {
 
 }  // namespace
 
-int menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-               int text_attr, std::function<void()> open_hook) {
+bool menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
+                int text_attr, std::function<void()> open_hook) {
     // Menus nested inside another menu's definition are not supported.
     if (menu_in_definition(kit))
-        return kit.status = kStatusBadArgument;
-    try {
-        auto m = std::make_unique<KitMenu>();
-        m->srow = srow;
-        m->scol = scol;
-        m->erow = erow;
-        m->ecol = ecol;
-        m->border_type = border_type;
-        m->border_attr = static_cast<uint8_t>(border_attr);
-        m->window_attr = static_cast<uint8_t>(text_attr);
-        m->open_hook = std::move(open_hook);
-        kit.menus.push_back(std::move(m));
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
-    return kit.status = kStatusOk;
+        return false;
+    auto m = std::make_unique<KitMenu>();
+    m->srow = srow;
+    m->scol = scol;
+    m->erow = erow;
+    m->ecol = ecol;
+    m->border_type = border_type;
+    m->border_attr = static_cast<uint8_t>(border_attr);
+    m->window_attr = static_cast<uint8_t>(text_attr);
+    m->open_hook = std::move(open_hook);
+    kit.menus.push_back(std::move(m));
+    return true;
 }
 
-int menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
-              std::function<void()> action, KeyCode global_key) {
+bool menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
+               std::function<void()> action, KeyCode global_key) {
     KitMenu* m = menu_in_definition(kit);
     if (!m)
-        return kit.status = kStatusNoDefinition;
-    try {
-        m->items.push_back(
-            KitMenuItem{row, col, text, hot, tag, flags, std::move(action), global_key});
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
-    return kit.status = kStatusOk;
+        return false;
+    m->items.push_back(KitMenuItem{row, col, text, hot, tag, flags, std::move(action), global_key});
+    return true;
 }
 
-int menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset, int text_attr,
-             int hot_attr, int unselectable_attr, int bar_attr) {
+bool menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset, int text_attr,
+              int hot_attr, int unselectable_attr, int bar_attr) {
     KitMenu* m = menu_in_definition(kit);
     if (!m)
-        return kit.status = kStatusNoDefinition;
+        return false;
     bool tag_found = std::any_of(m->items.begin(), m->items.end(),
                                  [&](const KitMenuItem& i) { return i.tag == initial_tag; });
     if (!tag_found) {
         kit.menus.pop_back();
-        return kit.status = kStatusBadArgument;
+        return false;
     }
     int inside = m->ecol - m->scol + 1 - 2 * border_width_of(*m);
     m->initial_tag = initial_tag;
@@ -190,19 +180,17 @@ int menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset
     m->unselectable_attr = kit_map_attr(kit, unselectable_attr);
     m->bar_attr = kit_bar_attr(kit, bar_attr, text_attr);
     m->complete = true;
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int menu_run(Kit& kit) {
-    if (kit.menus.empty() || !kit.menus.back()->complete || kit.menus.back()->running) {
-        kit.status = kStatusNoDefinition;
-        return -1;
-    }
+std::optional<int> menu_run(Kit& kit) {
+    if (kit.menus.empty() || !kit.menus.back()->complete || kit.menus.back()->running)
+        return std::nullopt;
     KitMenu* m = kit.menus.back().get();
     if (!open_window(kit, m->srow, m->scol, m->erow, m->ecol, m->border_type, m->border_attr,
                      m->window_attr)) {
         free_menu(kit, m);
-        return -1;
+        return std::nullopt;
     }
     m->running = true;
     if (m->open_hook)
@@ -213,7 +201,7 @@ int menu_run(Kit& kit) {
     if (m->current < 0) {
         close_window(kit);
         free_menu(kit, m);
-        return -1;
+        return std::nullopt;
     }
     draw_item(kit, *m, m->current, true);
     for (;;) {
@@ -221,8 +209,7 @@ int menu_run(Kit& kit) {
             draw_item(kit, *m, m->current, false);
             close_window(kit);
             free_menu(kit, m);
-            kit.status = kStatusOk;
-            return -1;
+            return std::nullopt;
         }
         kit_cursor_hidden(kit);
         KeyCode key = kit_read_key(kit);
@@ -243,8 +230,7 @@ int menu_run(Kit& kit) {
             draw_item(kit, *m, m->current, false);
             close_window(kit);
             free_menu(kit, m);
-            kit.status = kStatusOk;
-            return -1;
+            return std::nullopt;
         } else if (ch != 0) {
             int hot = find_hot_item(*m, m->current, ch);
             if (hot < 0)
@@ -260,7 +246,6 @@ int menu_run(Kit& kit) {
             int tag = item.tag;
             close_window(kit);
             free_menu(kit, m);
-            kit.status = kStatusOk;
             return tag;
         }
         run_action(kit, *m, item);
@@ -268,8 +253,10 @@ int menu_run(Kit& kit) {
     }
 }
 
-int current_menu_tag(Kit& kit) {
-    return kit.actions.empty() ? -1 : kit.actions.back().tag;
+std::optional<int> current_menu_tag(Kit& kit) {
+    if (kit.actions.empty())
+        return std::nullopt;
+    return kit.actions.back().tag;
 }
 
 void leave_menu(Kit& kit) {

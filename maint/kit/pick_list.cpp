@@ -66,8 +66,9 @@ int find_first_letter(const PickList& list, uint8_t ch) {
 
 }  // namespace
 
-int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-              int text_attr, int bar_attr, const char* const* texts, int initial) {
+std::optional<int> pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type,
+                             int border_attr, int text_attr, int bar_attr, const char* const* texts,
+                             int initial) {
     PickList list{
         texts, 0, 0, 0, 0, kit_map_attr(kit, text_attr), kit_bar_attr(kit, bar_attr, text_attr)};
     while (texts[list.count] != nullptr) {
@@ -75,12 +76,10 @@ int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type,
         ++list.count;
     }
     int b = border_type == kBorderNone ? 0 : 1;
-    if (ecol - scol + 1 - 2 * b < list.width || list.count == 0) {
-        kit.status = kStatusBadArgument;
-        return -1;
-    }
+    if (ecol - scol + 1 - 2 * b < list.width || list.count == 0)
+        return std::nullopt;
     if (!open_window(kit, srow, scol, erow, ecol, border_type, border_attr, text_attr))
-        return -1;
+        return std::nullopt;
     KitWindow& w = *active_window(kit);
     int rows = std::max(window_inside_rows(w), 1);
     move_bar(list, initial < 0 || initial >= list.count ? 0 : initial, rows);
@@ -97,7 +96,7 @@ int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type,
             if (!kit.escape_enabled)
                 continue;
             close_window(kit);
-            return -1;
+            return std::nullopt;
         }
         if (key == keys::Up || key == keys::Left) {
             move_bar(list, list.bar - 1, rows);

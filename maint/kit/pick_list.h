@@ -2,10 +2,13 @@
 // move over them, Enter to choose.
 #pragma once
 
+#include <optional>
+
 #include "maint/kit/kit.h"
 
 // Offers the texts (ended by a null entry) and returns the index chosen
-// with Enter; -1 for Esc, when the window cannot be opened or when its
+// with Enter; none for Esc, when the window cannot be opened or when its
 // inside is narrower than the longest text.
-int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-              int text_attr, int bar_attr, const char* const* texts, int initial);
+std::optional<int> pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type,
+                             int border_attr, int text_attr, int bar_attr, const char* const* texts,
+                             int initial);

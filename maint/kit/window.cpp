@@ -3,8 +3,8 @@
 // shadows, and hiding and bringing back.
 #include "maint/kit/window.h"
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -124,8 +124,8 @@ void window_show_cursor(Kit& kit, const KitWindow& w) {
                              w.scol + b + w.cursor_col);
 }
 
-int open_window(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-                int text_attr) {
+std::optional<WindowHandle> open_window(Kit& kit, int srow, int scol, int erow, int ecol,
+                                        int border_type, int border_attr, int text_attr) {
     bool bordered = border_type != kBorderNone;
     bool refused = border_type < 0 || border_type > kBorderNone;
     if (bordered)
@@ -134,84 +134,75 @@ int open_window(Kit& kit, int srow, int scol, int erow, int ecol, int border_typ
         refused = refused || erow < srow || ecol < scol;
     // Corners off the screen are refused too: the covered cells must exist.
     refused = refused || srow < 0 || scol < 0 || erow >= kit.rows || ecol >= kit.cols;
-    if (refused) {
-        kit.status = kStatusBadArgument;
-        return 0;
-    }
-    try {
-        auto w = std::make_unique<KitWindow>();
-        w->srow = srow;
-        w->scol = scol;
-        w->erow = erow;
-        w->ecol = ecol;
-        w->border_type = border_type;
-        w->border_attr = kit_map_attr(kit, border_attr);
-        w->text_attr = kit_map_attr(kit, text_attr);
-        save_rectangle(kit, *w, w->under);
-        kit.windows.push_back(std::move(w));
-    } catch (const std::bad_alloc&) {
-        kit.status = kStatusNoMemory;
-        return 0;
-    }
-    KitWindow& w = *kit.windows.back();
-    w.handle = ++kit.windows_opened;
-    draw_frame(kit, w);
-    window_show_cursor(kit, w);
-    kit.status = kStatusOk;
-    return w.handle;
+    if (refused)
+        return std::nullopt;
+    auto w = std::make_unique<KitWindow>();
+    w->handle = WindowHandle{++kit.windows_opened};
+    w->srow = srow;
+    w->scol = scol;
+    w->erow = erow;
+    w->ecol = ecol;
+    w->border_type = border_type;
+    w->border_attr = kit_map_attr(kit, border_attr);
+    w->text_attr = kit_map_attr(kit, text_attr);
+    save_rectangle(kit, *w, w->under);
+    draw_frame(kit, *w);
+    window_show_cursor(kit, *w);
+    kit.windows.push_back(std::move(w));
+    return kit.windows.back()->handle;
 }
 
-int close_window(Kit& kit) {
+bool close_window(Kit& kit) {
     KitWindow* w = active_window(kit);
     if (!w)
-        return kit.status = kStatusNoWindow;
+        return false;
     remove_shadow(kit, *w);
     restore_rectangle(kit, *w, w->under);
     kit.windows.pop_back();
     show_active_cursor(kit);
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int print_in_window(Kit& kit, int row, int col, int attr, const char* text) {
+bool print_in_window(Kit& kit, int row, int col, int attr, const char* text) {
     KitWindow* w = active_window(kit);
     if (!w)
-        return kit.status = kStatusNoWindow;
+        return false;
     int rows = window_inside_rows(*w);
     int cols = window_inside_cols(*w);
     if (row < 0 || row >= rows || col < 0 || col >= cols)
-        return kit.status = kStatusOutside;
+        return false;
     int b = window_border_width(*w);
     uint8_t a = kit_map_attr(kit, attr);
     int i = 0;
     for (; text[i] != '\0' && col + i < cols; ++i)
         kit_put_cell(kit, w->srow + b + row, w->scol + b + col + i, static_cast<uint8_t>(text[i]),
                      a);
-    return kit.status = text[i] != '\0' ? kStatusCut : kStatusOk;
+    return text[i] == '\0';
 }
 
-int move_window_cursor(Kit& kit, int row, int col) {
+bool move_window_cursor(Kit& kit, int row, int col) {
     KitWindow* w = active_window(kit);
     if (!w)
-        return kit.status = kStatusNoWindow;
+        return false;
     if (row < 0 || row >= window_inside_rows(*w) || col < 0 || col >= window_inside_cols(*w))
-        return kit.status = kStatusOutside;
+        return false;
     w->cursor_row = row;
     w->cursor_col = col;
     window_show_cursor(kit, *w);
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int window_title(Kit& kit, const char* text, int position, int attr) {
+bool window_title(Kit& kit, const char* text, int position, int attr) {
     KitWindow* w = active_window(kit);
     if (!w)
-        return kit.status = kStatusNoWindow;
+        return false;
     bool redraw = w->has_title;
     w->title = text;
     w->title_position = position;
     w->title_attr = kit_map_attr(kit, attr);
     w->has_title = true;
     if (window_border_width(*w) == 0)
-        return kit.status = kStatusOk;
+        return true;
     if (redraw)
         draw_top_border(kit, *w);
     int width = w->ecol - w->scol - 1;  // cells between the corners
@@ -228,77 +219,57 @@ int window_title(Kit& kit, const char* text, int position, int attr) {
     }
     for (int i = 0; i < length && start + i < first + width; ++i)
         kit_put_cell(kit, w->srow, start + i, static_cast<uint8_t>(text[i]), w->title_attr);
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int border_text(Kit& kit, const char* text, int edge, int offset, int attr) {
+bool border_text(Kit& kit, const char* text, int edge, int offset, int attr) {
     KitWindow* w = active_window(kit);
-    if (!w)
-        return kit.status = kStatusNoWindow;
-    if (window_border_width(*w) == 0)
-        return kit.status = kStatusNoBorder;
+    if (!w || window_border_width(*w) == 0)
+        return false;
     int start = w->scol + offset;
     int length = static_cast<int>(std::strlen(text));
     if (start + length - 1 > w->ecol)
-        return kit.status = kStatusCut;
+        return false;
     int row = edge == 0 ? w->srow : w->erow;
     uint8_t a = kit_map_attr(kit, attr);
     for (int i = 0; i < length; ++i)
         kit_put_cell(kit, row, start + i, static_cast<uint8_t>(text[i]), a);
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int window_shadow(Kit& kit, int attr) {
+bool window_shadow(Kit& kit, int attr) {
     KitWindow* w = active_window(kit);
     if (!w)
-        return kit.status = kStatusNoWindow;
+        return false;
     if (w->has_shadow)
-        return kit.status = kStatusOk;
+        return true;
     w->shadow_attr = kit_map_attr(kit, attr);
     draw_shadow(kit, *w);
     w->has_shadow = true;
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int hide_window(Kit& kit) {
+std::optional<WindowHandle> hide_window(Kit& kit) {
     KitWindow* w = active_window(kit);
     if (!w)
-        return kit.status = kStatusNoWindow;
-    try {
-        kit.hidden.reserve(kit.hidden.size() + 1);
-        save_rectangle(kit, *w, w->contents);
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
+        return std::nullopt;
+    save_rectangle(kit, *w, w->contents);
     remove_shadow(kit, *w);
     restore_rectangle(kit, *w, w->under);
     kit.hidden.push_back(std::move(kit.windows.back()));
     kit.windows.pop_back();
     show_active_cursor(kit);
-    return kit.status = kStatusOk;
+    return kit.hidden.back()->handle;
 }
 
-int unhide_window(Kit& kit, int handle) {
-    if (kit.hidden.empty())
-        return kit.status = kStatusNoneHidden;
-    size_t index = kit.hidden.size() - 1;
-    if (handle != 0) {
-        bool found = false;
-        for (size_t i = 0; i < kit.hidden.size(); ++i) {
-            if (kit.hidden[i]->handle == handle) {
-                index = i;
-                found = true;
-            }
-        }
-        if (!found) {
-            for (const auto& open : kit.windows)
-                if (open->handle == handle)
-                    return kit.status = kStatusNotHidden;
-            return kit.status = kStatusNoSuchHandle;
-        }
-    }
-    kit.windows.push_back(std::move(kit.hidden[index]));
-    kit.hidden.erase(kit.hidden.begin() + static_cast<long>(index));
+bool unhide_window(Kit& kit, WindowHandle handle) {
+    auto it =
+        std::find_if(kit.hidden.begin(), kit.hidden.end(),
+                     [&](const std::unique_ptr<KitWindow>& w) { return w->handle == handle; });
+    if (it == kit.hidden.end())
+        return false;
+    kit.windows.push_back(std::move(*it));
+    kit.hidden.erase(it);
     KitWindow& w = *kit.windows.back();
     save_rectangle(kit, w, w.under);
     restore_rectangle(kit, w, w.contents);
@@ -306,5 +277,5 @@ int unhide_window(Kit& kit, int handle) {
     if (w.has_shadow)
         draw_shadow(kit, w);
     window_show_cursor(kit, w);
-    return kit.status = kStatusOk;
+    return true;
 }

@@ -18,7 +18,7 @@ class KitMenuTest : public KitTest {
         for (size_t i = 0; i < items.size(); ++i) {
             std::function<void()> action;
             if (i == 1 || i == 3)
-                action = [this] { ran.push_back(current_menu_tag(kit)); };
+                action = [this] { ran.push_back(current_menu_tag(kit).value_or(-1)); };
             menu_item(kit, static_cast<int>(i), 0, items[i].first, items[i].second,
                       static_cast<int>(i), i < flags.size() ? flags[i] : 0, action);
         }
@@ -51,7 +51,7 @@ TEST_F(KitMenuTest, DrawsWindowTitleItemsHotLettersAndTheBar) {
             seen = snapshot();
     };
     fm.console.type({keys::Esc});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     auto at = [&](int row, int col) { return seen[row * 80 + col]; };
     EXPECT_EQ(at(7, 2), (Cell{0xDA, 0x30}));
     EXPECT_EQ(at(14, 21), (Cell{0xD9, 0x30}));
@@ -106,7 +106,7 @@ TEST_F(KitMenuTest, TheOpenHookRunsOnceAfterTheWindowOpensAndBeforeTheItemsAreDr
 struct MenuKeyCase {
     const char* name;
     std::vector<KeyCode> keys;
-    int result;
+    std::optional<int> result;
     std::vector<int> actions;
 };
 
@@ -122,8 +122,11 @@ TEST_F(KitMenuTest, KeysMoveTheBarAndChooseItems) {
         {"hot key either case", {'q'}, 5, {}},
         {"lower-case p finds the capital P", {'p'}, 2, {}},
         {"ignored keys", {'z', '7', keys::F1, keys::Left, keys::Right, keys::PgDn, 'c'}, 4, {}},
-        {"Esc", {keys::Down, keys::Esc}, -1, {}},
-        {"Enter after an action chooses its item again", {'d', keys::Enter, keys::Esc}, -1, {1, 1}},
+        {"Esc", {keys::Down, keys::Esc}, std::nullopt, {}},
+        {"Enter after an action chooses its item again",
+         {'d', keys::Enter, keys::Esc},
+         std::nullopt,
+         {1, 1}},
         {"the bar moves on from the action's item",
          {keys::Down, keys::Enter, keys::Down, keys::Down, keys::Enter, keys::Up, keys::Enter},
          2,
@@ -167,7 +170,7 @@ TEST_F(KitMenuTest, HotKeysAreSearchedFromTheItemAfterTheBarRoundToTheBarItself)
     ran.clear();
     define({{"Alpha", 'A'}, {"Bravo", 'B'}, {"Apple", 'A'}, {"Bee", 'B'}, {"Cat", 'C'}});
     fm.console.type({'b', 'b', 'b', keys::Esc});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_EQ(ran, (std::vector<int>{1, 3, 1}));
 }
 
@@ -187,13 +190,13 @@ TEST_F(KitMenuTest, NotSelectableItemsAreSkippedAndTheBarStartsOnTheFirstSelecta
             seen = snapshot();
     };
     fm.console.type({'o', keys::Down, keys::Esc});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_EQ(seen[8 * 80 + 4], (Cell{'O', 0x37}));
     EXPECT_EQ(seen[9 * 80 + 4], (Cell{'T', 0x4F}));
     EXPECT_EQ(ran, (std::vector<int>{}));
     // A menu with nothing to choose is not run.
     define({{"One", 'O'}}, 0, kMenuVertical, {kItemNotSelectable});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_TRUE(kit.windows.empty());
 }
 
@@ -206,26 +209,27 @@ TEST_F(KitMenuTest, UpAndDownNeedAVerticalMenu) {
 TEST_F(KitMenuTest, MenuEndRefusesAnInitialTagNoItemBears) {
     define({{"One", 'O'}, {"Two", 'T'}}, 7);
     EXPECT_TRUE(kit.menus.empty());
-    EXPECT_EQ(menu_run(kit), -1);
-    EXPECT_EQ(menu_item(kit, 0, 0, "x", 'x', 0, 0, nullptr), kStatusNoDefinition);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
+    EXPECT_FALSE(menu_item(kit, 0, 0, "x", 'x', 0, 0, nullptr));
 }
 
 TEST_F(KitMenuTest, AnActionMayRunAMenuOfItsOwnAndTheOuterMenuGoesOn) {
     fill_pattern();
     menu_begin(kit, 2, 2, 11, 29, 1, 0x30, 0x30, nullptr);
     std::vector<Cell> during_outer;
-    int inner_result = 0;
+    std::optional<int> inner_result;
     std::vector<int> tags;
     menu_item(kit, 0, 0, "Colour", 'C', 10, 0, [&] {
-        tags.push_back(current_menu_tag(kit));
+        tags.push_back(current_menu_tag(kit).value_or(-1));
         during_outer = snapshot();
         menu_begin(kit, 5, 15, 8, 36, 0, 0x1E, 0x1E, nullptr);
         menu_item(
-            kit, 0, 0, "First", 'F', 20, 0, [&] { tags.push_back(current_menu_tag(kit)); }, 0);
+            kit, 0, 0, "First", 'F', 20, 0,
+            [&] { tags.push_back(current_menu_tag(kit).value_or(-1)); }, 0);
         menu_item(kit, 1, 0, "Second", 'S', 21, 0, nullptr);
         menu_end(kit, 20, kMenuVertical, 20, 0, 0x1E, 0x1E, 0x1E, 0x70);
         inner_result = menu_run(kit);
-        tags.push_back(current_menu_tag(kit));
+        tags.push_back(current_menu_tag(kit).value_or(-1));
         EXPECT_EQ(snapshot(), during_outer);
     });
     menu_item(kit, 1, 0, "Exit", 'E', 17, 0, nullptr);
@@ -235,7 +239,7 @@ TEST_F(KitMenuTest, AnActionMayRunAMenuOfItsOwnAndTheOuterMenuGoesOn) {
     EXPECT_EQ(menu_run(kit), 17);
     EXPECT_EQ(inner_result, 21);
     EXPECT_EQ(tags, (std::vector<int>{10, 20, 10}));
-    EXPECT_EQ(current_menu_tag(kit), -1);
+    EXPECT_EQ(current_menu_tag(kit), std::nullopt);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -243,12 +247,12 @@ TEST_F(KitMenuTest, AfterAnActionThatHidesAndBringsBackTheMenuTheBarIsWhereItWas
     menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30, nullptr);
     menu_item(kit, 0, 0, "Add program", 'A', 0, 0, nullptr);
     menu_item(kit, 1, 0, "Page", 'P', 1, 0, [&] {
-        int hidden = hide_window(kit);
+        std::optional<WindowHandle> hidden = hide_window(kit);
         clear_screen(kit, 7);
         open_window(kit, 1, 1, 5, 36, 1, 0x1E, 0x1E);
         close_window(kit);
         clear_screen(kit, 7);
-        unhide_window(kit, hidden);
+        unhide_window(kit, *hidden);
     });
     menu_item(kit, 2, 0, "Quit", 'Q', 2, 0, nullptr);
     menu_end(kit, 0, kMenuVertical, 19, 1, 0x30, 0x34, 0x37, 0x4F);
@@ -258,7 +262,7 @@ TEST_F(KitMenuTest, AfterAnActionThatHidesAndBringsBackTheMenuTheBarIsWhereItWas
             row_after = bar_row();
     };
     fm.console.type({'p', keys::Esc});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_EQ(row_after, 9);
 }
 
@@ -273,7 +277,7 @@ TEST_F(KitMenuTest, AnActionThatLeavesItsMenuEndsItAsEscWouldWhenItReturns) {
     });
     menu_end(kit, 0, kMenuVertical, 19, 1, 0x30, 0x34, 0x37, 0x4F);
     fm.console.type({'s', 'l', 'x'});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_EQ(ran, (std::vector<int>{0, 1}));
     // Nothing was queued for it, and the key typed after it stays typed.
     EXPECT_TRUE(kit.pushed_keys.empty());

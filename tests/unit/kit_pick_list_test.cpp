@@ -9,7 +9,7 @@ const char* const kSaveTexts[] = {" Save changes ", " Don't save changes ", null
 
 class KitPickListTest : public KitTest {
   protected:
-    int pick(int initial = 0, int ecol = 36) {
+    std::optional<int> pick(int initial = 0, int ecol = 36) {
         return pick_list(kit, 5, 15, 8, ecol, 0, 0x1E, 0x1E, 0x70, kSaveTexts, initial);
     }
 };
@@ -18,7 +18,7 @@ struct PickCase {
     const char* name;
     std::vector<KeyCode> keys;
     int initial;
-    int result;
+    std::optional<int> result;
 };
 
 TEST_F(KitPickListTest, KeysMoveTheBarAndEnterChooses) {
@@ -37,7 +37,7 @@ TEST_F(KitPickListTest, KeysMoveTheBarAndEnterChooses) {
          0,
          0},
         {"function keys ignored", {keys::F1, keys::PgDn, keys::Enter}, 0, 0},
-        {"Esc", {keys::Down, keys::Esc}, 0, -1},
+        {"Esc", {keys::Down, keys::Esc}, 0, std::nullopt},
         {"initial index", {keys::Enter}, 1, 1},
         {"initial index beyond the last", {keys::Enter}, 5, 0},
         {"initial index below 0", {keys::Enter}, -1, 0},
@@ -85,11 +85,11 @@ TEST_F(KitPickListTest, AWindowNarrowerThanTheLongestTextIsRefusedWithNothingDra
     fill_pattern();
     std::vector<Cell> before = snapshot();
     fm.console.type({keys::Enter});
-    EXPECT_EQ(pick(0, 35), -1);
+    EXPECT_EQ(pick(0, 35), std::nullopt);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(fm.console.script.size(), 1u);
     // A window that cannot be opened gives -1 too.
-    EXPECT_EQ(pick_list(kit, 5, 60, 8, 85, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0), -1);
+    EXPECT_EQ(pick_list(kit, 5, 60, 8, 85, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0), std::nullopt);
 }
 
 TEST_F(KitPickListTest, MonochromeBarIsTheReverseOfTheTextAttribute) {

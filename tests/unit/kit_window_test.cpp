@@ -23,7 +23,7 @@ TEST_F(KitWindowTest, EachBorderTypeDrawsItsCharactersAroundABlankInside) {
     for (const BorderCase& c : cases) {
         SCOPED_TRACE(c.type);
         fill_pattern();
-        ASSERT_NE(open_window(kit, 2, 3, 5, 9, c.type, 0x1F, 0x2E), 0);
+        ASSERT_TRUE(open_window(kit, 2, 3, 5, 9, c.type, 0x1F, 0x2E));
         EXPECT_EQ(cell(2, 3), (Cell{c.chars[0], 0x1F}));
         for (int col = 4; col <= 8; ++col) {
             EXPECT_EQ(cell(2, col), (Cell{c.chars[1], 0x1F}));
@@ -48,15 +48,15 @@ TEST_F(KitWindowTest, EachBorderTypeDrawsItsCharactersAroundABlankInside) {
 TEST_F(KitWindowTest, AWindowWithoutBorderIsAllInsideFromItsCorner) {
     fill_pattern();
     std::vector<Cell> before = snapshot();
-    ASSERT_NE(open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E), 0);
+    ASSERT_TRUE(open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E));
     for (int row = 8; row <= 18; ++row)
         for (int col = 0; col <= 79; ++col)
             ASSERT_EQ(cell(row, col), (Cell{' ', 0x1E}));
     EXPECT_EQ(cell(7, 79), before[7 * 80 + 79]);
     EXPECT_EQ(cell(19, 0), before[19 * 80]);
-    EXPECT_EQ(print_in_window(kit, 10, 79, 0x1E, "X"), kStatusOk);
+    EXPECT_TRUE(print_in_window(kit, 10, 79, 0x1E, "X"));
     EXPECT_EQ(cell(18, 79).ch, 'X');
-    EXPECT_EQ(print_in_window(kit, 11, 0, 0x1E, "X"), kStatusOutside);
+    EXPECT_FALSE(print_in_window(kit, 11, 0, 0x1E, "X"));
 }
 
 TEST_F(KitWindowTest, RefusedWindowsDrawNothingAndReturnZero) {
@@ -73,21 +73,22 @@ TEST_F(KitWindowTest, RefusedWindowsDrawNothingAndReturnZero) {
     for (const Corners& c : refused) {
         SCOPED_TRACE(testing::Message() << c.srow << "," << c.scol << "," << c.erow << "," << c.ecol
                                         << " type " << c.type);
-        EXPECT_EQ(open_window(kit, c.srow, c.scol, c.erow, c.ecol, c.type, 0x1F, 0x1F), 0);
+        EXPECT_EQ(open_window(kit, c.srow, c.scol, c.erow, c.ecol, c.type, 0x1F, 0x1F),
+                  std::nullopt);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(active_window(kit), nullptr);
     }
     // The smallest accepted windows: bordered with one row and column more
     // than its corner, and a single cell without border.
-    EXPECT_EQ(open_window(kit, 4, 2, 5, 3, 0, 0x1F, 0x1F), 1);
-    EXPECT_EQ(open_window(kit, 4, 2, 4, 2, 5, 0x1F, 0x1F), 2);
+    EXPECT_EQ(open_window(kit, 4, 2, 5, 3, 0, 0x1F, 0x1F), WindowHandle{1});
+    EXPECT_EQ(open_window(kit, 4, 2, 4, 2, 5, 0x1F, 0x1F), WindowHandle{2});
 }
 
 TEST_F(KitWindowTest, HandlesCountTheWindowsOpened) {
-    EXPECT_EQ(open_window(kit, 1, 1, 5, 10, 0, 7, 7), 1);
-    EXPECT_EQ(open_window(kit, 2, 2, 6, 11, 0, 7, 7), 2);
+    EXPECT_EQ(open_window(kit, 1, 1, 5, 10, 0, 7, 7), WindowHandle{1});
+    EXPECT_EQ(open_window(kit, 2, 2, 6, 11, 0, 7, 7), WindowHandle{2});
     close_window(kit);
-    EXPECT_EQ(open_window(kit, 2, 2, 6, 11, 0, 7, 7), 3);
+    EXPECT_EQ(open_window(kit, 2, 2, 6, 11, 0, 7, 7), WindowHandle{3});
 }
 
 TEST_F(KitWindowTest, OpeningAndClosingWindowsRestoresEveryCell) {
@@ -102,11 +103,11 @@ TEST_F(KitWindowTest, OpeningAndClosingWindowsRestoresEveryCell) {
     border_text(kit, " Press any key to continue ", 1, 4, 0xC0);
     open_window(kit, 20, 60, 24, 79, 5, 0x21, 0x21);
     window_shadow(kit, 0x08);  // the shadow falls off the screen
-    EXPECT_EQ(close_window(kit), kStatusOk);
-    EXPECT_EQ(close_window(kit), kStatusOk);
-    EXPECT_EQ(close_window(kit), kStatusOk);
+    EXPECT_TRUE(close_window(kit));
+    EXPECT_TRUE(close_window(kit));
+    EXPECT_TRUE(close_window(kit));
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(close_window(kit), kStatusNoWindow);
+    EXPECT_FALSE(close_window(kit));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -124,7 +125,7 @@ TEST_F(KitWindowTest, ShadowDarkensTheCellsRightAndBelowKeepingCharactersAndBlin
     fill_pattern();
     std::vector<Cell> before = snapshot();
     open_window(kit, 5, 10, 8, 20, 0, 0x4F, 0x4F);
-    ASSERT_EQ(window_shadow(kit, 0x08), kStatusOk);
+    ASSERT_TRUE(window_shadow(kit, 0x08));
     auto shadowed = [](int row, int col) {
         return (row >= 6 && row <= 8 && (col == 21 || col == 22)) ||
                (row == 9 && col >= 12 && col <= 22);
@@ -167,7 +168,7 @@ TEST_F(KitWindowTest, CentredTitlesFollowTheRuleAndAreCutBetweenTheCorners) {
         SCOPED_TRACE(c.text);
         clear_screen(kit, 7);
         open_window(kit, 3, c.scol, 8, c.ecol, 0, 0x30, 0x30);
-        EXPECT_EQ(window_title(kit, c.text, 2, 0x3F), kStatusOk);
+        EXPECT_TRUE(window_title(kit, c.text, 2, 0x3F));
         EXPECT_EQ(text(3, c.start, static_cast<int>(c.shown.size())), c.shown);
         EXPECT_EQ(attr(3, c.start), 0x3F);
         EXPECT_EQ(cell(3, c.scol).ch, 0xDA);
@@ -193,95 +194,96 @@ TEST_F(KitWindowTest, ANewTitleRedrawsTheTopBorderFirst) {
 TEST_F(KitWindowTest, TitleOnAWindowWithoutBorderIsNotShown) {
     open_window(kit, 3, 0, 8, 30, 5, 0x30, 0x30);
     std::vector<Cell> before = snapshot();
-    EXPECT_EQ(window_title(kit, "Title", 2, 0x3F), kStatusOk);
+    EXPECT_TRUE(window_title(kit, "Title", 2, 0x3F));
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(KitWindowTest, PrintInWindowCutsAtTheBorderAndRefusesOutsidePositions) {
-    EXPECT_EQ(print_in_window(kit, 0, 0, 7, "x"), kStatusNoWindow);
+    EXPECT_FALSE(print_in_window(kit, 0, 0, 7, "x"));
     open_window(kit, 7, 2, 14, 21, 0, 0x30, 0x30);  // inside 6 rows x 18 columns
     std::vector<Cell> before = snapshot();
-    EXPECT_EQ(print_in_window(kit, 6, 0, 0x30, "x"), kStatusOutside);
-    EXPECT_EQ(print_in_window(kit, 0, 18, 0x30, "x"), kStatusOutside);
-    EXPECT_EQ(print_in_window(kit, -1, 0, 0x30, "x"), kStatusOutside);
+    EXPECT_FALSE(print_in_window(kit, 6, 0, 0x30, "x"));
+    EXPECT_FALSE(print_in_window(kit, 0, 18, 0x30, "x"));
+    EXPECT_FALSE(print_in_window(kit, -1, 0, 0x30, "x"));
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(print_in_window(kit, 5, 15, 0x34, "abc"), kStatusOk);
+    EXPECT_TRUE(print_in_window(kit, 5, 15, 0x34, "abc"));
     EXPECT_EQ(text(13, 18, 3), "abc");
-    EXPECT_EQ(print_in_window(kit, 1, 10, 0x34, "123456789"), kStatusCut);
+    EXPECT_FALSE(print_in_window(kit, 1, 10, 0x34, "123456789"));
     EXPECT_EQ(text(9, 13, 8), "12345678");
     EXPECT_EQ(cell(9, 21), (Cell{0xB3, 0x30}));
     EXPECT_EQ(attr(9, 13), 0x34);
 }
 
 TEST_F(KitWindowTest, MoveWindowCursorSetsTheScreenCursorInsideOnly) {
-    EXPECT_EQ(move_window_cursor(kit, 0, 0), kStatusNoWindow);
+    EXPECT_FALSE(move_window_cursor(kit, 0, 0));
     open_window(kit, 1, 1, 5, 36, 1, 0x1E, 0x1E);
-    EXPECT_EQ(move_window_cursor(kit, 1, 32), kStatusOk);
+    EXPECT_TRUE(move_window_cursor(kit, 1, 32));
     EXPECT_EQ(display().cursor_row, 3);
     EXPECT_EQ(display().cursor_col, 34);
-    EXPECT_EQ(move_window_cursor(kit, 3, 0), kStatusOutside);
-    EXPECT_EQ(move_window_cursor(kit, 0, 34), kStatusOutside);
+    EXPECT_FALSE(move_window_cursor(kit, 3, 0));
+    EXPECT_FALSE(move_window_cursor(kit, 0, 34));
     EXPECT_EQ(display().cursor_row, 3);
     EXPECT_EQ(display().cursor_col, 34);
 }
 
 TEST_F(KitWindowTest, BorderTextStandsOnTheBorderRowFromTheOffset) {
-    EXPECT_EQ(border_text(kit, "x", 1, 0, 0xC0), kStatusNoWindow);
+    EXPECT_FALSE(border_text(kit, "x", 1, 0, 0xC0));
     open_window(kit, 14, 10, 19, 44, 0, 0x4F, 0x4F);
-    EXPECT_EQ(border_text(kit, " Press any key to continue ", 1, 4, 0xC0), kStatusOk);
+    EXPECT_TRUE(border_text(kit, " Press any key to continue ", 1, 4, 0xC0));
     EXPECT_EQ(text(19, 14, 27), " Press any key to continue ");
     EXPECT_EQ(attr(19, 14), 0xC0);
     EXPECT_EQ(cell(19, 13), (Cell{0xC4, 0x4F}));
-    EXPECT_EQ(border_text(kit, "TOP", 0, 1, 0x4F), kStatusOk);
+    EXPECT_TRUE(border_text(kit, "TOP", 0, 1, 0x4F));
     EXPECT_EQ(text(14, 11, 3), "TOP");
     // Ending on the corner column is allowed; one further is refused.
     std::vector<Cell> before = snapshot();
-    EXPECT_EQ(border_text(kit, "12345", 1, 31, 0xC0), kStatusCut);
+    EXPECT_FALSE(border_text(kit, "12345", 1, 31, 0xC0));
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(border_text(kit, "1234", 1, 31, 0xC0), kStatusOk);
+    EXPECT_TRUE(border_text(kit, "1234", 1, 31, 0xC0));
     EXPECT_EQ(cell(19, 44).ch, '4');
     open_window(kit, 2, 2, 4, 20, 5, 0x4F, 0x4F);
-    EXPECT_EQ(border_text(kit, "x", 1, 1, 0xC0), kStatusNoBorder);
+    EXPECT_FALSE(border_text(kit, "x", 1, 1, 0xC0));
 }
 
 TEST_F(KitWindowTest, HideAndUnhideTakeTheWindowAwayAndBringItBackWithItsShadow) {
     fill_pattern();
     std::vector<Cell> before = snapshot();
-    int menu = open_window(kit, 7, 2, 14, 21, 0, 0x30, 0x30);
+    std::optional<WindowHandle> menu = open_window(kit, 7, 2, 14, 21, 0, 0x30, 0x30);
     print_in_window(kit, 2, 1, 0x4F, "bar");
     window_shadow(kit, 0x08);
     std::vector<Cell> shown = snapshot();
-    EXPECT_EQ(hide_window(kit), kStatusOk);
+    EXPECT_EQ(hide_window(kit), menu);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(active_window(kit), nullptr);
-    EXPECT_EQ(hide_window(kit), kStatusNoWindow);
+    EXPECT_EQ(hide_window(kit), std::nullopt);
     // A window opened meanwhile stays where it is.
-    int other = open_window(kit, 1, 40, 5, 60, 0, 0x1E, 0x1E);
+    std::optional<WindowHandle> other = open_window(kit, 1, 40, 5, 60, 0, 0x1E, 0x1E);
     std::vector<Cell> with_other = snapshot();
-    EXPECT_EQ(unhide_window(kit, other), kStatusNotHidden);
-    EXPECT_EQ(unhide_window(kit, 9), kStatusNoSuchHandle);
-    EXPECT_EQ(unhide_window(kit, 0), kStatusOk);
-    EXPECT_EQ(active_window(kit)->handle, menu);
+    EXPECT_FALSE(unhide_window(kit, *other));  // open, not hidden
+    EXPECT_FALSE(unhide_window(kit, WindowHandle{9}));
+    EXPECT_EQ(snapshot(), with_other);
+    EXPECT_TRUE(unhide_window(kit, *menu));
+    EXPECT_EQ(active_window(kit)->handle, *menu);
     for (int row = 6; row <= 16; ++row)
         for (int col = 0; col <= 25; ++col)
             ASSERT_EQ(cell(row, col), shown[row * 80 + col]) << row << "," << col;
-    EXPECT_EQ(unhide_window(kit, 0), kStatusNoneHidden);
+    EXPECT_FALSE(unhide_window(kit, *menu));  // no longer hidden
     close_window(kit);
     EXPECT_EQ(snapshot(), with_other);
 }
 
 TEST_F(KitWindowTest, UnhideByHandleTakesThatWindowFromTheHiddenStack) {
     clear_screen(kit, 7);
-    int first = open_window(kit, 1, 1, 4, 10, 0, 0x1E, 0x1E);
+    std::optional<WindowHandle> first = open_window(kit, 1, 1, 4, 10, 0, 0x1E, 0x1E);
     print_in_window(kit, 0, 0, 0x1E, "one");
     hide_window(kit);
-    open_window(kit, 10, 1, 13, 10, 0, 0x1E, 0x1E);
+    std::optional<WindowHandle> second = open_window(kit, 10, 1, 13, 10, 0, 0x1E, 0x1E);
     print_in_window(kit, 0, 0, 0x1E, "two");
     hide_window(kit);
-    EXPECT_EQ(unhide_window(kit, first), kStatusOk);
+    EXPECT_TRUE(unhide_window(kit, *first));
     EXPECT_EQ(text(2, 2, 3), "one");
     EXPECT_EQ(text(11, 2, 3), "   ");
-    EXPECT_EQ(unhide_window(kit, 0), kStatusOk);
+    EXPECT_TRUE(unhide_window(kit, *second));
     EXPECT_EQ(text(11, 2, 3), "two");
 }
 
