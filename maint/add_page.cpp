@@ -1,5 +1,6 @@
 // The "add menu Page" dialog: a new page, inserted or appended, with its
 // first entry from the entry form.
+#include "maint/check_message_box.h"
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/entry_form.h"
@@ -7,25 +8,24 @@
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 #include "maint/number_prompt.h"
+#include "maint/palette.h"
 
 namespace {
 
-constexpr int kPromptAttr = 0x1E;  // yellow on blue
-
 // The red box shown over the main menu when three pages exist.
 void show_page_limit(Kit& kit) {
-    open_window(kit, 7, 1, 12, 37, kBorderSingle, 0x4F, 0x4F);
-    print_in_window(kit, 1, 1, 0x4F, "There are three menus already.");
-    print_in_window(kit, 2, 1, 0x4F, "To get more pages order Vantrelo.");
-    border_text(kit, " Press any key to continue ", 1, 5, 0xC0);
+    open_window(kit, {.rows = {7, 12}, .cols = {1, 37}}, {Border::Single, kMessageAttr});
+    print_in_window(kit, 1, 1, "There are three menus already.", kMessageAttr);
+    print_in_window(kit, 2, 1, "To get more pages order Vantrelo.", kMessageAttr);
+    border_text(kit, kPressAnyKey, Edge::Bottom, 5, kPressKeyAttr);
     wait_key(kit);
     close_window(kit);
 }
 
 // Asks "[I]nsert or [A]ppend new page? A": 'I', 'A', or none for Esc.
 std::optional<char> ask_insert_or_append(Kit& kit) {
-    open_window(kit, 1, 1, 5, 36, kBorderDouble, kPromptAttr, kPromptAttr);
-    print_in_window(kit, 1, 1, kPromptAttr, "[I]nsert or [A]ppend new page? A");
+    open_window(kit, {.rows = {1, 5}, .cols = {1, 36}}, {Border::Double, kPromptAttr});
+    print_in_window(kit, 1, 1, "[I]nsert or [A]ppend new page? A", kPromptAttr);
     move_window_cursor(kit, 1, 32);
     std::optional<char> answer = ask_key(kit, "IA", 'A');
     close_window(kit);

@@ -8,23 +8,24 @@
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 #include "maint/number_prompt.h"
+#include "maint/palette.h"
 #include "maint/pickers.h"
 
 namespace {
 
-constexpr int kPromptAttr = 0x1E;    // yellow on blue
-constexpr int kQuestionAttr = 0x21;  // blue on green
-
 // Refuses a sixth program on a page, in the style of the field checks.
 void show_page_full(Kestravo& k) {
-    show_check_message(k, 5, 10, 10, 39, "Press any key to continue", 2,
-                       "This page already has five", "programs on it.");
+    show_check_message(k, {.area = {.rows = {5, 10}, .cols = {10, 39}},
+                           .press_text = "Press any key to continue",
+                           .press_offset = 2,
+                           .line1 = "This page already has five",
+                           .line2 = "programs on it."});
 }
 
 // Asks "[I]nsert or [A]ppend program? A": 'I', 'A', or none for Esc.
 std::optional<char> ask_insert_or_append(Kit& kit) {
-    open_window(kit, 1, 1, 5, 35, kBorderDouble, kPromptAttr, kPromptAttr);
-    print_in_window(kit, 1, 1, kPromptAttr, "[I]nsert or [A]ppend program? A");
+    open_window(kit, {.rows = {1, 5}, .cols = {1, 35}}, {Border::Double, kPromptAttr});
+    print_in_window(kit, 1, 1, "[I]nsert or [A]ppend program? A", kPromptAttr);
     move_window_cursor(kit, 1, 31);
     clear_pushed_keys(kit);
     std::optional<char> answer = ask_key(kit, "IA", 'A');
@@ -34,8 +35,8 @@ std::optional<char> ask_insert_or_append(Kit& kit) {
 
 // Asks "Add another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, 1, 1, 5, 26, kBorderDouble, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Add another program? N");
+    open_window(kit, {.rows = {1, 5}, .cols = {1, 26}}, {Border::Double, kQuestionAttr});
+    print_in_window(kit, 1, 1, "Add another program? N", kQuestionAttr);
     move_window_cursor(kit, 1, 22);
     clear_pushed_keys(kit);
     std::optional<char> answer = ask_key(kit, "YN", 'N');
@@ -88,7 +89,7 @@ void add_program(Kestravo& k) {
     Kit& kit = k.kit;
     std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
-        clear_screen(kit, 0x07);
+        clear_screen(kit, kScreenAttr);
         char prompt[kPickerPromptSize] = "Add to";
         int page = choose_page(k, prompt);
         if (page == -1)

@@ -16,12 +16,11 @@
 #include "maint/kit/window.h"
 #include "maint/main_menu.h"
 #include "maint/number_prompt.h"
+#include "maint/palette.h"
 
 namespace {
 
 constexpr uint8_t kFullBlock = 0xDB;
-constexpr int kWhichAttr = 0x1E;    // yellow on blue
-constexpr int kConfirmAttr = 0x21;  // blue on green
 
 // The members of ColourWords in their order.
 constexpr int16_t ColourWords::*kWordMembers[kColourWordCount] = {
@@ -43,8 +42,10 @@ constexpr ColourItem kColourItems[kColourWordCount] = {
     {"Page foreground", 'P'},
 };
 
-// The save question's texts, index 0 saving.
-const char* const kSaveTexts[] = {" Save changes ", " Don't save changes ", nullptr};
+// The save question's texts, the first saving.
+constexpr const char* kSaveText = " Save changes ";
+constexpr const char* kDontSaveText = " Don't save changes ";
+constexpr int kSaveIndex = 0;
 
 // The attribute of background a and foreground b, in byte arithmetic on
 // the words' low bytes as the shell builds its attributes.
@@ -57,14 +58,14 @@ void draw_palette_labels(VideoState& video, int count) {
     for (int n = 1; n <= count; ++n) {
         char label[6];
         format_number(static_cast<int16_t>(n), label, false, 2);
-        put_text(video, 24, 5 * (n - 1) + 1, label, 0x07);
+        put_text(video, 24, 5 * (n - 1) + 1, label, kScreenAttr.byte);
     }
 }
 
 // Asks "Do you want this color? Y": true for Y.
 bool confirm_colour(Kit& kit) {
-    open_window(kit, 15, 33, 19, 61, kBorderSingle, kConfirmAttr, kConfirmAttr);
-    print_in_window(kit, 1, 1, kConfirmAttr, "Do you want this color? Y");
+    open_window(kit, {.rows = {15, 19}, .cols = {33, 61}}, {Border::Single, kQuestionAttr});
+    print_in_window(kit, 1, 1, "Do you want this color? Y", kQuestionAttr);
     move_window_cursor(kit, 1, 25);
     clear_pushed_keys(kit);
     std::optional<char> answer = ask_key(kit, "YN", 'Y');
@@ -75,13 +76,20 @@ bool confirm_colour(Kit& kit) {
 // Defines the colour menu, whose items act on the editor.
 void define_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
-    menu_begin(kit, 2, 2, 11, 29, kBorderDouble, 0x30, 0x30, [&kit] { title_select_one(kit); });
+    menu_begin(kit, {.rows = {2, 11}, .cols = {2, 29}}, {Border::Double, kMenuAttr},
+               [&kit] { title_select_one(kit); });
     for (int i = 0; i < kColourWordCount; ++i)
-        menu_item(kit, i, 0, kColourItems[i].text, kColourItems[i].hot, kFirstColourTag + i, 0,
-                  [&e] { choose_colour(e); });
-    menu_item(kit, kColourWordCount, 0, "Exit color menu", 'E', kExitColourTag, 0,
-              [&e] { leave_colour_menu(e); });
-    menu_end(kit, kFirstColourTag, kMenuVertical, 27, 1, 0x30, 0x34, 0x37, 0x4F);
+        menu_item(kit, {.row = i,
+                        .text = kColourItems[i].text,
+                        .hot = kColourItems[i].hot,
+                        .tag = kFirstColourTag + i,
+                        .action = [&e] { choose_colour(e); }});
+    menu_item(kit, {.row = kColourWordCount,
+                    .text = "Exit color menu",
+                    .hot = 'E',
+                    .tag = kExitColourTag,
+                    .action = [&e] { leave_colour_menu(e); }});
+    menu_end(kit, menu_setup(kFirstColourTag, 27));
 }
 
 }  // namespace
@@ -132,9 +140,10 @@ void draw_colour_preview(ColourEditor& e) {
 }
 
 void draw_mono_palette(VideoState& video, int count) {
-    fill_cells(video, 21, 5, 23, 8, kFullBlock, 0x07);
+    // Each bar in the colour its number chooses.
+    fill_cells(video, 21, 5, 23, 8, kFullBlock, static_cast<uint8_t>(mono_palette[1]));
     if (count == 3)
-        fill_cells(video, 21, 10, 23, 13, kFullBlock, 0x0F);
+        fill_cells(video, 21, 10, 23, 13, kFullBlock, static_cast<uint8_t>(mono_palette[2]));
     // Choice 1, black, has no bar: its place stays blank.
     draw_palette_labels(video, count);
 }
@@ -146,7 +155,7 @@ void draw_colour_palette(VideoState& video, int count) {
 }
 
 void erase_palette(VideoState& video) {
-    fill_cells(video, 21, 0, 24, 78, kFullBlock, 0x00);
+    fill_cells(video, 21, 0, 24, 78, kFullBlock, kErasedAttr.byte);
 }
 
 void choose_colour(ColourEditor& e) {
@@ -164,14 +173,15 @@ void choose_colour(ColourEditor& e) {
         draw_colour_palette(e.k.video, count);
 
     int16_t& colour = colour_word(e.working_colours, index);
-    open_window(kit, 11, 25, 15, two_digits ? 43 : 42, kBorderDouble, kWhichAttr, kWhichAttr);
-    print_in_window(kit, 1, 1, kWhichAttr, "Which color?");
+    open_window(kit, {.rows = {11, 15}, .cols = {25, two_digits ? 43 : 42}},
+                {Border::Double, kPromptAttr});
+    print_in_window(kit, 1, 1, "Which color?", kPromptAttr);
     // The current choice stands where the answer is typed, left-aligned so
     // that a one-digit answer covers a one-digit choice.
     char shown[8];
     std::snprintf(shown, sizeof shown, "%-2d", current_colour_choice(mono, count, colour));
     shown[two_digits ? 2 : 1] = '\0';
-    print_in_window(kit, 1, 14, kWhichAttr, shown);
+    print_in_window(kit, 1, 14, shown, kPromptAttr);
 
     for (;;) {
         move_window_cursor(kit, 1, 14);
@@ -199,13 +209,15 @@ void choose_colour(ColourEditor& e) {
 
 void leave_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
-    std::optional<int> answer =
-        pick_list(kit, 5, 15, 8, 36, kBorderSingle, 0x1E, 0x1E, 0x70, kSaveTexts, 0);
+    std::optional<int> answer = pick_list(kit, {.area = {.rows = {5, 8}, .cols = {15, 36}},
+                                                .style = {Border::Single, kPromptAttr},
+                                                .bar_attr = kActiveFieldAttr,
+                                                .texts = {kSaveText, kDontSaveText}});
     if (!answer)
         return;
     // The colour menu ends as soon as this action returns.
     leave_menu(kit);
-    if (answer == 0) {
+    if (answer == kSaveIndex) {
         e.k.list.colours = e.working_colours;
         save_menu_list(e.k.machine, e.k.video, e.k.list);
     }

@@ -6,19 +6,17 @@
 #include "maint/dialogs.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/palette.h"
 #include "maint/pickers.h"
 
 namespace {
 
-constexpr int kQuestionAttr = 0x21;  // blue on green
-constexpr int kWarningAttr = 0x4F;   // bright white on red
-
 // Asks "Are you sure you want to DELETE this? N", which Esc does not
 // answer: true for Y.
 bool confirm_delete(Kit& kit) {
-    open_window(kit, 5, 1, 9, 43, kBorderSingle, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Are you sure you want to        this? N");
-    print_in_window(kit, 1, 26, kWarningAttr, "DELETE");
+    open_window(kit, {.rows = {5, 9}, .cols = {1, 43}}, {Border::Single, kQuestionAttr});
+    print_in_window(kit, 1, 1, "Are you sure you want to        this? N", kQuestionAttr);
+    print_in_window(kit, 1, 26, "DELETE", kMessageAttr);
     move_window_cursor(kit, 1, 39);
     clear_pushed_keys(kit);
     kit.escape_enabled = false;
@@ -30,8 +28,8 @@ bool confirm_delete(Kit& kit) {
 
 // Asks "Delete another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, 5, 1, 9, 29, kBorderSingle, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Delete another program? N");
+    open_window(kit, {.rows = {5, 9}, .cols = {1, 29}}, {Border::Single, kQuestionAttr});
+    print_in_window(kit, 1, 1, "Delete another program? N", kQuestionAttr);
     move_window_cursor(kit, 1, 25);
     clear_pushed_keys(kit);
     std::optional<char> answer = ask_key(kit, "YN", 'N');
@@ -65,7 +63,7 @@ void delete_program(Kestravo& k) {
     Kit& kit = k.kit;
     std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
-        clear_screen(kit, 0x07);
+        clear_screen(kit, kScreenAttr);
         char prompt[kPickerPromptSize] = "Delete from";
         int page = choose_page(k, prompt);
         if (page == -1)

@@ -7,16 +7,15 @@
 #include "maint/entry_form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/palette.h"
 #include "maint/pickers.h"
 
 namespace {
 
-constexpr int kQuestionAttr = 0x21;  // blue on green
-
 // Asks "Modify another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, 5, 1, 9, 29, kBorderSingle, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Modify another program? N");
+    open_window(kit, {.rows = {5, 9}, .cols = {1, 29}}, {Border::Single, kQuestionAttr});
+    print_in_window(kit, 1, 1, "Modify another program? N", kQuestionAttr);
     move_window_cursor(kit, 1, 25);
     clear_pushed_keys(kit);
     std::optional<char> answer = ask_key(kit, "YN", 'N');
@@ -30,7 +29,7 @@ void modify_program(Kestravo& k) {
     Kit& kit = k.kit;
     std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
-        clear_screen(kit, 0x07);
+        clear_screen(kit, kScreenAttr);
         char prompt[kPickerPromptSize] = "Modify from";
         int page = choose_page(k, prompt);
         if (page == -1)

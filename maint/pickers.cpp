@@ -13,14 +13,9 @@
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 #include "maint/number_prompt.h"
+#include "maint/palette.h"
 
 namespace {
-
-constexpr int kPickerAttr = 30;    // yellow on blue
-constexpr int kActiveAttr = 112;   // black on light grey
-constexpr int kConfirmAttr = 33;   // blue on green
-constexpr int kListAttr = 0x07;    // light grey on black
-constexpr int kMarkedAttr = 0x0F;  // white on black
 
 // The list area: the rows of entries 1 to 5 and the marker's columns.
 constexpr int kListTop = 2;
@@ -61,12 +56,12 @@ struct Picker {
 int run_picker(Kit& kit, char* prompt, const Picker& picker) {
     std::strcat(prompt, picker.question);
     const int length = static_cast<int>(std::strlen(prompt));
-    open_window(kit, 1, 1, 5, length + 7, kBorderDouble, kPickerAttr, kPickerAttr);
+    open_window(kit, {.rows = {1, 5}, .cols = {1, length + 7}}, {Border::Double, kPromptAttr});
     for (;;) {
-        print_in_window(kit, 1, 1, kPickerAttr, prompt);
+        print_in_window(kit, 1, 1, prompt, kPromptAttr);
         char number[3] = " 1";
-        form_begin(kit, kPickerAttr, kActiveAttr);
-        define_field(kit, 1, length + 2, number, "%%", kConvertNumeric, picker.check);
+        form_begin(kit, kPromptAttr, kActiveFieldAttr);
+        define_field(kit, 1, length + 2, number, "%%", Conversion::Numeric, picker.check);
         if (!read_form(kit)) {
             close_window(kit);
             return -1;
@@ -74,9 +69,9 @@ int run_picker(Kit& kit, char* prompt, const Picker& picker) {
         picker.chosen = static_cast<int16_t>(typed_number(number));
         picker.show();
 
-        open_window(kit, 5, length - 9, 9, length + picker.confirm_right, kBorderSingle,
-                    kConfirmAttr, kConfirmAttr);
-        print_in_window(kit, 1, 1, kConfirmAttr, picker.confirmation);
+        open_window(kit, {.rows = {5, 9}, .cols = {length - 9, length + picker.confirm_right}},
+                    {Border::Single, kQuestionAttr});
+        print_in_window(kit, 1, 1, picker.confirmation, kQuestionAttr);
         // The cursor waits on the default Y at the end of the question.
         move_window_cursor(kit, 1, static_cast<int>(std::strlen(picker.confirmation)));
         clear_pushed_keys(kit);
@@ -110,10 +105,10 @@ int choose_program(Kestravo& k, char* prompt) {
 
 void list_page_entries(Kestravo& k, int page) {
     // No line of a page listed before stays below a shorter list.
-    fill_cells(k.video, kListTop, kMarkerColumn, kListBottom, kListRight, ' ', kListAttr);
+    fill_cells(k.video, kListTop, kMarkerColumn, kListBottom, kListRight, ' ', kScreenAttr.byte);
     const int count = entries_on(k.list, page);
     for (int i = 0; i < count; ++i)
-        draw_numbered_line(k.video, 2 * i + kListTop, kNumberColumn, kListAttr,
+        draw_numbered_line(k.video, 2 * i + kListTop, kNumberColumn, kScreenAttr.byte,
                            static_cast<int16_t>(i + 1), k.list.entries[page][i].name);
 }
 
@@ -122,7 +117,7 @@ void mark_entry(Kestravo& k, bool on) {
     if (n < 1 || n > entries_on(k.list, k.current_page))
         return;
     const int row = 2 * n;
-    const uint8_t attr = on ? kMarkedAttr : kListAttr;
+    const uint8_t attr = (on ? kMarkedAttr : kScreenAttr).byte;
     put_text(k.video, row, kMarkerColumn, on ? "=> " : "   ", attr);
     draw_numbered_line(k.video, row, kNumberColumn, attr, static_cast<int16_t>(n),
                        k.list.entries[k.current_page][n - 1].name);
@@ -132,13 +127,15 @@ int check_page_number(Kestravo& k, const char* text) {
     const int n = typed_number(text);
     // The upper bound first, so with no pages every number is "not that many".
     if (n > pages_in_use(k.list)) {
-        show_check_message(k, 5, 10, 9, 43, " Press any key to continue ", 4,
-                           "There are not that many pages.", nullptr);
+        show_check_message(k, {.area = {.rows = {5, 9}, .cols = {10, 43}},
+                               .press_offset = 4,
+                               .line1 = "There are not that many pages."});
         return 1;
     }
     if (n < 1) {
-        show_check_message(k, 5, 10, 9, 46, " Press any key to continue ", 5,
-                           "Page number must be from 1 to 3.", nullptr);
+        show_check_message(k, {.area = {.rows = {5, 9}, .cols = {10, 46}},
+                               .press_offset = 5,
+                               .line1 = "Page number must be from 1 to 3."});
         return 1;
     }
     return 0;
@@ -147,13 +144,17 @@ int check_page_number(Kestravo& k, const char* text) {
 int check_program_number(Kestravo& k, const char* text) {
     const int n = typed_number(text);
     if (n > entries_on(k.list, k.current_page)) {
-        show_check_message(k, 5, 10, 10, 36, "Press any key to continue", 1,
-                           "There are not that many", "programs on this page.");
+        show_check_message(k, {.area = {.rows = {5, 10}, .cols = {10, 36}},
+                               .press_text = "Press any key to continue",
+                               .press_offset = 1,
+                               .line1 = "There are not that many",
+                               .line2 = "programs on this page."});
         return 1;
     }
     if (n < 1) {
-        show_check_message(k, 5, 10, 9, 49, " Press any key to continue ", 7,
-                           "Program number must be from 1 to 5.", nullptr);
+        show_check_message(k, {.area = {.rows = {5, 9}, .cols = {10, 49}},
+                               .press_offset = 7,
+                               .line1 = "Program number must be from 1 to 5."});
         return 1;
     }
     return 0;

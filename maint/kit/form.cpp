@@ -105,10 +105,9 @@ KitWindow* find_open_window(Kit& kit, WindowHandle handle) {
 
 // Writes a field's working text in the attribute, cut at the window's inside.
 void draw_field(Kit& kit, const KitWindow& w, const KitField& f, uint8_t attr) {
-    int b = window_border_width(w);
     int cols = window_inside_cols(w);
     for (int i = 0; i < f.width && f.col + i < cols; ++i)
-        kit_put_cell(kit, w.srow + b + f.row, w.scol + b + f.col + i,
+        kit_put_cell(kit, window_screen_row(w, f.row), window_screen_col(w, f.col + i),
                      static_cast<uint8_t>(f.working[static_cast<size_t>(i)]), attr);
 }
 
@@ -155,10 +154,9 @@ class FormEditor {
 
     void place_cursor() {
         KitField& f = current();
-        int b = window_border_width(window_);
         int col = std::min(f.col + pos_, window_inside_cols(window_) - 1);
-        bios_set_cursor_position(*kit_.video->display, window_.srow + b + f.row,
-                                 window_.scol + b + col);
+        bios_set_cursor_position(*kit_.video->display, window_screen_row(window_, f.row),
+                                 window_screen_col(window_, col));
         if (insert_)
             kit_cursor_block(kit_);
         else
@@ -169,7 +167,7 @@ class FormEditor {
     // where the cursor goes.
     int test(int i) {
         KitField& f = field(i);
-        if (f.conversion == kConvertNumeric) {
+        if (f.conversion == Conversion::Numeric) {
             f.working = right_justify_number(f.working, static_cast<size_t>(f.width));
             draw(i, form_.active_attr);
         }
@@ -215,7 +213,7 @@ class FormEditor {
         }
         for (int i = 0; i <= last(); ++i) {
             KitField& f = field(i);
-            if (f.conversion == kConvertNumeric)
+            if (f.conversion == Conversion::Numeric)
                 f.working = right_justify_number(f.working, static_cast<size_t>(f.width));
             std::memcpy(f.buffer, f.working.data(), static_cast<size_t>(f.width));
             f.buffer[f.width] = '\0';
@@ -295,7 +293,7 @@ class FormEditor {
         std::string& text = f.working;
         switch (form_action(key)) {
             case FormAction::Character:
-                if (key_char(key) == '.' && f.conversion == kConvertNumeric) {
+                if (key_char(key) == '.' && f.conversion == Conversion::Numeric) {
                     text = right_justify_number(text.substr(0, static_cast<size_t>(pos_)),
                                                 static_cast<size_t>(f.width));
                     pos_ = f.width - 1;
@@ -311,7 +309,7 @@ class FormEditor {
                 go_to(field_ > 0 ? field_ - 1 : last(), 0);
                 break;
             case FormAction::Enter:
-                if (f.conversion == kConvertNumeric && pos_ > 0) {
+                if (f.conversion == Conversion::Numeric && pos_ > 0) {
                     std::fill(text.begin() + pos_, text.end(), ' ');
                     draw(field_, form_.active_attr);
                 }
@@ -446,7 +444,7 @@ class FormEditor {
 
 }  // namespace
 
-bool form_begin(Kit& kit, int normal_attr, int active_attr) {
+bool form_begin(Kit& kit, Attr normal_attr, Attr active_attr) {
     KitWindow* w = active_window(kit);
     if (!w)
         return false;
@@ -458,8 +456,8 @@ bool form_begin(Kit& kit, int normal_attr, int active_attr) {
     return true;
 }
 
-bool define_field(Kit& kit, int row, int col, char* buffer, const char* picture, int conversion,
-                  FieldCheck check) {
+bool define_field(Kit& kit, int row, int col, char* buffer, const char* picture,
+                  Conversion conversion, FieldCheck check) {
     if (!kit.form)
         return false;
     KitWindow* w = find_open_window(kit, kit.form->window_handle);
@@ -502,7 +500,6 @@ std::optional<std::string> read_line(Kit& kit, const char* picture) {
     if (!parse_picture(picture, elements))
         return std::nullopt;
     const size_t width = elements.size();
-    int b = window_border_width(*w);
     int row = w->cursor_row;
     int start = w->cursor_col;
     int last_col = window_inside_cols(*w) - 1;
@@ -528,7 +525,8 @@ std::optional<std::string> read_line(Kit& kit, const char* picture) {
                 continue;
             typed.pop_back();
             if (typed_end() <= last_col)
-                kit_put_cell(kit, w->srow + b + row, w->scol + b + typed_end(), ' ', w->text_attr);
+                kit_put_cell(kit, window_screen_row(*w, row), window_screen_col(*w, typed_end()),
+                             ' ', w->text_attr);
             show();
             continue;
         }
@@ -537,7 +535,8 @@ std::optional<std::string> read_line(Kit& kit, const char* picture) {
         if (!picture_accepts(elements[typed.size()], static_cast<char>(ch)))
             continue;
         if (typed_end() <= last_col)
-            kit_put_cell(kit, w->srow + b + row, w->scol + b + typed_end(), ch, w->text_attr);
+            kit_put_cell(kit, window_screen_row(*w, row), window_screen_col(*w, typed_end()), ch,
+                         w->text_attr);
         typed.push_back(static_cast<char>(ch));
         show();
     }

@@ -8,14 +8,16 @@
 
 #include "maint/kit/kit.h"
 
-// Begins a new form on the active window; false when no window is open.
-bool form_begin(Kit& kit, int normal_attr, int active_attr);
+// Begins a new form on the active window, its fields drawn in the normal
+// attribute and the one being edited in the active one; false when no
+// window is open.
+bool form_begin(Kit& kit, Attr normal_attr, Attr active_attr);
 // Adds a field to the form begun last and draws it; the buffer (width + 1
 // bytes) is blank-padded or cut to the field's width at once. False, with
 // nothing changed, for a place outside the window, a malformed picture, or
 // no form begun.
-bool define_field(Kit& kit, int row, int col, char* buffer, const char* picture, int conversion,
-                  FieldCheck check);
+bool define_field(Kit& kit, int row, int col, char* buffer, const char* picture,
+                  Conversion conversion, FieldCheck check);
 // Edits the form's fields: true when completed, false when abandoned with
 // Esc (or when there is no form to edit).
 bool read_form(Kit& kit);

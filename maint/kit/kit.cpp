@@ -16,14 +16,14 @@ void detect_video(Kit& kit) {
     kit.mono_mapping = mono;
 }
 
-void clear_screen(Kit& kit, int attr) {
+void clear_screen(Kit& kit, Attr attr) {
     DisplayMemory& display = *kit.video->display;
     bios_scroll_clear(display, 0, 0, kit.rows - 1, kit.cols - 1, kit_map_attr(kit, attr));
     bios_set_cursor_position(display, 0, 0);
 }
 
-uint8_t kit_map_attr(const Kit& kit, int attr) {
-    uint8_t a = static_cast<uint8_t>(attr);
+uint8_t kit_map_attr(const Kit& kit, Attr attr) {
+    uint8_t a = attr.byte;
     if (!kit.mono_mapping)
         return a;
     uint8_t blink = a & 0x80;
@@ -44,10 +44,10 @@ uint8_t kit_reverse_attr(uint8_t attr) {
     return static_cast<uint8_t>(kept | (foreground << 4) | background);
 }
 
-uint8_t kit_bar_attr(const Kit& kit, int bar_attr, int text_attr) {
+uint8_t kit_bar_attr(const Kit& kit, Attr bar_attr, Attr text_attr) {
     if (kit.mono_mapping)
         return kit_reverse_attr(kit_map_attr(kit, text_attr));
-    return static_cast<uint8_t>(bar_attr);
+    return bar_attr.byte;
 }
 
 Cell* kit_screen_cell(Kit& kit, int row, int col) {

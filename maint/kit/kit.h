@@ -1,7 +1,9 @@
-// The text-window kit of the maintenance program: one state record for its
-// windows, menus, pushed keys and forms, the video set-up with the
-// monochrome attribute mapping, and the kit's whole-screen clear. The operations themselves live in
-// window.h, menu.h, prompt.h, form.h and pick_list.h.
+// The text-window kit of the maintenance program: the value types its
+// operations speak in (rectangles, attributes, window styles, menu items),
+// one state record for its windows, menus, pushed keys and forms, the video
+// set-up with the monochrome attribute mapping, and the kit's whole-screen
+// clear. The operations themselves live in window.h, menu.h, prompt.h,
+// form.h and pick_list.h.
 #pragma once
 
 #include <cstdint>
@@ -15,38 +17,94 @@
 #include "platform/key_codes.h"
 #include "platform/machine.h"
 
+// A run of screen rows or columns, from first to last, both included.
+struct Span {
+    int first = 0;
+    int last = 0;
+};
+
+// A rectangle of the screen, its rows and its columns: the corners of a
+// window, absolute and included.
+struct Rect {
+    Span rows{};
+    Span cols{};
+};
+
+// A screen attribute: the background colour in the high nibble (bit 7
+// blinks), the foreground in the low nibble, in the PC's colour order.
+struct Attr {
+    uint8_t byte = 0;
+    friend bool operator==(Attr, Attr) = default;
+};
+
+// The border of a window: single or double lines, the two mixtures, half
+// blocks, or none (then the whole window is inside).
+enum class Border { Single, Double, DoubleVertical, DoubleHorizontal, HalfBlock, None };
+
+// How a window looks: its border and the attributes of border and inside.
+struct WindowStyle {
+    // One attribute for the border and the inside.
+    constexpr WindowStyle(Border b, Attr attr) : border(b), border_attr(attr), text_attr(attr) {}
+    constexpr WindowStyle(Border b, Attr border_a, Attr text_a)
+        : border(b), border_attr(border_a), text_attr(text_a) {}
+    Border border;
+    Attr border_attr;
+    Attr text_attr;
+};
+
 // The handle of a window, given by open_window and hide_window.
 struct WindowHandle {
     int id = 0;
     friend bool operator==(WindowHandle, WindowHandle) = default;
 };
 
-// Border types of open_window.
-inline constexpr int kBorderSingle = 0;
-inline constexpr int kBorderDouble = 1;
-inline constexpr int kBorderDoubleVertical = 2;
-inline constexpr int kBorderDoubleHorizontal = 3;
-inline constexpr int kBorderHalfBlock = 4;
-inline constexpr int kBorderNone = 5;
+// One item of a bar menu: the window-relative place of its bar, its text
+// and hot character, the tag that names it, and the action that choosing it
+// runs; an item without action ends the menu with its tag. A global key
+// runs the action from any key read of the kit.
+struct MenuItem {
+    int row = 0;
+    int col = 0;
+    std::string text{};
+    char hot = 0;
+    int tag = 0;
+    bool selectable = true;
+    std::function<void()> action{};
+    KeyCode global_key = 0;
+};
 
-// Menu type bit of menu_end: Up and Down move the bar.
-inline constexpr int kMenuVertical = 0x02;
+// How a defined menu runs: the tag of the item its bar starts on, whether
+// Up and Down move the bar, the bar's width (cut to the window's inside) and
+// where the text starts in it, and the attributes of the items' text, their
+// hot letters, the items that cannot be chosen, and the bar.
+struct MenuSetup {
+    int initial_tag = 0;
+    bool vertical = true;
+    int bar_width = 0;
+    int text_offset = 0;
+    Attr text_attr{};
+    Attr hot_attr{};
+    Attr unselectable_attr{};
+    Attr bar_attr{};
+};
 
-// Menu item flag: the item is shown but cannot be chosen.
-inline constexpr int kItemNotSelectable = 0x02;
+// Where a title stands on the top border.
+enum class TitlePlace { Left, Centre, Right };
+// The border row a border text stands on.
+enum class Edge { Top, Bottom };
 
-// One window: its corners (absolute, inclusive), look, cursor, title, shadow
-// and the cells it covers.
+// The conversion of the characters typed into a field: none, to upper
+// case, or a numeric field (its digits kept at its right end).
+enum class Conversion { None, Upper, Numeric };
+
+// One window: its corners, look, cursor, shadow and the cells it covers.
 struct KitWindow {
     WindowHandle handle;
-    int srow = 0, scol = 0, erow = 0, ecol = 0;
-    int border_type = 0;
+    Rect area;
+    Border border = Border::Single;
     uint8_t border_attr = 0;             // already mapped for the screen
     uint8_t text_attr = 0;               // already mapped for the screen
     int cursor_row = 0, cursor_col = 0;  // window-relative
-    std::string title;
-    int title_position = 0;
-    uint8_t title_attr = 0;
     bool has_title = false;
     bool has_shadow = false;
     uint8_t shadow_attr = 0;
@@ -55,29 +113,15 @@ struct KitWindow {
     std::vector<Cell> contents;      // the window's own cells while hidden
 };
 
-// One item of a bar menu.
-struct KitMenuItem {
-    int row = 0, col = 0;  // window-relative place of the item's bar
-    std::string text;
-    char hot = 0;
-    int tag = 0;
-    int flags = 0;
-    std::function<void()> action;
-    KeyCode global_key = 0;
-};
-
 // A menu definition, from menu_begin until its root menu's run ends.
 struct KitMenu {
-    int srow = 0, scol = 0, erow = 0, ecol = 0;
-    int border_type = 0;
-    uint8_t border_attr = 0, window_attr = 0;  // as given
+    Rect area;
+    Border border = Border::Single;
+    Attr border_attr, window_attr;  // as given
     std::function<void()> open_hook;
-    std::vector<KitMenuItem> items;
+    std::vector<MenuItem> items;
     bool complete = false;
-    int initial_tag = 0;
-    int type = 0;
-    int bar_width = 0;
-    int text_offset = 0;
+    MenuSetup setup;
     uint8_t text_attr = 0, hot_attr = 0, unselectable_attr = 0, bar_attr = 0;  // mapped
     int current = -1;  // item under the bar while the menu runs
     bool running = false;
@@ -106,7 +150,7 @@ struct KitField {
     char* buffer = nullptr;
     std::vector<PictureElement> picture;
     int width = 0;
-    int conversion = 0;
+    Conversion conversion = Conversion::None;
     FieldCheck check;
     std::string working;  // the text being edited, width characters
 };
@@ -143,15 +187,15 @@ void kit_init(Kit& kit, Machine& machine, VideoState& video);
 void detect_video(Kit& kit);
 // The whole screen (the rows and columns found) becomes blanks in the
 // attribute; the cursor goes to row 0, column 0. Windows stay open.
-void clear_screen(Kit& kit, int attr);
+void clear_screen(Kit& kit, Attr attr);
 
 // The attribute as the screen shows it: mapped to monochrome in mode 7.
-uint8_t kit_map_attr(const Kit& kit, int attr);
+uint8_t kit_map_attr(const Kit& kit, Attr attr);
 // Foreground and background swapped, blink and intensity kept.
 uint8_t kit_reverse_attr(uint8_t attr);
 // The bar attribute of a menu or list: on a monochrome screen the reverse of
 // the mapped text attribute.
-uint8_t kit_bar_attr(const Kit& kit, int bar_attr, int text_attr);
+uint8_t kit_bar_attr(const Kit& kit, Attr bar_attr, Attr text_attr);
 
 // The screen cell at (row, column), or null outside the screen found.
 Cell* kit_screen_cell(Kit& kit, int row, int col);

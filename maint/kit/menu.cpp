@@ -25,25 +25,25 @@ KitMenu* menu_in_definition(Kit& kit) {
 }
 
 int border_width_of(const KitMenu& m) {
-    return m.border_type == kBorderNone ? 0 : 1;
+    return m.border == Border::None ? 0 : 1;
 }
 
-bool selectable(const KitMenuItem& item) {
-    return (item.flags & kItemNotSelectable) == 0;
+bool selectable(const MenuItem& item) {
+    return item.selectable;
 }
 
 // Draws one item's bar, selected (all in the bar attribute) or not (the
 // first cell showing the hot character in the hot-letter attribute).
 void draw_item(Kit& kit, const KitMenu& m, int index, bool selected) {
-    const KitMenuItem& item = m.items[static_cast<size_t>(index)];
+    const MenuItem& item = m.items[static_cast<size_t>(index)];
     int b = border_width_of(m);
-    int row = m.srow + b + item.row;
-    int col = m.scol + b + item.col;
-    int last_col = m.ecol - b;
+    int row = m.area.rows.first + b + item.row;
+    int col = m.area.cols.first + b + item.col;
+    int last_col = m.area.cols.last - b;
     int length = static_cast<int>(item.text.size());
     bool hot_drawn = false;
-    for (int i = 0; i < m.bar_width && col + i <= last_col; ++i) {
-        int t = i - m.text_offset;
+    for (int i = 0; i < m.setup.bar_width && col + i <= last_col; ++i) {
+        int t = i - m.setup.text_offset;
         uint8_t ch =
             t >= 0 && t < length ? static_cast<uint8_t>(item.text[static_cast<size_t>(t)]) : ' ';
         uint8_t attr = m.text_attr;
@@ -88,7 +88,7 @@ int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
     int n = static_cast<int>(m.items.size());
     for (int k = 1; k <= n; ++k) {
         int i = (bar + k) % n;
-        const KitMenuItem& item = m.items[static_cast<size_t>(i)];
+        const MenuItem& item = m.items[static_cast<size_t>(i)];
         if (selectable(item) && item.hot != 0 && upper(item.hot) == upper(ch))
             return i;
     }
@@ -99,7 +99,7 @@ int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
 // first selectable one.
 int start_item(const KitMenu& m) {
     for (size_t i = 0; i < m.items.size(); ++i)
-        if (m.items[i].tag == m.initial_tag && selectable(m.items[i]))
+        if (m.items[i].tag == m.setup.initial_tag && selectable(m.items[i]))
             return static_cast<int>(i);
     return end_item(m, +1);
 }
@@ -115,7 +115,7 @@ void move_bar(Kit& kit, KitMenu& m, int to) {
 
 // Runs an item of the menu's action, with its tag known to current_menu_tag
 // and its menu to leave_menu.
-void run_action(Kit& kit, KitMenu& m, const KitMenuItem& item) {
+void run_action(Kit& kit, KitMenu& m, const MenuItem& item) {
     kit.actions.push_back(KitAction{&m, item.tag});
     std::function<void()> action = item.action;
     action();
@@ -132,53 +132,45 @@ void free_menu(Kit& kit, KitMenu* m) {
 
 }  // namespace
 
-bool menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-                int text_attr, std::function<void()> open_hook) {
+bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> open_hook) {
     // Menus nested inside another menu's definition are not supported.
     if (menu_in_definition(kit))
         return false;
     auto m = std::make_unique<KitMenu>();
-    m->srow = srow;
-    m->scol = scol;
-    m->erow = erow;
-    m->ecol = ecol;
-    m->border_type = border_type;
-    m->border_attr = static_cast<uint8_t>(border_attr);
-    m->window_attr = static_cast<uint8_t>(text_attr);
+    m->area = area;
+    m->border = style.border;
+    m->border_attr = style.border_attr;
+    m->window_attr = style.text_attr;
     m->open_hook = std::move(open_hook);
     kit.menus.push_back(std::move(m));
     return true;
 }
 
-bool menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
-               std::function<void()> action, KeyCode global_key) {
+bool menu_item(Kit& kit, MenuItem item) {
     KitMenu* m = menu_in_definition(kit);
     if (!m)
         return false;
-    m->items.push_back(KitMenuItem{row, col, text, hot, tag, flags, std::move(action), global_key});
+    m->items.push_back(std::move(item));
     return true;
 }
 
-bool menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset, int text_attr,
-              int hot_attr, int unselectable_attr, int bar_attr) {
+bool menu_end(Kit& kit, const MenuSetup& setup) {
     KitMenu* m = menu_in_definition(kit);
     if (!m)
         return false;
     bool tag_found = std::any_of(m->items.begin(), m->items.end(),
-                                 [&](const KitMenuItem& i) { return i.tag == initial_tag; });
+                                 [&](const MenuItem& i) { return i.tag == setup.initial_tag; });
     if (!tag_found) {
         kit.menus.pop_back();
         return false;
     }
-    int inside = m->ecol - m->scol + 1 - 2 * border_width_of(*m);
-    m->initial_tag = initial_tag;
-    m->type = type;
-    m->bar_width = std::min(bar_width, inside);
-    m->text_offset = text_offset;
-    m->text_attr = kit_map_attr(kit, text_attr);
-    m->hot_attr = kit_map_attr(kit, hot_attr);
-    m->unselectable_attr = kit_map_attr(kit, unselectable_attr);
-    m->bar_attr = kit_bar_attr(kit, bar_attr, text_attr);
+    int inside = m->area.cols.last - m->area.cols.first + 1 - 2 * border_width_of(*m);
+    m->setup = setup;
+    m->setup.bar_width = std::min(setup.bar_width, inside);
+    m->text_attr = kit_map_attr(kit, setup.text_attr);
+    m->hot_attr = kit_map_attr(kit, setup.hot_attr);
+    m->unselectable_attr = kit_map_attr(kit, setup.unselectable_attr);
+    m->bar_attr = kit_bar_attr(kit, setup.bar_attr, setup.text_attr);
     m->complete = true;
     return true;
 }
@@ -187,8 +179,7 @@ std::optional<int> menu_run(Kit& kit) {
     if (kit.menus.empty() || !kit.menus.back()->complete || kit.menus.back()->running)
         return std::nullopt;
     KitMenu* m = kit.menus.back().get();
-    if (!open_window(kit, m->srow, m->scol, m->erow, m->ecol, m->border_type, m->border_attr,
-                     m->window_attr)) {
+    if (!open_window(kit, m->area, WindowStyle(m->border, m->border_attr, m->window_attr))) {
         free_menu(kit, m);
         return std::nullopt;
     }
@@ -216,7 +207,7 @@ std::optional<int> menu_run(Kit& kit) {
         uint8_t ch = key_char(key);
         int chosen = -1;
         if (key == keys::Up || key == keys::Down) {
-            if (m->type & kMenuVertical)
+            if (m->setup.vertical)
                 move_bar(kit, *m, step_item(*m, m->current, key == keys::Up ? -1 : +1));
         } else if (key == keys::Home) {
             move_bar(kit, *m, end_item(*m, +1));
@@ -240,7 +231,7 @@ std::optional<int> menu_run(Kit& kit) {
         }
         if (chosen < 0)
             continue;
-        const KitMenuItem& item = m->items[static_cast<size_t>(chosen)];
+        const MenuItem& item = m->items[static_cast<size_t>(chosen)];
         draw_item(kit, *m, chosen, true);
         if (!item.action) {
             int tag = item.tag;
@@ -268,7 +259,7 @@ bool menu_run_global_key(Kit& kit, KeyCode key) {
     if (key == 0)
         return false;
     for (auto it = kit.menus.rbegin(); it != kit.menus.rend(); ++it) {
-        for (const KitMenuItem& item : (*it)->items) {
+        for (const MenuItem& item : (*it)->items) {
             if (item.global_key == key && item.action) {
                 run_action(kit, **it, item);
                 return true;

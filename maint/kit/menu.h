@@ -6,17 +6,15 @@
 
 #include "maint/kit/kit.h"
 
-// Starts a menu definition on the window given as for open_window; false
-// while another menu is being defined.
-bool menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-                int text_attr, std::function<void()> open_hook);
+// Starts a menu definition on a window as open_window would open it, with
+// a hook called when the window has opened (none: no call); false while
+// another menu is being defined.
+bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> open_hook);
 // Adds an item to the menu being defined; false when none is.
-bool menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
-               std::function<void()> action, KeyCode global_key = 0);
+bool menu_item(Kit& kit, MenuItem item);
 // Completes the definition; false when none is being defined, or when no
 // item bears the initial tag (the definition is then dropped).
-bool menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset, int text_attr,
-              int hot_attr, int unselectable_attr, int bar_attr);
+bool menu_end(Kit& kit, const MenuSetup& setup);
 // Runs the menu last defined; the tag of the item that ended it, none for
 // Esc, for leave_menu, or when it cannot be shown.
 std::optional<int> menu_run(Kit& kit);

@@ -67,8 +67,7 @@ std::optional<char> ask_key(Kit& kit, const char* valid, char default_char) {
     }
     // Echo the answer where the cursor waits, and step the cursor on.
     w = active_window(kit);
-    int b = window_border_width(*w);
-    kit_put_cell(kit, w->srow + b + w->cursor_row, w->scol + b + w->cursor_col,
+    kit_put_cell(kit, window_screen_row(*w, w->cursor_row), window_screen_col(*w, w->cursor_col),
                  static_cast<uint8_t>(answer), w->text_attr);
     if (w->cursor_col + 1 < window_inside_cols(*w))
         ++w->cursor_col;

@@ -45,10 +45,10 @@ TEST(PictureTest, WidthIsTheNumberOfInputPositionsAndMalformedPicturesAreRefused
 }
 
 TEST(PictureTest, ConversionsAndTheNumericRightJustification) {
-    EXPECT_EQ(convert_char(kConvertUpper, 'a'), 'A');
-    EXPECT_EQ(convert_char(kConvertUpper, '\\'), '\\');
-    EXPECT_EQ(convert_char(kConvertNone, 'a'), 'a');
-    EXPECT_EQ(convert_char(kConvertNumeric, 'a'), 'a');
+    EXPECT_EQ(convert_char(Conversion::Upper, 'a'), 'A');
+    EXPECT_EQ(convert_char(Conversion::Upper, '\\'), '\\');
+    EXPECT_EQ(convert_char(Conversion::None, 'a'), 'a');
+    EXPECT_EQ(convert_char(Conversion::Numeric, 'a'), 'a');
     EXPECT_EQ(right_justify_number("12  ", 4), "  12");
     EXPECT_EQ(right_justify_number("1 2 ", 4), "  12");
     EXPECT_EQ(right_justify_number("007 ", 4), "   7");
@@ -65,11 +65,11 @@ class KitFormTest : public KitTest {
         std::strcpy(f1, "abc def");
         std::strcpy(f2, "x");
         f3[0] = '\0';
-        open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E);
-        form_begin(kit, 0x1E, 0x70);
-        define_field(kit, 0, 0, f1, "**********", kConvertNone, nullptr);
-        define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, nullptr);
-        define_field(kit, 4, 5, f3, "%%%%", kConvertNumeric, nullptr);
+        open_window(kit, {.rows = {8, 18}, .cols = {0, 79}}, {Border::None, Attr{0x1E}});
+        form_begin(kit, Attr{0x1E}, Attr{0x70});
+        define_field(kit, 0, 0, f1, "**********", Conversion::None, nullptr);
+        define_field(kit, 2, 0, f2, "WWWWWWWWWW", Conversion::Upper, nullptr);
+        define_field(kit, 4, 5, f3, "%%%%", Conversion::Numeric, nullptr);
     }
     // Runs the form on the keys: true when it was completed.
     bool run(std::vector<KeyCode> keys) {
@@ -321,10 +321,10 @@ TEST_F(KitFormTest, TheFieldBeingEditedIsDrawnInTheActiveAttribute) {
 void KitFormTest::define_two(const char* f2_text, FieldCheck check) {
     close_window(kit);
     std::strcpy(f2, f2_text);
-    open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E);
-    form_begin(kit, 0x1E, 0x70);
-    define_field(kit, 0, 0, f1, "**********", kConvertNone, nullptr);
-    define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, std::move(check));
+    open_window(kit, {.rows = {8, 18}, .cols = {0, 79}}, {Border::None, Attr{0x1E}});
+    form_begin(kit, Attr{0x1E}, Attr{0x70});
+    define_field(kit, 0, 0, f1, "**********", Conversion::None, nullptr);
+    define_field(kit, 2, 0, f2, "WWWWWWWWWW", Conversion::Upper, std::move(check));
     fm.console.on_take = [this](KeyCode) {
         cursor.emplace_back(display().cursor_row, display().cursor_col);
     };
@@ -362,13 +362,13 @@ TEST_F(KitFormTest, ChecksRunOnLeavingEvenForBlankTextsAndPlaceTheCursor) {
 
 TEST_F(KitFormTest, DefineFieldRefusesBadPositionsPicturesAndNoForm) {
     char buffer[5] = "ab";
-    EXPECT_FALSE(define_field(kit, 11, 0, buffer, "**", 0, nullptr));
-    EXPECT_FALSE(define_field(kit, 0, 80, buffer, "**", 0, nullptr));
-    EXPECT_FALSE(define_field(kit, 0, 0, buffer, "*<x", 0, nullptr));
+    EXPECT_FALSE(define_field(kit, 11, 0, buffer, "**", Conversion::None, nullptr));
+    EXPECT_FALSE(define_field(kit, 0, 80, buffer, "**", Conversion::None, nullptr));
+    EXPECT_FALSE(define_field(kit, 0, 0, buffer, "*<x", Conversion::None, nullptr));
     EXPECT_STREQ(buffer, "ab");
     EXPECT_EQ(kit.form->fields.size(), 3u);
     EXPECT_TRUE(run({CE}));
-    EXPECT_FALSE(define_field(kit, 0, 0, buffer, "**", 0, nullptr));
+    EXPECT_FALSE(define_field(kit, 0, 0, buffer, "**", Conversion::None, nullptr));
     EXPECT_FALSE(read_form(kit));
 }
 
@@ -376,8 +376,8 @@ TEST_F(KitFormTest, DefineFieldRefusesBadPositionsPicturesAndNoForm) {
 class KitReadLineTest : public KitTest {
   protected:
     void SetUp() override {
-        open_window(kit, 1, 1, 5, 38, 1, 0x1E, 0x1E);
-        print_in_window(kit, 1, 1, 0x1E, "Insert program at which number?  0");
+        open_window(kit, {.rows = {1, 5}, .cols = {1, 38}}, {Border::Double, Attr{0x1E}});
+        print_in_window(kit, 1, 1, "Insert program at which number?  0", Attr{0x1E});
         move_window_cursor(kit, 1, 33);
     }
 };

@@ -5,12 +5,18 @@
 
 namespace {
 
-const char* const kSaveTexts[] = {" Save changes ", " Don't save changes ", nullptr};
-
 class KitPickListTest : public KitTest {
   protected:
+    // The save question of the colour editor, the bar starting on `initial`.
+    static PickList save_question(int initial = 0, Span cols = {15, 36}) {
+        return {.area = {.rows = {5, 8}, .cols = cols},
+                .style = {Border::Single, Attr{0x1E}},
+                .bar_attr = Attr{0x70},
+                .texts = {" Save changes ", " Don't save changes "},
+                .initial = initial};
+    }
     std::optional<int> pick(int initial = 0, int ecol = 36) {
-        return pick_list(kit, 5, 15, 8, ecol, 0, 0x1E, 0x1E, 0x70, kSaveTexts, initial);
+        return pick_list(kit, save_question(initial, {15, ecol}));
     }
 };
 
@@ -61,7 +67,7 @@ TEST_F(KitPickListTest, EscIsIgnoredWhileSwitchedOff) {
 }
 
 TEST_F(KitPickListTest, TextsStandOneUnderTheOtherOnBarsAsWideAsTheLongest) {
-    clear_screen(kit, 7);
+    clear_screen(kit, Attr{7});
     std::vector<Cell> seen;
     fm.console.on_take = [&](KeyCode) { seen = snapshot(); };
     fm.console.type({keys::Down, keys::Enter});
@@ -88,8 +94,8 @@ TEST_F(KitPickListTest, AWindowNarrowerThanTheLongestTextIsRefusedWithNothingDra
     EXPECT_EQ(pick(0, 35), std::nullopt);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(fm.console.script.size(), 1u);
-    // A window that cannot be opened gives -1 too.
-    EXPECT_EQ(pick_list(kit, 5, 60, 8, 85, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0), std::nullopt);
+    // A window that cannot be opened gives none too.
+    EXPECT_EQ(pick_list(kit, save_question(0, {60, 85})), std::nullopt);
 }
 
 TEST_F(KitPickListTest, MonochromeBarIsTheReverseOfTheTextAttribute) {

@@ -57,8 +57,8 @@ TEST_F(KitPromptTest, AskKeyAcceptsValidLettersTheDefaultAndEsc) {
     };
     for (const AskCase& c : cases) {
         SCOPED_TRACE(c.name);
-        open_window(kit, 1, 1, 5, 36, 1, 0x1E, 0x1E);
-        print_in_window(kit, 1, 1, 0x1E, "[I]nsert or [A]ppend new page? A");
+        open_window(kit, {.rows = {1, 5}, .cols = {1, 36}}, {Border::Double, Attr{0x1E}});
+        print_in_window(kit, 1, 1, "[I]nsert or [A]ppend new page? A", Attr{0x1E});
         move_window_cursor(kit, 1, 32);
         kit.escape_enabled = c.escape_enabled;
         for (KeyCode k : c.keys)
