@@ -51,38 +51,34 @@ void add_page(Kestravo& k) {
     // No clear_pushed_keys here: the first start without a file has queued
     // the answer A for the question below.
     std::optional<WindowHandle> hidden = begin_dialog_frame(k);
-    int position = 0;
-    for (;;) {
+    // The index of the new page: after the last one, or where asked.
+    std::optional<int> page;
+    while (!page) {
         std::optional<char> answer = ask_insert_or_append(kit);
         if (!answer) {
             end_dialog_frame(k, hidden);
             return;
         }
-        if (answer == 'A') {
-            position = list.page_count + 1;
-            break;
-        }
-        // The prompt shows the buffer's starting " 0" where the number is typed.
-        position = ask_insert_position(kit, "Insert program at which number?  0", list.page_count);
-        if (position != 0)
-            break;
+        if (answer == 'A')
+            page = list.page_count;
+        else
+            // The prompt shows the buffer's starting " 0" where the number is typed.
+            page = ask_insert_position(kit, "Insert program at which number?  0", list.page_count);
     }
-    bool inserted = position <= list.page_count;
-    k.current_page = static_cast<int16_t>(position - 1);
+    const bool inserted = *page < list.page_count;
     if (inserted)
-        for (int p = list.page_count - 1; p >= k.current_page; --p)
+        for (int p = list.page_count - 1; p >= *page; --p)
             copy_page(list, p, p + 1);
     ++list.page_count;
-    k.current_entry = 0;
-    list.entries[k.current_page][0] = blank_entry;
+    list.entries[*page][0] = blank_entry;
 
-    if (edit_entry(k) == 1) {
-        list.entry_count[k.current_page] = 1;
+    if (edit_entry(k, *page, 0)) {
+        list.entry_count[*page] = 1;
         save_menu_list(k.machine, k.video, list);
     } else {
         --list.page_count;
         if (inserted)
-            for (int p = k.current_page; p < list.page_count; ++p)
+            for (int p = *page; p < list.page_count; ++p)
                 copy_page(list, p + 1, p);
     }
     end_dialog_frame(k, hidden);

@@ -44,38 +44,36 @@ bool ask_another(Kit& kit) {
     return answer == 'Y';
 }
 
-// A new entry in front of entry `at` (0-based) of the current page, kept
-// when the form is saved; otherwise the page closes up again as it was.
-void insert_entry(Kestravo& k, int at) {
+// A new entry in front of entry `at` of the page (both counted from 0),
+// kept when the form is saved; otherwise the page closes up again as it was.
+void insert_entry(Kestravo& k, int page, int at) {
     MenuList& list = k.list;
-    MenuEntry* page = list.entries[k.current_page];
-    int16_t& count = list.entry_count[k.current_page];
+    MenuEntry* entries = list.entries[page];
+    int16_t& count = list.entry_count[page];
     // The slot the page grows into, put back if the entry is not kept.
-    const MenuEntry spare = page[count];
-    k.current_entry = static_cast<int16_t>(at);
+    const MenuEntry spare = entries[count];
     for (int i = count; i > at; --i)
-        page[i] = page[i - 1];
+        entries[i] = entries[i - 1];
     ++count;
-    page[at] = blank_entry;
-    if (edit_entry(k) == 1) {
+    entries[at] = blank_entry;
+    if (edit_entry(k, page, at)) {
         save_menu_list(k.machine, k.video, list);
         return;
     }
     --count;
     for (int i = at; i < count; ++i)
-        page[i] = page[i + 1];
-    page[count] = spare;
+        entries[i] = entries[i + 1];
+    entries[count] = spare;
 }
 
-// A new last entry of the current page, counted only when the form is saved.
-void append_entry(Kestravo& k) {
+// A new last entry of the page, counted only when the form is saved.
+void append_entry(Kestravo& k, int page) {
     MenuList& list = k.list;
-    int16_t& count = list.entry_count[k.current_page];
-    MenuEntry& slot = list.entries[k.current_page][count];
+    int16_t& count = list.entry_count[page];
+    MenuEntry& slot = list.entries[page][count];
     const MenuEntry spare = slot;
-    k.current_entry = count;
     slot = blank_entry;
-    if (edit_entry(k) == 1) {
+    if (edit_entry(k, page, count)) {
         ++count;
         save_menu_list(k.machine, k.video, list);
         return;
@@ -90,12 +88,10 @@ void add_program(Kestravo& k) {
     std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
         clear_screen(kit, kScreenAttr);
-        char prompt[kPickerPromptSize] = "Add to";
-        int page = choose_page(k, prompt);
-        if (page == -1)
+        std::optional<int> page = choose_page(k, "Add to");
+        if (!page)
             break;
-        k.current_page = static_cast<int16_t>(page - 1);
-        const int count = k.list.entry_count[k.current_page];
+        const int count = k.list.entry_count[*page];
         // Neither Append nor Insert has a slot for a sixth entry.
         if (count >= kMaxEntries) {
             show_page_full(k);
@@ -105,12 +101,13 @@ void add_program(Kestravo& k) {
         if (!answer)
             continue;
         if (answer == 'I') {
-            int n = ask_insert_position(kit, "Insert program at which number?", count);
-            if (n == 0)
+            std::optional<int> at =
+                ask_insert_position(kit, "Insert program at which number?", count);
+            if (!at)
                 continue;
-            insert_entry(k, n - 1);
+            insert_entry(k, *page, *at);
         } else {
-            append_entry(k);
+            append_entry(k, *page);
         }
         if (!ask_another(kit))
             break;

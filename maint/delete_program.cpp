@@ -1,7 +1,5 @@
 // The "Delete program" dialog: an entry taken off its page after a
 // confirmation; a page left empty goes and the later pages move down.
-#include <cstring>
-
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/kit/prompt.h"
@@ -37,20 +35,20 @@ bool ask_another(Kit& kit) {
     return answer == 'Y';
 }
 
-// Takes entry current_entry off page current_page; the later entries move
-// down, and a page left without entries is removed with the later pages
-// moving down. Slots and counts that fall out of use keep their contents.
-void remove_current_entry(Kestravo& k) {
+// Takes the entry off the page (both counted from 0); the later entries
+// move down, and a page left without entries is removed with the later
+// pages moving down. Slots and counts that fall out of use keep their
+// contents.
+void remove_entry(Kestravo& k, int page, int entry) {
     MenuList& list = k.list;
-    const int p = k.current_page;
-    int16_t& count = list.entry_count[p];
+    int16_t& count = list.entry_count[page];
     --count;
-    for (int i = k.current_entry; i < count; ++i)
-        list.entries[p][i] = list.entries[p][i + 1];
+    for (int i = entry; i < count; ++i)
+        list.entries[page][i] = list.entries[page][i + 1];
     if (count > 0)
         return;
     --list.page_count;
-    for (int q = p; q < list.page_count; ++q) {
+    for (int q = page; q < list.page_count; ++q) {
         list.entry_count[q] = list.entry_count[q + 1];
         for (int i = 0; i < list.entry_count[q]; ++i)
             list.entries[q][i] = list.entries[q + 1][i];
@@ -64,19 +62,13 @@ void delete_program(Kestravo& k) {
     std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
         clear_screen(kit, kScreenAttr);
-        char prompt[kPickerPromptSize] = "Delete from";
-        int page = choose_page(k, prompt);
-        if (page == -1)
+        std::optional<int> page = choose_page(k, "Delete from");
+        if (!page)
             break;
-        k.current_page = static_cast<int16_t>(page - 1);
-        std::strcpy(prompt, "Delete");
-        int entry = choose_program(k, prompt);
-        if (entry == -1)
+        std::optional<int> entry = choose_program(k, *page, "Delete");
+        if (!entry || !confirm_delete(kit))
             continue;
-        k.current_entry = static_cast<int16_t>(entry - 1);
-        if (!confirm_delete(kit))
-            continue;
-        remove_current_entry(k);
+        remove_entry(k, *page, *entry);
         save_menu_list(k.machine, k.video, k.list);
         if (!ask_another(kit))
             break;

@@ -27,11 +27,11 @@ std::optional<char> ask_save_or_exit(Kit& kit) {
 
 }  // namespace
 
-int edit_entry(Kestravo& k) {
+bool edit_entry(Kestravo& k, int page, int entry) {
     Kit& kit = k.kit;
-    MenuEntry& entry = current_menu_entry(k);
+    MenuEntry& edited = k.list.entries[page][entry];
     // Exit puts back the entry exactly as it was, also after a completed form.
-    const MenuEntry before = entry;
+    const MenuEntry before = edited;
 
     open_window(kit, {.rows = {8, 18}, .cols = {0, 79}}, {Border::None, kPromptAttr});
     print_in_window(kit, 1, 0, "Enter name to be displayed on Parvelin:", kPromptAttr);
@@ -41,16 +41,16 @@ int edit_entry(Kestravo& k) {
     print_in_window(kit, 9, 0, "Start program from Data directory or Program directory?",
                     kPromptAttr);
 
-    char start_from[2] = {entry.start_from, '\0'};
+    char start_from[2] = {edited.start_from, '\0'};
     const std::string text_picture(80, '*');
     const std::string path_picture(80, 'W');
     form_begin(kit, kPromptAttr, kActiveFieldAttr);
-    define_field(kit, 2, 0, entry.name, "********************", Conversion::None, nullptr);
-    define_field(kit, 4, 0, entry.program_path, path_picture.c_str(), Conversion::Upper,
+    define_field(kit, 2, 0, edited.name, "********************", Conversion::None, nullptr);
+    define_field(kit, 4, 0, edited.program_path, path_picture.c_str(), Conversion::Upper,
                  [&k](const char* text) { return check_program_path(k, text); });
-    define_field(kit, 6, 0, entry.data_directory, path_picture.c_str(), Conversion::Upper,
+    define_field(kit, 6, 0, edited.data_directory, path_picture.c_str(), Conversion::Upper,
                  [&k](const char* text) { return check_data_directory(k, text); });
-    define_field(kit, 8, 0, entry.command_tail, text_picture.c_str(), Conversion::None, nullptr);
+    define_field(kit, 8, 0, edited.command_tail, text_picture.c_str(), Conversion::None, nullptr);
     define_field(kit, 9, 56, start_from, "<DP>", Conversion::Upper, nullptr);
     // Completed or abandoned, the question follows.
     read_form(kit);
@@ -58,9 +58,9 @@ int edit_entry(Kestravo& k) {
     std::optional<char> answer = ask_save_or_exit(kit);
     close_window(kit);
     if (answer == 'S') {
-        entry.start_from = start_from[0];
-        return 1;
+        edited.start_from = start_from[0];
+        return true;
     }
-    entry = before;
-    return 0;
+    edited = before;
+    return false;
 }

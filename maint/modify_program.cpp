@@ -1,7 +1,5 @@
 // The "Modify menu data" dialog: a chosen entry edited in place with the
 // entry form.
-#include <cstring>
-
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/entry_form.h"
@@ -30,18 +28,14 @@ void modify_program(Kestravo& k) {
     std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
         clear_screen(kit, kScreenAttr);
-        char prompt[kPickerPromptSize] = "Modify from";
-        int page = choose_page(k, prompt);
-        if (page == -1)
+        std::optional<int> page = choose_page(k, "Modify from");
+        if (!page)
             break;
-        k.current_page = static_cast<int16_t>(page - 1);
-        std::strcpy(prompt, "Modify");
-        int entry = choose_program(k, prompt);
-        if (entry == -1)
+        std::optional<int> entry = choose_program(k, *page, "Modify");
+        if (!entry)
             continue;
-        k.current_entry = static_cast<int16_t>(entry - 1);
         // Exit leaves the entry as it was and ends the dialog at once.
-        if (edit_entry(k) == 0)
+        if (!edit_entry(k, *page, *entry))
             break;
         save_menu_list(k.machine, k.video, k.list);
         if (!ask_another(kit))

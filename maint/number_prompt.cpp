@@ -18,7 +18,7 @@ int typed_number(const char* text) {
     return n;
 }
 
-int ask_insert_position(Kit& kit, const char* prompt, int count) {
+std::optional<int> ask_insert_position(Kit& kit, const char* prompt, int count) {
     open_window(kit, {.rows = {1, 5}, .cols = {1, 38}}, {Border::Double, kPromptAttr});
     print_in_window(kit, 1, 1, prompt, kPromptAttr);
     for (;;) {
@@ -26,12 +26,12 @@ int ask_insert_position(Kit& kit, const char* prompt, int count) {
         std::optional<std::string> position = read_line(kit, "%%");
         if (!position) {
             close_window(kit);
-            return 0;
+            return std::nullopt;
         }
-        int n = typed_number(position->c_str());
+        const int n = typed_number(position->c_str());
         if (n >= 1 && n <= count) {
             close_window(kit);
-            return n;
+            return n - 1;
         }
     }
 }

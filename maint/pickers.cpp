@@ -2,9 +2,9 @@
 // the marker on the chosen program, and the checks of their number fields.
 #include "maint/pickers.h"
 
-#include <cctype>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "common/labels.h"
 #include "maint/check_message_box.h"
@@ -41,33 +41,34 @@ int pages_in_use(const MenuList& list) {
 
 // What tells the two pickers apart.
 struct Picker {
-    const char* question;          // appended to the caller's verb
-    int16_t& chosen;               // receives the typed number while the picker runs
-    FieldCheck check;              // of the number field
-    std::function<void()> show;    // what the number designates
-    std::function<void()> unshow;  // taken away again after N
-    const char* confirmation;      // ends with its default Y
-    int confirm_right;             // right column of its window, from the prompt's length
+    const char* question;             // follows the caller's verb
+    FieldCheck check;                 // of the number field
+    std::function<void(int)> show;    // what the chosen index designates
+    std::function<void(int)> unshow;  // taken away again after N
+    const char* confirmation;         // ends with its default Y
+    int confirm_right;                // right column of its window, from the prompt's length
 };
 
 // Runs a picker: the number form in the picker window, what the number
-// designates, and the confirmation, until a number is confirmed (its value)
-// or the form is left with Esc (-1).
-int run_picker(Kit& kit, char* prompt, const Picker& picker) {
-    std::strcat(prompt, picker.question);
-    const int length = static_cast<int>(std::strlen(prompt));
+// designates, and the confirmation, until a number is confirmed (the index
+// it names, counted from 0) or the form is left with Esc (none).
+std::optional<int> run_picker(Kit& kit, std::string_view verb, const Picker& picker) {
+    const std::string prompt = std::string(verb) + picker.question;
+    const int length = static_cast<int>(prompt.size());
     open_window(kit, {.rows = {1, 5}, .cols = {1, length + 7}}, {Border::Double, kPromptAttr});
     for (;;) {
-        print_in_window(kit, 1, 1, prompt, kPromptAttr);
+        print_in_window(kit, 1, 1, prompt.c_str(), kPromptAttr);
         char number[3] = " 1";
         form_begin(kit, kPromptAttr, kActiveFieldAttr);
         define_field(kit, 1, length + 2, number, "%%", Conversion::Numeric, picker.check);
         if (!read_form(kit)) {
             close_window(kit);
-            return -1;
+            return std::nullopt;
         }
-        picker.chosen = static_cast<int16_t>(typed_number(number));
-        picker.show();
+        // The number is shown counted from 1; the field check has kept it
+        // within the list.
+        const int chosen = typed_number(number) - 1;
+        picker.show(chosen);
 
         open_window(kit, {.rows = {5, 9}, .cols = {length - 9, length + picker.confirm_right}},
                     {Border::Single, kQuestionAttr});
@@ -77,30 +78,35 @@ int run_picker(Kit& kit, char* prompt, const Picker& picker) {
         clear_pushed_keys(kit);
         std::optional<char> answer = ask_key(kit, "YN", 'Y');
         close_window(kit);
-        if (answer == 'Y')
-            break;
-        picker.unshow();
+        if (answer == 'Y') {
+            close_window(kit);
+            return chosen;
+        }
+        picker.unshow(chosen);
     }
-    close_window(kit);
-    return picker.chosen;
 }
 
 }  // namespace
 
-int choose_page(Kestravo& k, char* prompt) {
-    return run_picker(
-        k.kit, prompt,
-        {" which page?", k.current_page,
-         [&k](const char* text) { return check_page_number(k, text); },
-         [&k] { list_page_entries(k, k.current_page - 1); }, [] {}, "This Page? Y", 6});
+std::optional<int> choose_page(Kestravo& k, std::string_view verb) {
+    return run_picker(k.kit, verb,
+                      {.question = " which page?",
+                       .check = [&k](const char* text) { return check_page_number(k, text); },
+                       .show = [&k](int page) { list_page_entries(k, page); },
+                       .unshow = [](int) {},
+                       .confirmation = "This Page? Y",
+                       .confirm_right = 6});
 }
 
-int choose_program(Kestravo& k, char* prompt) {
+std::optional<int> choose_program(Kestravo& k, int page, std::string_view verb) {
     return run_picker(
-        k.kit, prompt,
-        {" which program?", k.current_entry,
-         [&k](const char* text) { return check_program_number(k, text); },
-         [&k] { mark_entry(k, true); }, [&k] { mark_entry(k, false); }, "This Program? Y", 9});
+        k.kit, verb,
+        {.question = " which program?",
+         .check = [&k, page](const char* text) { return check_program_number(k, page, text); },
+         .show = [&k, page](int entry) { mark_entry(k, page, entry, true); },
+         .unshow = [&k, page](int entry) { mark_entry(k, page, entry, false); },
+         .confirmation = "This Program? Y",
+         .confirm_right = 9});
 }
 
 void list_page_entries(Kestravo& k, int page) {
@@ -112,15 +118,14 @@ void list_page_entries(Kestravo& k, int page) {
                            static_cast<int16_t>(i + 1), k.list.entries[page][i].name);
 }
 
-void mark_entry(Kestravo& k, bool on) {
-    const int n = k.current_entry;
-    if (n < 1 || n > entries_on(k.list, k.current_page))
+void mark_entry(Kestravo& k, int page, int entry, bool on) {
+    if (entry < 0 || entry >= entries_on(k.list, page))
         return;
-    const int row = 2 * n;
+    const int row = 2 * entry + kListTop;
     const uint8_t attr = (on ? kMarkedAttr : kScreenAttr).byte;
     put_text(k.video, row, kMarkerColumn, on ? "=> " : "   ", attr);
-    draw_numbered_line(k.video, row, kNumberColumn, attr, static_cast<int16_t>(n),
-                       k.list.entries[k.current_page][n - 1].name);
+    draw_numbered_line(k.video, row, kNumberColumn, attr, static_cast<int16_t>(entry + 1),
+                       k.list.entries[page][entry].name);
 }
 
 int check_page_number(Kestravo& k, const char* text) {
@@ -141,9 +146,9 @@ int check_page_number(Kestravo& k, const char* text) {
     return 0;
 }
 
-int check_program_number(Kestravo& k, const char* text) {
+int check_program_number(Kestravo& k, int page, const char* text) {
     const int n = typed_number(text);
-    if (n > entries_on(k.list, k.current_page)) {
+    if (n > entries_on(k.list, page)) {
         show_check_message(k, {.area = {.rows = {5, 10}, .cols = {10, 36}},
                                .press_text = "Press any key to continue",
                                .press_offset = 1,

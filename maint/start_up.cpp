@@ -37,8 +37,6 @@ void run_kestravo(Kestravo& k) {
     if (load_menu_list(k.machine, k.video, k.list, LoadMode::Maintenance) == LoadResult::Missing) {
         // Without a file the main menu runs "add menu Page" and answers
         // Append by itself, so the user lands in the first entry form.
-        k.current_page = 0;
-        k.current_entry = 0;
         discard_typed_ahead(*k.machine.console);
         push_key(k.kit, kKeyP);
         push_key(k.kit, kKeyA);
