@@ -74,10 +74,6 @@ constexpr FormKey kFormKeys[] = {
     {keys::Esc, FormAction::Escape},
 };
 
-constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kEscChar = 0x1B;
-constexpr uint8_t kBackspaceChar = 0x08;
-
 // The action of a key: the table first, then its character.
 FormAction form_action(KeyCode key) {
     for (const FormKey& k : kFormKeys)
@@ -115,6 +111,26 @@ void draw_field(Kit& kit, const KitWindow& w, const KitField& f, uint8_t attr) {
 int text_end(const std::string& text) {
     size_t last = text.find_last_not_of(' ');
     return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+}
+
+// Where the word before `pos` starts: back over blanks, then over the word.
+int word_start_before(const std::string& text, int pos) {
+    while (pos > 0 && text[static_cast<size_t>(pos - 1)] == ' ')
+        --pos;
+    while (pos > 0 && text[static_cast<size_t>(pos - 1)] != ' ')
+        --pos;
+    return pos;
+}
+
+// Where the word after the one at `pos` starts: over the rest of this word,
+// then over blanks; the text's length when no word follows.
+int next_word_start(const std::string& text, int pos) {
+    const int length = static_cast<int>(text.size());
+    while (pos < length && text[static_cast<size_t>(pos)] != ' ')
+        ++pos;
+    while (pos < length && text[static_cast<size_t>(pos)] == ' ')
+        ++pos;
+    return pos;
 }
 
 // Removes `count` characters at `at`, filling blanks in at the end.
@@ -289,148 +305,244 @@ class FormEditor {
 
     // Acts on one key: the form's result, or none to go on.
     std::optional<bool> act(KeyCode key) {
-        KitField& f = current();
-        std::string& text = f.working;
         switch (form_action(key)) {
             case FormAction::Character:
-                if (key_char(key) == '.' && f.conversion == Conversion::Numeric) {
-                    text = right_justify_number(text.substr(0, static_cast<size_t>(pos_)),
-                                                static_cast<size_t>(f.width));
-                    pos_ = f.width - 1;
-                    draw(field_, form_.active_attr);
-                } else {
-                    type(static_cast<char>(key_char(key)));
-                }
-                break;
+                return character(static_cast<char>(key_char(key)));
             case FormAction::NextField:
-                go_to(field_ < last() ? field_ + 1 : 0, 0);
-                break;
+                return next_field();
             case FormAction::PreviousField:
-                go_to(field_ > 0 ? field_ - 1 : last(), 0);
-                break;
+                return previous_field();
             case FormAction::Enter:
-                if (f.conversion == Conversion::Numeric && pos_ > 0) {
-                    std::fill(text.begin() + pos_, text.end(), ' ');
-                    draw(field_, form_.active_attr);
-                }
-                if (field_ == last())
-                    return complete();
-                go_to(field_ + 1, 0);
-                break;
+                return enter();
             case FormAction::Complete:
                 return complete();
             case FormAction::Up:
-            case FormAction::Down: {
-                int to = nearest_field(form_action(key) == FormAction::Up ? -1 : +1);
-                if (to >= 0)
-                    go_to(to, f.col + pos_ - field(to).col);
-                break;
-            }
+                return nearest_field_to(-1);
+            case FormAction::Down:
+                return nearest_field_to(+1);
             case FormAction::FirstField:
-                go_to(0, 0);
-                break;
+                return first_field();
             case FormAction::LastField:
-                go_to(last(), field(last()).width - 1);
-                break;
+                return last_field();
             case FormAction::Left:
-                if (pos_ > 0)
-                    --pos_;
-                break;
+                return left();
             case FormAction::Right:
-                if (pos_ < f.width - 1)
-                    ++pos_;
-                else if (field_ < last())
-                    go_to(field_ + 1, 0);
-                break;
+                return right();
             case FormAction::Home:
-                pos_ = 0;
-                break;
-            case FormAction::End: {
-                int end = text_end(text);
-                pos_ = end == 0 || end >= f.width || end == pos_ ? f.width - 1 : end;
-                break;
-            }
-            case FormAction::WordLeft: {
-                int p = pos_;
-                while (p > 0 && text[static_cast<size_t>(p - 1)] == ' ')
-                    --p;
-                while (p > 0 && text[static_cast<size_t>(p - 1)] != ' ')
-                    --p;
-                pos_ = p;
-                break;
-            }
-            case FormAction::WordRight: {
-                int p = pos_;
-                while (p < f.width && text[static_cast<size_t>(p)] != ' ')
-                    ++p;
-                while (p < f.width && text[static_cast<size_t>(p)] == ' ')
-                    ++p;
-                if (p < f.width)
-                    pos_ = p;
-                break;
-            }
+                return home();
+            case FormAction::End:
+                return end();
+            case FormAction::WordLeft:
+                return word_left();
+            case FormAction::WordRight:
+                return word_right();
             case FormAction::ToggleInsert:
-                insert_ = !insert_;
-                break;
+                return toggle_insert();
             case FormAction::Delete:
-                erase_chars(text, pos_, 1);
-                draw(field_, form_.active_attr);
-                break;
+                return delete_char();
             case FormAction::Backspace:
-                if (pos_ > 0) {
-                    erase_at(pos_ - 1);
-                } else if (field_ > 0) {
-                    // Erasing goes on at the end of the previous field's text.
-                    int end = text_end(field(field_ - 1).working);
-                    if (go_to(field_ - 1, end > 0 ? end - 1 : 0) && end > 0)
-                        erase_at(end - 1);
-                }
-                break;
-            case FormAction::DeleteWordLeft: {
-                int p = pos_;
-                while (p > 0 && text[static_cast<size_t>(p - 1)] == ' ')
-                    --p;
-                while (p > 0 && text[static_cast<size_t>(p - 1)] != ' ')
-                    --p;
-                erase_chars(text, p, pos_ - p);
-                pos_ = p;
-                draw(field_, form_.active_attr);
-                break;
-            }
-            case FormAction::DeleteWordRight: {
-                int p = pos_;
-                while (p < f.width && text[static_cast<size_t>(p)] != ' ')
-                    ++p;
-                while (p < f.width && text[static_cast<size_t>(p)] == ' ')
-                    ++p;
-                erase_chars(text, pos_, p - pos_);
-                draw(field_, form_.active_attr);
-                break;
-            }
+                return backspace();
+            case FormAction::DeleteWordLeft:
+                return delete_word_left();
+            case FormAction::DeleteWordRight:
+                return delete_word_right();
             case FormAction::ClearToEnd:
-                std::fill(text.begin() + pos_, text.end(), ' ');
-                draw(field_, form_.active_attr);
-                break;
+                return clear_to_end();
             case FormAction::ClearRest:
-                std::fill(text.begin() + pos_, text.end(), ' ');
-                draw(field_, form_.active_attr);
-                for (int i = field_ + 1; i <= last(); ++i) {
-                    std::fill(field(i).working.begin(), field(i).working.end(), ' ');
-                    draw(i, form_.normal_attr);
-                }
-                break;
+                return clear_rest();
             case FormAction::Restore:
-                text.assign(f.buffer, static_cast<size_t>(f.width));
-                pos_ = 0;
-                draw(field_, form_.active_attr);
-                break;
+                return restore();
             case FormAction::Escape:
-                if (kit_.escape_enabled)
-                    return abandon();
-                break;
+                return escape();
             case FormAction::None:
                 break;
         }
+        return std::nullopt;
+    }
+
+    // The actions: each returns the form's result, or none to go on.
+
+    // A typed character; '.' in a numeric field keeps the digits before the
+    // cursor, right-justified, and blanks the rest.
+    std::optional<bool> character(char ch) {
+        KitField& f = current();
+        if (ch != '.' || f.conversion != Conversion::Numeric) {
+            type(ch);
+            return std::nullopt;
+        }
+        f.working = right_justify_number(f.working.substr(0, static_cast<size_t>(pos_)),
+                                         static_cast<size_t>(f.width));
+        pos_ = f.width - 1;
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Tab: the next field, after the last the first.
+    std::optional<bool> next_field() {
+        go_to(field_ < last() ? field_ + 1 : 0, 0);
+        return std::nullopt;
+    }
+
+    // Shift-Tab: the previous field, before the first the last.
+    std::optional<bool> previous_field() {
+        go_to(field_ > 0 ? field_ - 1 : last(), 0);
+        return std::nullopt;
+    }
+
+    // Enter: the next field, or the form completed in the last one. In a
+    // numeric field it first blanks the field from the cursor on, unless
+    // the cursor is on the first position.
+    std::optional<bool> enter() {
+        KitField& f = current();
+        if (f.conversion == Conversion::Numeric && pos_ > 0) {
+            std::fill(f.working.begin() + pos_, f.working.end(), ' ');
+            draw(field_, form_.active_attr);
+        }
+        if (field_ == last())
+            return complete();
+        go_to(field_ + 1, 0);
+        return std::nullopt;
+    }
+
+    // Up and Down: the nearest field on a row above (step -1) or below.
+    std::optional<bool> nearest_field_to(int step) {
+        int to = nearest_field(step);
+        if (to >= 0)
+            go_to(to, current().col + pos_ - field(to).col);
+        return std::nullopt;
+    }
+
+    // Ctrl-Home: the first position of the first field.
+    std::optional<bool> first_field() {
+        go_to(0, 0);
+        return std::nullopt;
+    }
+
+    // Ctrl-End: the last position of the last field.
+    std::optional<bool> last_field() {
+        go_to(last(), field(last()).width - 1);
+        return std::nullopt;
+    }
+
+    // Left: one position back, none before the first.
+    std::optional<bool> left() {
+        if (pos_ > 0)
+            --pos_;
+        return std::nullopt;
+    }
+
+    // Right: one position on, past the last to the next field.
+    std::optional<bool> right() {
+        if (pos_ < current().width - 1)
+            ++pos_;
+        else if (field_ < last())
+            go_to(field_ + 1, 0);
+        return std::nullopt;
+    }
+
+    // Home: the first position.
+    std::optional<bool> home() {
+        pos_ = 0;
+        return std::nullopt;
+    }
+
+    // End: just after the text, or the last position for a blank or full
+    // field or when the cursor is already there.
+    std::optional<bool> end() {
+        const int width = current().width;
+        const int after = text_end(current().working);
+        pos_ = after == 0 || after >= width || after == pos_ ? width - 1 : after;
+        return std::nullopt;
+    }
+
+    // Ctrl-Left: the start of the word before the cursor.
+    std::optional<bool> word_left() {
+        pos_ = word_start_before(current().working, pos_);
+        return std::nullopt;
+    }
+
+    // Ctrl-Right: the start of the next word, if there is one.
+    std::optional<bool> word_right() {
+        int next = next_word_start(current().working, pos_);
+        if (next < current().width)
+            pos_ = next;
+        return std::nullopt;
+    }
+
+    // Ins: insert and overwrite mode in turn.
+    std::optional<bool> toggle_insert() {
+        insert_ = !insert_;
+        return std::nullopt;
+    }
+
+    // Del: the character at the cursor goes, the rest moves left.
+    std::optional<bool> delete_char() {
+        erase_chars(current().working, pos_, 1);
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Backspace: erases left of the cursor; at the start of a field it goes
+    // on at the end of the previous field's text.
+    std::optional<bool> backspace() {
+        if (pos_ > 0) {
+            erase_at(pos_ - 1);
+        } else if (field_ > 0) {
+            int after = text_end(field(field_ - 1).working);
+            if (go_to(field_ - 1, after > 0 ? after - 1 : 0) && after > 0)
+                erase_at(after - 1);
+        }
+        return std::nullopt;
+    }
+
+    // Ctrl-Backspace: the word left of the cursor goes.
+    std::optional<bool> delete_word_left() {
+        std::string& text = current().working;
+        int start = word_start_before(text, pos_);
+        erase_chars(text, start, pos_ - start);
+        pos_ = start;
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Ctrl-T: the word right of the cursor goes, with the blanks after it.
+    std::optional<bool> delete_word_right() {
+        std::string& text = current().working;
+        erase_chars(text, pos_, next_word_start(text, pos_) - pos_);
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Ctrl-U: the field blank from the cursor to its end.
+    std::optional<bool> clear_to_end() {
+        std::fill(current().working.begin() + pos_, current().working.end(), ' ');
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Ctrl-Y: as Ctrl-U, and every later field blank.
+    std::optional<bool> clear_rest() {
+        clear_to_end();
+        for (int i = field_ + 1; i <= last(); ++i) {
+            std::fill(field(i).working.begin(), field(i).working.end(), ' ');
+            draw(i, form_.normal_attr);
+        }
+        return std::nullopt;
+    }
+
+    // Ctrl-R: the field's text as it was when the form began.
+    std::optional<bool> restore() {
+        KitField& f = current();
+        f.working.assign(f.buffer, static_cast<size_t>(f.width));
+        pos_ = 0;
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Esc: the form abandoned, while Esc is on.
+    std::optional<bool> escape() {
+        if (kit_.escape_enabled)
+            return abandon();
         return std::nullopt;
     }
 

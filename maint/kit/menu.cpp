@@ -3,18 +3,49 @@
 #include "maint/kit/menu.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 
 namespace {
 
-constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kEscChar = 0x1B;
+// What a key does in a menu.
+enum class MenuAction {
+    None,
+    Up,
+    Down,
+    First,
+    Last,
+    Choose,
+    Escape,
+    HotKey,
+};
 
-int upper(int c) {
-    return std::toupper(static_cast<unsigned char>(c));
+struct MenuKey {
+    KeyCode key;
+    MenuAction action;
+};
+
+// The moving keys of a menu.
+constexpr MenuKey kMenuKeys[] = {
+    {keys::Up, MenuAction::Up},
+    {keys::Down, MenuAction::Down},
+    {keys::Home, MenuAction::First},
+    {keys::End, MenuAction::Last},
+};
+
+// The action of a key: the table first, then its character; any other
+// character is searched among the hot keys.
+MenuAction menu_action(KeyCode key) {
+    for (const MenuKey& k : kMenuKeys)
+        if (k.key == key)
+            return k.action;
+    uint8_t ch = key_char(key);
+    if (ch == kEnterChar)
+        return MenuAction::Choose;
+    if (ch == kEscChar)
+        return MenuAction::Escape;
+    return ch != 0 ? MenuAction::HotKey : MenuAction::None;
 }
 
 // The menu being defined, or null.
@@ -130,6 +161,44 @@ void free_menu(Kit& kit, KitMenu* m) {
         kit.menus.erase(it);
 }
 
+// Ends a running menu as Esc does: the bar's item drawn unselected, the
+// window closed and the definition freed.
+void leave_run(Kit& kit, KitMenu* m) {
+    draw_item(kit, *m, m->current, false);
+    close_window(kit);
+    free_menu(kit, m);
+}
+
+// The item a key chooses, after moving the bar as the key asks; -1 when
+// it chooses none.
+int act_on_key(Kit& kit, KitMenu& m, MenuAction action, uint8_t ch) {
+    switch (action) {
+        case MenuAction::Up:
+        case MenuAction::Down:
+            if (m.setup.vertical)
+                move_bar(kit, m, step_item(m, m.current, action == MenuAction::Up ? -1 : +1));
+            return -1;
+        case MenuAction::First:
+            move_bar(kit, m, end_item(m, +1));
+            return -1;
+        case MenuAction::Last:
+            move_bar(kit, m, end_item(m, -1));
+            return -1;
+        case MenuAction::Choose:
+            return m.current;
+        case MenuAction::HotKey: {
+            int hot = find_hot_item(m, m.current, ch);
+            if (hot >= 0)
+                move_bar(kit, m, hot);
+            return hot;
+        }
+        case MenuAction::Escape:
+        case MenuAction::None:
+            break;
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> open_hook) {
@@ -197,38 +266,17 @@ std::optional<int> menu_run(Kit& kit) {
     draw_item(kit, *m, m->current, true);
     for (;;) {
         if (m->leaving) {
-            draw_item(kit, *m, m->current, false);
-            close_window(kit);
-            free_menu(kit, m);
+            leave_run(kit, m);
             return std::nullopt;
         }
         kit_cursor_hidden(kit);
         KeyCode key = kit_read_key(kit);
-        uint8_t ch = key_char(key);
-        int chosen = -1;
-        if (key == keys::Up || key == keys::Down) {
-            if (m->setup.vertical)
-                move_bar(kit, *m, step_item(*m, m->current, key == keys::Up ? -1 : +1));
-        } else if (key == keys::Home) {
-            move_bar(kit, *m, end_item(*m, +1));
-        } else if (key == keys::End) {
-            move_bar(kit, *m, end_item(*m, -1));
-        } else if (ch == kEnterChar) {
-            chosen = m->current;
-        } else if (ch == kEscChar) {
-            if (!kit.escape_enabled)
-                continue;
-            draw_item(kit, *m, m->current, false);
-            close_window(kit);
-            free_menu(kit, m);
+        MenuAction action = menu_action(key);
+        if (action == MenuAction::Escape && kit.escape_enabled) {
+            leave_run(kit, m);
             return std::nullopt;
-        } else if (ch != 0) {
-            int hot = find_hot_item(*m, m->current, ch);
-            if (hot < 0)
-                continue;
-            move_bar(kit, *m, hot);
-            chosen = hot;
         }
+        int chosen = act_on_key(kit, *m, action, key_char(key));
         if (chosen < 0)
             continue;
         const MenuItem& item = m->items[static_cast<size_t>(chosen)];

@@ -2,18 +2,48 @@
 #include "maint/kit/pick_list.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 
 namespace {
 
-constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kEscChar = 0x1B;
+// What a key does in a pick list.
+enum class PickAction {
+    None,
+    Previous,
+    Next,
+    First,
+    Last,
+    Choose,
+    Escape,
+    Letter,
+};
 
-int upper(int c) {
-    return std::toupper(static_cast<unsigned char>(c));
+struct PickKey {
+    KeyCode key;
+    PickAction action;
+};
+
+// The moving keys of a pick list.
+constexpr PickKey kPickKeys[] = {
+    {keys::Up, PickAction::Previous}, {keys::Left, PickAction::Previous},
+    {keys::Down, PickAction::Next},   {keys::Right, PickAction::Next},
+    {keys::Home, PickAction::First},  {keys::End, PickAction::Last},
+};
+
+// The action of a key: the table first, then its character; any other
+// character is searched among the texts' first letters.
+PickAction pick_action(KeyCode key) {
+    for (const PickKey& k : kPickKeys)
+        if (k.key == key)
+            return k.action;
+    uint8_t ch = key_char(key);
+    if (ch == kEnterChar)
+        return PickAction::Choose;
+    if (ch == kEscChar)
+        return PickAction::Escape;
+    return ch != 0 ? PickAction::Letter : PickAction::None;
 }
 
 // The open list: its texts, window and bar.
@@ -87,29 +117,36 @@ std::optional<int> pick_list(Kit& kit, const PickList& pick) {
         draw_items(kit, w, list);
         kit_cursor_hidden(kit);
         KeyCode key = kit_read_key(kit);
-        uint8_t ch = key_char(key);
-        if (ch == kEnterChar) {
-            close_window(kit);
-            return list.bar;
-        }
-        if (ch == kEscChar) {
-            if (!kit.escape_enabled)
-                continue;
-            close_window(kit);
-            return std::nullopt;
-        }
-        if (key == keys::Up || key == keys::Left) {
-            move_bar(list, list.bar - 1, rows);
-        } else if (key == keys::Down || key == keys::Right) {
-            move_bar(list, list.bar + 1, rows);
-        } else if (key == keys::Home) {
-            move_bar(list, 0, rows);
-        } else if (key == keys::End) {
-            move_bar(list, list.count - 1, rows);
-        } else if (ch != 0) {
-            int found = find_first_letter(list, ch);
-            if (found >= 0)
-                move_bar(list, found, rows);
+        switch (pick_action(key)) {
+            case PickAction::Choose:
+                close_window(kit);
+                return list.bar;
+            case PickAction::Escape:
+                if (kit.escape_enabled) {
+                    close_window(kit);
+                    return std::nullopt;
+                }
+                break;
+            case PickAction::Previous:
+                move_bar(list, list.bar - 1, rows);
+                break;
+            case PickAction::Next:
+                move_bar(list, list.bar + 1, rows);
+                break;
+            case PickAction::First:
+                move_bar(list, 0, rows);
+                break;
+            case PickAction::Last:
+                move_bar(list, list.count - 1, rows);
+                break;
+            case PickAction::Letter: {
+                int found = find_first_letter(list, key_char(key));
+                if (found >= 0)
+                    move_bar(list, found, rows);
+                break;
+            }
+            case PickAction::None:
+                break;
         }
     }
 }

@@ -1,21 +1,8 @@
 // The kit's key read, the pushed-key queue and the one-key prompts.
 #include "maint/kit/prompt.h"
 
-#include <cctype>
-
 #include "maint/kit/menu.h"
 #include "maint/kit/window.h"
-
-namespace {
-
-constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kEscChar = 0x1B;
-
-int upper(int c) {
-    return std::toupper(static_cast<unsigned char>(c));
-}
-
-}  // namespace
 
 void push_key(Kit& kit, KeyCode key) {
     kit.pushed_keys.push_back(key);

@@ -283,8 +283,9 @@ std::optional<WindowHandle> hide_window(Kit& kit) {
 }
 
 bool unhide_window(Kit& kit, WindowHandle handle) {
-    auto it = std::find_if(kit.hidden.begin(), kit.hidden.end(),
-                           [&](const std::unique_ptr<KitWindow>& w) { return w->handle == handle; });
+    auto it =
+        std::find_if(kit.hidden.begin(), kit.hidden.end(),
+                     [&](const std::unique_ptr<KitWindow>& w) { return w->handle == handle; });
     if (it == kit.hidden.end())
         return false;
     kit.windows.push_back(std::move(*it));
