@@ -7,8 +7,10 @@
 #include "maint/kit/form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/number_prompt.h"
 #include "maint/palette.h"
+#include "maint/question_box.h"
 
 namespace {
 
@@ -24,18 +26,19 @@ void show_page_limit(Kit& kit) {
 
 // Asks "[I]nsert or [A]ppend new page? A": 'I', 'A', or none for Esc.
 std::optional<char> ask_insert_or_append(Kit& kit) {
-    open_window(kit, {.rows = {1, 5}, .cols = {1, 36}}, {Border::Double, kPromptAttr});
-    print_in_window(kit, 1, 1, "[I]nsert or [A]ppend new page? A", kPromptAttr);
-    move_window_cursor(kit, 1, 32);
-    std::optional<char> answer = ask_key(kit, "IA", 'A');
-    close_window(kit);
-    return answer;
+    // The first start without a file has queued the answer A for it.
+    return ask_question(kit, {.area = {.rows = {1, 5}, .cols = {1, 36}},
+                              .style = {Border::Double, kPromptAttr},
+                              .text = "[I]nsert or [A]ppend new page? A",
+                              .answers = "IA",
+                              .default_answer = 'A',
+                              .takes_pushed_keys = true});
 }
 
 // Copies page `from` (its count and entries in use) onto page `to`.
 void copy_page(MenuList& list, int from, int to) {
     list.entry_count[to] = list.entry_count[from];
-    for (int e = 0; e < list.entry_count[from] && e < kMaxEntries; ++e)
+    for (int e = 0; e < entries_in_use(list, from); ++e)
         list.entries[to][e] = list.entries[from][e];
 }
 

@@ -7,9 +7,11 @@
 #include "maint/kit/form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/number_prompt.h"
 #include "maint/palette.h"
 #include "maint/pickers.h"
+#include "maint/question_box.h"
 
 namespace {
 
@@ -24,24 +26,18 @@ void show_page_full(Kestravo& k) {
 
 // Asks "[I]nsert or [A]ppend program? A": 'I', 'A', or none for Esc.
 std::optional<char> ask_insert_or_append(Kit& kit) {
-    open_window(kit, {.rows = {1, 5}, .cols = {1, 35}}, {Border::Double, kPromptAttr});
-    print_in_window(kit, 1, 1, "[I]nsert or [A]ppend program? A", kPromptAttr);
-    move_window_cursor(kit, 1, 31);
-    clear_pushed_keys(kit);
-    std::optional<char> answer = ask_key(kit, "IA", 'A');
-    close_window(kit);
-    return answer;
+    return ask_question(kit, {.area = {.rows = {1, 5}, .cols = {1, 35}},
+                              .style = {Border::Double, kPromptAttr},
+                              .text = "[I]nsert or [A]ppend program? A",
+                              .answers = "IA",
+                              .default_answer = 'A'});
 }
 
 // Asks "Add another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, {.rows = {1, 5}, .cols = {1, 26}}, {Border::Double, kQuestionAttr});
-    print_in_window(kit, 1, 1, "Add another program? N", kQuestionAttr);
-    move_window_cursor(kit, 1, 22);
-    clear_pushed_keys(kit);
-    std::optional<char> answer = ask_key(kit, "YN", 'N');
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {1, 5}, .cols = {1, 26}},
+                         .style = {Border::Double, kQuestionAttr},
+                         .text = "Add another program? N"});
 }
 
 // A new entry in front of entry `at` of the page (both counted from 0),
@@ -91,7 +87,7 @@ void add_program(Kestravo& k) {
         std::optional<int> page = choose_page(k, "Add to");
         if (!page)
             break;
-        const int count = k.list.entry_count[*page];
+        const int count = entries_in_use(k.list, *page);
         // Neither Append nor Insert has a slot for a sixth entry.
         if (count >= kMaxEntries) {
             show_page_full(k);

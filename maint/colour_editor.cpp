@@ -14,9 +14,11 @@
 #include "maint/kit/pick_list.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/main_menu.h"
 #include "maint/number_prompt.h"
 #include "maint/palette.h"
+#include "maint/question_box.h"
 
 namespace {
 
@@ -64,13 +66,10 @@ void draw_palette_labels(VideoState& video, int count) {
 
 // Asks "Do you want this color? Y": true for Y.
 bool confirm_colour(Kit& kit) {
-    open_window(kit, {.rows = {15, 19}, .cols = {33, 61}}, {Border::Single, kQuestionAttr});
-    print_in_window(kit, 1, 1, "Do you want this color? Y", kQuestionAttr);
-    move_window_cursor(kit, 1, 25);
-    clear_pushed_keys(kit);
-    std::optional<char> answer = ask_key(kit, "YN", 'Y');
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {15, 19}, .cols = {33, 61}},
+                         .style = {Border::Single, kQuestionAttr},
+                         .text = "Do you want this color? Y",
+                         .default_answer = 'Y'});
 }
 
 // Defines the colour menu, whose items act on the editor.
@@ -129,7 +128,7 @@ void draw_colour_preview(ColourEditor& e) {
                     time.minute, time.second);
     put_text(video, 2, 71, "PAGE:  1", pair_attr(w.screen_background, w.page_foreground));
     put_text(video, 14, 53, "Orbanet", pair_attr(w.screen_background, w.title_foreground));
-    for (int i = 1; i < list.entry_count[0] && i < kMaxEntries; ++i)
+    for (int i = 1; i < entries_in_use(list, 0); ++i)
         draw_numbered_line(video, 2 * i + 3, 53, pair_attr(w.screen_background, w.item_foreground),
                            static_cast<int16_t>(i + 1), list.entries[0][i].name);
     // The first entry as the shell shows its selected line, also on an

@@ -4,35 +4,28 @@
 #include "maint/dialogs.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/palette.h"
 #include "maint/pickers.h"
+#include "maint/question_box.h"
 
 namespace {
 
 // Asks "Are you sure you want to DELETE this? N", which Esc does not
 // answer: true for Y.
 bool confirm_delete(Kit& kit) {
-    open_window(kit, {.rows = {5, 9}, .cols = {1, 43}}, {Border::Single, kQuestionAttr});
-    print_in_window(kit, 1, 1, "Are you sure you want to        this? N", kQuestionAttr);
-    print_in_window(kit, 1, 26, "DELETE", kMessageAttr);
-    move_window_cursor(kit, 1, 39);
-    clear_pushed_keys(kit);
-    kit.escape_enabled = false;
-    std::optional<char> answer = ask_key(kit, "YN", 'N');
-    kit.escape_enabled = true;
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {5, 9}, .cols = {1, 43}},
+                         .style = {Border::Single, kQuestionAttr},
+                         .text = "Are you sure you want to        this? N",
+                         .mark = {.col = 26, .text = "DELETE", .attr = kMessageAttr},
+                         .esc_answers = false});
 }
 
 // Asks "Delete another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, {.rows = {5, 9}, .cols = {1, 29}}, {Border::Single, kQuestionAttr});
-    print_in_window(kit, 1, 1, "Delete another program? N", kQuestionAttr);
-    move_window_cursor(kit, 1, 25);
-    clear_pushed_keys(kit);
-    std::optional<char> answer = ask_key(kit, "YN", 'N');
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {5, 9}, .cols = {1, 29}},
+                         .style = {Border::Single, kQuestionAttr},
+                         .text = "Delete another program? N"});
 }
 
 // Takes the entry off the page (both counted from 0); the later entries
@@ -50,7 +43,7 @@ void remove_entry(Kestravo& k, int page, int entry) {
     --list.page_count;
     for (int q = page; q < list.page_count; ++q) {
         list.entry_count[q] = list.entry_count[q + 1];
-        for (int i = 0; i < list.entry_count[q]; ++i)
+        for (int i = 0; i < entries_in_use(list, q); ++i)
             list.entries[q][i] = list.entries[q + 1][i];
     }
 }

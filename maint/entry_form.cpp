@@ -9,20 +9,18 @@
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 #include "maint/palette.h"
+#include "maint/question_box.h"
 
 namespace {
 
 // Asks "Save or Exit? S", which only S, E and Enter answer: 'S' or 'E'.
 std::optional<char> ask_save_or_exit(Kit& kit) {
-    open_window(kit, {.rows = {18, 22}, .cols = {29, 47}}, {Border::Single, kQuestionAttr});
-    print_in_window(kit, 1, 1, "Save or Exit? S", kQuestionAttr);
-    clear_pushed_keys(kit);
-    kit.escape_enabled = false;
-    move_window_cursor(kit, 1, 15);
-    std::optional<char> answer = ask_key(kit, "SE", 'S');
-    kit.escape_enabled = true;
-    close_window(kit);
-    return answer;
+    return ask_question(kit, {.area = {.rows = {18, 22}, .cols = {29, 47}},
+                              .style = {Border::Single, kQuestionAttr},
+                              .text = "Save or Exit? S",
+                              .answers = "SE",
+                              .default_answer = 'S',
+                              .esc_answers = false});
 }
 
 }  // namespace

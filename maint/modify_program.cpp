@@ -7,18 +7,15 @@
 #include "maint/kit/window.h"
 #include "maint/palette.h"
 #include "maint/pickers.h"
+#include "maint/question_box.h"
 
 namespace {
 
 // Asks "Modify another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, {.rows = {5, 9}, .cols = {1, 29}}, {Border::Single, kQuestionAttr});
-    print_in_window(kit, 1, 1, "Modify another program? N", kQuestionAttr);
-    move_window_cursor(kit, 1, 25);
-    clear_pushed_keys(kit);
-    std::optional<char> answer = ask_key(kit, "YN", 'N');
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {5, 9}, .cols = {1, 29}},
+                         .style = {Border::Single, kQuestionAttr},
+                         .text = "Modify another program? N"});
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // the marker on the chosen program, and the checks of their number fields.
 #include "maint/pickers.h"
 
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -12,8 +11,10 @@
 #include "maint/kit/picture.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/number_prompt.h"
 #include "maint/palette.h"
+#include "maint/question_box.h"
 
 namespace {
 
@@ -23,21 +24,6 @@ constexpr int kListBottom = 10;
 constexpr int kMarkerColumn = 50;
 constexpr int kNumberColumn = 53;
 constexpr int kListRight = 79;
-
-// The entries in use on the page, kept within the page's five slots, and 0
-// for an index that names no page.
-int entries_on(const MenuList& list, int page) {
-    if (page < 0 || page >= kMaxPages)
-        return 0;
-    int count = list.entry_count[page];
-    return count < 0 ? 0 : (count > kMaxEntries ? kMaxEntries : count);
-}
-
-// Pages in use, kept within the three pages of the table.
-int pages_in_use(const MenuList& list) {
-    int count = list.page_count;
-    return count < 0 ? 0 : (count > kMaxPages ? kMaxPages : count);
-}
 
 // What tells the two pickers apart.
 struct Picker {
@@ -70,15 +56,12 @@ std::optional<int> run_picker(Kit& kit, std::string_view verb, const Picker& pic
         const int chosen = typed_number(number) - 1;
         picker.show(chosen);
 
-        open_window(kit, {.rows = {5, 9}, .cols = {length - 9, length + picker.confirm_right}},
-                    {Border::Single, kQuestionAttr});
-        print_in_window(kit, 1, 1, picker.confirmation, kQuestionAttr);
-        // The cursor waits on the default Y at the end of the question.
-        move_window_cursor(kit, 1, static_cast<int>(std::strlen(picker.confirmation)));
-        clear_pushed_keys(kit);
-        std::optional<char> answer = ask_key(kit, "YN", 'Y');
-        close_window(kit);
-        if (answer == 'Y') {
+        const bool confirmed = ask_yes(
+            kit, {.area = {.rows = {5, 9}, .cols = {length - 9, length + picker.confirm_right}},
+                  .style = {Border::Single, kQuestionAttr},
+                  .text = picker.confirmation,
+                  .default_answer = 'Y'});
+        if (confirmed) {
             close_window(kit);
             return chosen;
         }
@@ -112,14 +95,14 @@ std::optional<int> choose_program(Kestravo& k, int page, std::string_view verb) 
 void list_page_entries(Kestravo& k, int page) {
     // No line of a page listed before stays below a shorter list.
     fill_cells(k.video, kListTop, kMarkerColumn, kListBottom, kListRight, ' ', kScreenAttr.byte);
-    const int count = entries_on(k.list, page);
+    const int count = entries_in_use(k.list, page);
     for (int i = 0; i < count; ++i)
         draw_numbered_line(k.video, 2 * i + kListTop, kNumberColumn, kScreenAttr.byte,
                            static_cast<int16_t>(i + 1), k.list.entries[page][i].name);
 }
 
 void mark_entry(Kestravo& k, int page, int entry, bool on) {
-    if (entry < 0 || entry >= entries_on(k.list, page))
+    if (entry < 0 || entry >= entries_in_use(k.list, page))
         return;
     const int row = 2 * entry + kListTop;
     const uint8_t attr = (on ? kMarkedAttr : kScreenAttr).byte;
@@ -148,7 +131,7 @@ int check_page_number(Kestravo& k, const char* text) {
 
 int check_program_number(Kestravo& k, int page, const char* text) {
     const int n = typed_number(text);
-    if (n > entries_on(k.list, page)) {
+    if (n > entries_in_use(k.list, page)) {
         show_check_message(k, {.area = {.rows = {5, 10}, .cols = {10, 36}},
                                .press_text = "Press any key to continue",
                                .press_offset = 1,
