@@ -168,6 +168,8 @@ class FormEditor {
 
     void draw(int i, uint8_t attr) { draw_field(kit_, window_, field(i), attr); }
 
+    // Puts the screen cursor on the cursor's position, in the shape of the
+    // mode: a block in insert mode, an underline in overwrite mode.
     void place_cursor() {
         KitField& f = current();
         int col = std::min(f.col + pos_, window_inside_cols(window_) - 1);

@@ -46,6 +46,7 @@ enum class Border { Single, Double, DoubleVertical, DoubleHorizontal, HalfBlock,
 struct WindowStyle {
     // One attribute for the border and the inside.
     constexpr WindowStyle(Border b, Attr attr) : border(b), border_attr(attr), text_attr(attr) {}
+    // An attribute for the border and another for the inside.
     constexpr WindowStyle(Border b, Attr border_a, Attr text_a)
         : border(b), border_attr(border_a), text_attr(text_a) {}
     Border border;
@@ -128,8 +129,7 @@ struct KitWindow {
 // A menu definition, from menu_begin until its root menu's run ends.
 struct KitMenu {
     Rect area;
-    Border border = Border::Single;
-    Attr border_attr, window_attr;  // as given
+    WindowStyle style{Border::Single, Attr{}};
     std::function<void()> open_hook;
     std::vector<MenuItem> items;
     bool complete = false;

@@ -55,10 +55,12 @@ KitMenu* menu_in_definition(Kit& kit) {
     return kit.menus.back().get();
 }
 
+// 1 for a menu window with a border, 0 for one without.
 int border_width_of(const KitMenu& m) {
-    return m.border == Border::None ? 0 : 1;
+    return m.style.border == Border::None ? 0 : 1;
 }
 
+// True when the bar may stand on the item.
 bool selectable(const MenuItem& item) {
     return item.selectable;
 }
@@ -207,9 +209,7 @@ bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> op
         return false;
     auto m = std::make_unique<KitMenu>();
     m->area = area;
-    m->border = style.border;
-    m->border_attr = style.border_attr;
-    m->window_attr = style.text_attr;
+    m->style = style;
     m->open_hook = std::move(open_hook);
     kit.menus.push_back(std::move(m));
     return true;
@@ -248,7 +248,7 @@ std::optional<int> menu_run(Kit& kit) {
     if (kit.menus.empty() || !kit.menus.back()->complete || kit.menus.back()->running)
         return std::nullopt;
     KitMenu* m = kit.menus.back().get();
-    if (!open_window(kit, m->area, WindowStyle(m->border, m->border_attr, m->window_attr))) {
+    if (!open_window(kit, m->area, m->style)) {
         free_menu(kit, m);
         return std::nullopt;
     }
