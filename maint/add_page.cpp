@@ -51,8 +51,6 @@ void add_page(Kestravo& k) {
         show_page_limit(kit);
         return;
     }
-    // No clear_pushed_keys here: the first start without a file has queued
-    // the answer A for the question below.
     std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     // The index of the new page: after the last one, or where asked.
     std::optional<int> page;
@@ -65,7 +63,7 @@ void add_page(Kestravo& k) {
         if (answer == 'A')
             page = list.page_count;
         else
-            // The prompt shows the buffer's starting " 0" where the number is typed.
+            // The prompt ends in the " 0" that the typed number covers.
             page = ask_insert_position(kit, "Insert program at which number?  0", list.page_count);
     }
     const bool inserted = *page < list.page_count;
