@@ -1,41 +1,44 @@
 // The "add menu Page" dialog: a new page, inserted or appended, with its
 // first entry from the entry form.
+#include "maint/check_message_box.h"
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/entry_form.h"
 #include "maint/kit/form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/number_prompt.h"
+#include "maint/palette.h"
+#include "maint/question_box.h"
 
 namespace {
 
-constexpr int kPromptAttr = 0x1E;  // yellow on blue
-
 // The red box shown over the main menu when three pages exist.
 void show_page_limit(Kit& kit) {
-    open_window(kit, 7, 1, 12, 37, kBorderSingle, 0x4F, 0x4F);
-    print_in_window(kit, 1, 1, 0x4F, "There are three menus already.");
-    print_in_window(kit, 2, 1, 0x4F, "To get more pages order Vantrelo.");
-    border_text(kit, " Press any key to continue ", 1, 5, 0xC0);
+    open_window(kit, {.rows = {7, 12}, .cols = {1, 37}}, {Border::Single, kMessageAttr});
+    print_in_window(kit, 1, 1, "There are three menus already.", kMessageAttr);
+    print_in_window(kit, 2, 1, "To get more pages order Vantrelo.", kMessageAttr);
+    border_text(kit, kPressAnyKey, Edge::Bottom, 5, kPressKeyAttr);
     wait_key(kit);
     close_window(kit);
 }
 
-// Asks "[I]nsert or [A]ppend new page? A": 'I', 'A' or 0 for Esc.
-int ask_insert_or_append(Kit& kit) {
-    open_window(kit, 1, 1, 5, 36, kBorderDouble, kPromptAttr, kPromptAttr);
-    print_in_window(kit, 1, 1, kPromptAttr, "[I]nsert or [A]ppend new page? A");
-    move_window_cursor(kit, 1, 32);
-    int answer = ask_key(kit, "IA", 'A');
-    close_window(kit);
-    return answer;
+// Asks "[I]nsert or [A]ppend new page? A": 'I', 'A', or none for Esc.
+std::optional<char> ask_insert_or_append(Kit& kit) {
+    // The first start without a file has queued the answer A for it.
+    return ask_question(kit, {.area = {.rows = {1, 5}, .cols = {1, 36}},
+                              .style = {Border::Double, kPromptAttr},
+                              .text = "[I]nsert or [A]ppend new page? A",
+                              .answers = "IA",
+                              .default_answer = 'A',
+                              .takes_pushed_keys = true});
 }
 
 // Copies page `from` (its count and entries in use) onto page `to`.
 void copy_page(MenuList& list, int from, int to) {
     list.entry_count[to] = list.entry_count[from];
-    for (int e = 0; e < list.entry_count[from] && e < kMaxEntries; ++e)
+    for (int e = 0; e < entries_in_use(list, from); ++e)
         list.entries[to][e] = list.entries[from][e];
 }
 
@@ -48,41 +51,35 @@ void add_page(Kestravo& k) {
         show_page_limit(kit);
         return;
     }
-    // No clear_pushed_keys here: the first start without a file has queued
-    // the answer A for the question below.
-    int hidden = begin_dialog_frame(k);
-    int position = 0;
-    for (;;) {
-        int answer = ask_insert_or_append(kit);
-        if (answer == 0) {
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k);
+    // The index of the new page: after the last one, or where asked.
+    std::optional<int> page;
+    while (!page) {
+        std::optional<char> answer = ask_insert_or_append(kit);
+        if (!answer) {
             end_dialog_frame(k, hidden);
             return;
         }
-        if (answer == 'A') {
-            position = list.page_count + 1;
-            break;
-        }
-        // The prompt shows the buffer's starting " 0" where the number is typed.
-        position = ask_insert_position(kit, "Insert program at which number?  0", list.page_count);
-        if (position != 0)
-            break;
+        if (answer == 'A')
+            page = list.page_count;
+        else
+            // The prompt ends in the " 0" that the typed number covers.
+            page = ask_insert_position(kit, "Insert program at which number?  0", list.page_count);
     }
-    bool inserted = position <= list.page_count;
-    k.current_page = static_cast<int16_t>(position - 1);
+    const bool inserted = *page < list.page_count;
     if (inserted)
-        for (int p = list.page_count - 1; p >= k.current_page; --p)
+        for (int p = list.page_count - 1; p >= *page; --p)
             copy_page(list, p, p + 1);
     ++list.page_count;
-    k.current_entry = 0;
-    list.entries[k.current_page][0] = blank_entry;
+    list.entries[*page][0] = blank_entry;
 
-    if (edit_entry(k) == 1) {
-        list.entry_count[k.current_page] = 1;
+    if (edit_entry(k, *page, 0)) {
+        list.entry_count[*page] = 1;
         save_menu_list(k.machine, k.video, list);
     } else {
         --list.page_count;
         if (inserted)
-            for (int p = k.current_page; p < list.page_count; ++p)
+            for (int p = *page; p < list.page_count; ++p)
                 copy_page(list, p + 1, p);
     }
     end_dialog_frame(k, hidden);

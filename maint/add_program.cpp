@@ -7,74 +7,69 @@
 #include "maint/kit/form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/number_prompt.h"
+#include "maint/palette.h"
 #include "maint/pickers.h"
+#include "maint/question_box.h"
 
 namespace {
 
-constexpr int kPromptAttr = 0x1E;    // yellow on blue
-constexpr int kQuestionAttr = 0x21;  // blue on green
-
 // Refuses a sixth program on a page, in the style of the field checks.
 void show_page_full(Kestravo& k) {
-    show_check_message(k, 5, 10, 10, 39, "Press any key to continue", 2,
-                       "This page already has five", "programs on it.");
+    show_check_message(k, {.area = {.rows = {5, 10}, .cols = {10, 39}},
+                           .press_text = "Press any key to continue",
+                           .press_offset = 2,
+                           .line1 = "This page already has five",
+                           .line2 = "programs on it."});
 }
 
-// Asks "[I]nsert or [A]ppend program? A": 'I', 'A' or 0 for Esc.
-int ask_insert_or_append(Kit& kit) {
-    open_window(kit, 1, 1, 5, 35, kBorderDouble, kPromptAttr, kPromptAttr);
-    print_in_window(kit, 1, 1, kPromptAttr, "[I]nsert or [A]ppend program? A");
-    move_window_cursor(kit, 1, 31);
-    clear_pushed_keys(kit);
-    int answer = ask_key(kit, "IA", 'A');
-    close_window(kit);
-    return answer;
+// Asks "[I]nsert or [A]ppend program? A": 'I', 'A', or none for Esc.
+std::optional<char> ask_insert_or_append(Kit& kit) {
+    return ask_question(kit, {.area = {.rows = {1, 5}, .cols = {1, 35}},
+                              .style = {Border::Double, kPromptAttr},
+                              .text = "[I]nsert or [A]ppend program? A",
+                              .answers = "IA",
+                              .default_answer = 'A'});
 }
 
 // Asks "Add another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, 1, 1, 5, 26, kBorderDouble, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Add another program? N");
-    move_window_cursor(kit, 1, 22);
-    clear_pushed_keys(kit);
-    int answer = ask_key(kit, "YN", 'N');
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {1, 5}, .cols = {1, 26}},
+                         .style = {Border::Double, kQuestionAttr},
+                         .text = "Add another program? N"});
 }
 
-// A new entry in front of entry `at` (0-based) of the current page, kept
-// when the form is saved; otherwise the page closes up again as it was.
-void insert_entry(Kestravo& k, int at) {
+// A new entry in front of entry `at` of the page (both counted from 0),
+// kept when the form is saved; otherwise the page closes up again as it was.
+void insert_entry(Kestravo& k, int page, int at) {
     MenuList& list = k.list;
-    MenuEntry* page = list.entries[k.current_page];
-    int16_t& count = list.entry_count[k.current_page];
+    MenuEntry* entries = list.entries[page];
+    int16_t& count = list.entry_count[page];
     // The slot the page grows into, put back if the entry is not kept.
-    const MenuEntry spare = page[count];
-    k.current_entry = static_cast<int16_t>(at);
+    const MenuEntry spare = entries[count];
     for (int i = count; i > at; --i)
-        page[i] = page[i - 1];
+        entries[i] = entries[i - 1];
     ++count;
-    page[at] = blank_entry;
-    if (edit_entry(k) == 1) {
+    entries[at] = blank_entry;
+    if (edit_entry(k, page, at)) {
         save_menu_list(k.machine, k.video, list);
         return;
     }
     --count;
     for (int i = at; i < count; ++i)
-        page[i] = page[i + 1];
-    page[count] = spare;
+        entries[i] = entries[i + 1];
+    entries[count] = spare;
 }
 
-// A new last entry of the current page, counted only when the form is saved.
-void append_entry(Kestravo& k) {
+// A new last entry of the page, counted only when the form is saved.
+void append_entry(Kestravo& k, int page) {
     MenuList& list = k.list;
-    int16_t& count = list.entry_count[k.current_page];
-    MenuEntry& slot = list.entries[k.current_page][count];
+    int16_t& count = list.entry_count[page];
+    MenuEntry& slot = list.entries[page][count];
     const MenuEntry spare = slot;
-    k.current_entry = count;
     slot = blank_entry;
-    if (edit_entry(k) == 1) {
+    if (edit_entry(k, page, count)) {
         ++count;
         save_menu_list(k.machine, k.video, list);
         return;
@@ -86,30 +81,29 @@ void append_entry(Kestravo& k) {
 
 void add_program(Kestravo& k) {
     Kit& kit = k.kit;
-    int hidden = begin_dialog_frame(k);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
-        clear_screen(kit, 0x07);
-        char prompt[kPickerPromptSize] = "Add to";
-        int page = choose_page(k, prompt);
-        if (page == -1)
+        clear_screen(kit, kScreenAttr);
+        std::optional<int> page = choose_page(k, "Add to");
+        if (!page)
             break;
-        k.current_page = static_cast<int16_t>(page - 1);
-        const int count = k.list.entry_count[k.current_page];
+        const int count = entries_in_use(k.list, *page);
         // Neither Append nor Insert has a slot for a sixth entry.
         if (count >= kMaxEntries) {
             show_page_full(k);
             continue;
         }
-        int answer = ask_insert_or_append(kit);
-        if (answer == 0)
+        std::optional<char> answer = ask_insert_or_append(kit);
+        if (!answer)
             continue;
         if (answer == 'I') {
-            int n = ask_insert_position(kit, "Insert program at which number?", count);
-            if (n == 0)
+            std::optional<int> at =
+                ask_insert_position(kit, "Insert program at which number?", count);
+            if (!at)
                 continue;
-            insert_entry(k, n - 1);
+            insert_entry(k, *page, *at);
         } else {
-            append_entry(k);
+            append_entry(k, *page);
         }
         if (!ask_another(kit))
             break;

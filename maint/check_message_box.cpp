@@ -3,16 +3,16 @@
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/palette.h"
 
-void show_check_message(Kestravo& k, int srow, int scol, int erow, int ecol, const char* press_text,
-                        int offset, const char* line1, const char* line2) {
+void show_check_message(Kestravo& k, const CheckMessage& message) {
     Kit& kit = k.kit;
-    open_window(kit, srow, scol, erow, ecol, kBorderSingle, 0x4F, 0x4F);
-    window_shadow(kit, 0x08);
-    border_text(kit, press_text, 1, offset, 0xC0);
-    print_in_window(kit, 1, 1, 0x4F, line1);
-    if (line2)
-        print_in_window(kit, 2, 1, 0x4F, line2);
+    open_window(kit, message.area, {Border::Single, kMessageAttr});
+    window_shadow(kit, kShadowAttr);
+    border_text(kit, message.press_text, Edge::Bottom, message.press_offset, kPressKeyAttr);
+    print_in_window(kit, 1, 1, message.line1, kMessageAttr);
+    if (message.line2)
+        print_in_window(kit, 2, 1, message.line2, kMessageAttr);
     wait_key(kit);
     close_window(kit);
 }

@@ -3,7 +3,18 @@
 
 #include "maint/kestravo.h"
 
-// Shows the box at the corners with its border text and message lines (a
-// null second line is left out), waits for a key and closes it again.
-void show_check_message(Kestravo& k, int srow, int scol, int erow, int ecol, const char* press_text,
-                        int offset, const char* line1, const char* line2);
+// The border text of most message boxes.
+inline constexpr const char* kPressAnyKey = " Press any key to continue ";
+
+// A message box: its window, the text on its bottom border and how many
+// columns right of the left corner it starts, and its one or two lines.
+struct CheckMessage {
+    Rect area{};
+    const char* press_text = kPressAnyKey;
+    int press_offset = 0;
+    const char* line1 = "";
+    const char* line2 = nullptr;  // none: one line only
+};
+
+// Shows the box with a shadow, waits for a key and closes it again.
+void show_check_message(Kestravo& k, const CheckMessage& message);

@@ -14,14 +14,15 @@
 #include "maint/kit/pick_list.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/main_menu.h"
 #include "maint/number_prompt.h"
+#include "maint/palette.h"
+#include "maint/question_box.h"
 
 namespace {
 
 constexpr uint8_t kFullBlock = 0xDB;
-constexpr int kWhichAttr = 0x1E;    // yellow on blue
-constexpr int kConfirmAttr = 0x21;  // blue on green
 
 // The members of ColourWords in their order.
 constexpr int16_t ColourWords::*kWordMembers[kColourWordCount] = {
@@ -43,8 +44,10 @@ constexpr ColourItem kColourItems[kColourWordCount] = {
     {"Page foreground", 'P'},
 };
 
-// The save question's texts, index 0 saving.
-const char* const kSaveTexts[] = {" Save changes ", " Don't save changes ", nullptr};
+// The save question's texts, the first saving.
+constexpr const char* kSaveText = " Save changes ";
+constexpr const char* kDontSaveText = " Don't save changes ";
+constexpr int kSaveIndex = 0;
 
 // The attribute of background a and foreground b, in byte arithmetic on
 // the words' low bytes as the shell builds its attributes.
@@ -57,33 +60,35 @@ void draw_palette_labels(VideoState& video, int count) {
     for (int n = 1; n <= count; ++n) {
         char label[6];
         format_number(static_cast<int16_t>(n), label, false, 2);
-        put_text(video, 24, 5 * (n - 1) + 1, label, 0x07);
+        put_text(video, 24, 5 * (n - 1) + 1, label, kScreenAttr.byte);
     }
 }
 
-// Asks "Do you want this color? Y": 'Y', 'N', or 0 for Esc.
-int confirm_colour(Kit& kit) {
-    open_window(kit, 15, 33, 19, 61, kBorderSingle, kConfirmAttr, kConfirmAttr);
-    print_in_window(kit, 1, 1, kConfirmAttr, "Do you want this color? Y");
-    move_window_cursor(kit, 1, 25);
-    clear_pushed_keys(kit);
-    int answer = ask_key(kit, "YN", 'Y');
-    close_window(kit);
-    return answer;
+// Asks "Do you want this color? Y": true for Y.
+bool confirm_colour(Kit& kit) {
+    return ask_yes(kit, {.area = {.rows = {15, 19}, .cols = {33, 61}},
+                         .style = {Border::Single, kQuestionAttr},
+                         .text = "Do you want this color? Y",
+                         .default_answer = 'Y'});
 }
 
 // Defines the colour menu, whose items act on the editor.
 void define_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
-    menu_begin(kit, 2, 2, 11, 29, kBorderDouble, 0x30, 0x30, [&kit] { title_select_one(kit); });
+    menu_begin(kit, {.rows = {2, 11}, .cols = {2, 29}}, {Border::Double, kMenuAttr},
+               [&kit] { title_select_one(kit); });
     for (int i = 0; i < kColourWordCount; ++i)
-        menu_item(
-            kit, i, 0, kColourItems[i].text, kColourItems[i].hot, kFirstColourTag + i, 0,
-            [&e] { choose_colour(e); }, 0, nullptr);
-    menu_item(
-        kit, kColourWordCount, 0, "Exit color menu", 'E', kExitColourTag, 0,
-        [&e] { leave_colour_menu(e); }, 0, nullptr);
-    menu_end(kit, kFirstColourTag, kMenuVertical | kMenuRememberBar, 27, 1, 0x30, 0x34, 0x37, 0x4F);
+        menu_item(kit, {.row = i,
+                        .text = kColourItems[i].text,
+                        .hot = kColourItems[i].hot,
+                        .tag = kFirstColourTag + i,
+                        .action = [&e] { choose_colour(e); }});
+    menu_item(kit, {.row = kColourWordCount,
+                    .text = "Exit color menu",
+                    .hot = 'E',
+                    .tag = kExitColourTag,
+                    .action = [&e] { leave_colour_menu(e); }});
+    menu_end(kit, menu_setup(kFirstColourTag, 27));
 }
 
 }  // namespace
@@ -123,7 +128,7 @@ void draw_colour_preview(ColourEditor& e) {
                     time.minute, time.second);
     put_text(video, 2, 71, "PAGE:  1", pair_attr(w.screen_background, w.page_foreground));
     put_text(video, 14, 53, "Orbanet", pair_attr(w.screen_background, w.title_foreground));
-    for (int i = 1; i < list.entry_count[0] && i < kMaxEntries; ++i)
+    for (int i = 1; i < entries_in_use(list, 0); ++i)
         draw_numbered_line(video, 2 * i + 3, 53, pair_attr(w.screen_background, w.item_foreground),
                            static_cast<int16_t>(i + 1), list.entries[0][i].name);
     // The first entry as the shell shows its selected line, also on an
@@ -134,9 +139,10 @@ void draw_colour_preview(ColourEditor& e) {
 }
 
 void draw_mono_palette(VideoState& video, int count) {
-    fill_cells(video, 21, 5, 23, 8, kFullBlock, 0x07);
+    // Each bar in the colour its number chooses.
+    fill_cells(video, 21, 5, 23, 8, kFullBlock, static_cast<uint8_t>(mono_palette[1]));
     if (count == 3)
-        fill_cells(video, 21, 10, 23, 13, kFullBlock, 0x0F);
+        fill_cells(video, 21, 10, 23, 13, kFullBlock, static_cast<uint8_t>(mono_palette[2]));
     // Choice 1, black, has no bar: its place stays blank.
     draw_palette_labels(video, count);
 }
@@ -148,12 +154,13 @@ void draw_colour_palette(VideoState& video, int count) {
 }
 
 void erase_palette(VideoState& video) {
-    fill_cells(video, 21, 0, 24, 78, kFullBlock, 0x00);
+    fill_cells(video, 21, 0, 24, 78, kFullBlock, kErasedAttr.byte);
 }
 
 void choose_colour(ColourEditor& e) {
     Kit& kit = e.k.kit;
-    int index = current_menu_tag(kit) - kFirstColourTag;
+    std::optional<int> tag = current_menu_tag(kit);
+    int index = tag ? *tag - kFirstColourTag : -1;
     if (index < 0 || index >= kColourWordCount)
         return;
     bool mono = e.k.video.monochrome != 0;
@@ -165,30 +172,31 @@ void choose_colour(ColourEditor& e) {
         draw_colour_palette(e.k.video, count);
 
     int16_t& colour = colour_word(e.working_colours, index);
-    open_window(kit, 11, 25, 15, two_digits ? 43 : 42, kBorderDouble, kWhichAttr, kWhichAttr);
-    print_in_window(kit, 1, 1, kWhichAttr, "Which color?");
+    open_window(kit, {.rows = {11, 15}, .cols = {25, two_digits ? 43 : 42}},
+                {Border::Double, kPromptAttr});
+    print_in_window(kit, 1, 1, "Which color?", kPromptAttr);
     // The current choice stands where the answer is typed, left-aligned so
     // that a one-digit answer covers a one-digit choice.
     char shown[8];
     std::snprintf(shown, sizeof shown, "%-2d", current_colour_choice(mono, count, colour));
     shown[two_digits ? 2 : 1] = '\0';
-    print_in_window(kit, 1, 14, kWhichAttr, shown);
+    print_in_window(kit, 1, 14, shown, kPromptAttr);
 
-    char typed[3];
     for (;;) {
         move_window_cursor(kit, 1, 14);
-        if (read_line(kit, typed, two_digits ? "%%" : "%") != 0) {
+        std::optional<std::string> typed = read_line(kit, two_digits ? "%%" : "%");
+        if (!typed) {
             close_window(kit);
             erase_palette(e.k.video);
             return;
         }
-        int n = typed_number(typed);
+        int n = typed_number(typed->c_str());
         if (n < 1 || n > count)
             continue;
         int16_t old = colour;
         colour = mono ? mono_palette[n - 1] : static_cast<int16_t>(n - 1);
         draw_colour_preview(e);
-        if (confirm_colour(kit) == 'Y') {
+        if (confirm_colour(kit)) {
             close_window(kit);
             erase_palette(e.k.video);
             return;
@@ -200,13 +208,15 @@ void choose_colour(ColourEditor& e) {
 
 void leave_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
-    int answer =
-        pick_list(kit, 5, 15, 8, 36, kBorderSingle, 0x1E, 0x1E, 0x70, kSaveTexts, 0, nullptr);
-    if (answer == -1)
+    std::optional<int> answer = pick_list(kit, {.area = {.rows = {5, 8}, .cols = {15, 36}},
+                                                .style = {Border::Single, kPromptAttr},
+                                                .bar_attr = kActiveFieldAttr,
+                                                .texts = {kSaveText, kDontSaveText}});
+    if (!answer)
         return;
-    // The colour menu reads the Esc as soon as this action returns and ends.
-    push_key(kit, keys::Esc);
-    if (answer == 0) {
+    // The colour menu ends as soon as this action returns.
+    leave_menu(kit);
+    if (answer == kSaveIndex) {
         e.k.list.colours = e.working_colours;
         save_menu_list(e.k.machine, e.k.video, e.k.list);
     }
@@ -215,7 +225,7 @@ void leave_colour_menu(ColourEditor& e) {
 void edit_colours(Kestravo& k) {
     // The colour menu stands on the blank screen the hidden main menu
     // leaves, so the screen is not cleared first.
-    int hidden = begin_dialog_frame(k, false);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k, false);
     ColourEditor e{k, k.list.colours};
     draw_colour_preview(e);
     define_colour_menu(e);

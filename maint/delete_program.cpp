@@ -1,60 +1,49 @@
 // The "Delete program" dialog: an entry taken off its page after a
 // confirmation; a page left empty goes and the later pages move down.
-#include <cstring>
-
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
+#include "maint/palette.h"
 #include "maint/pickers.h"
+#include "maint/question_box.h"
 
 namespace {
-
-constexpr int kQuestionAttr = 0x21;  // blue on green
-constexpr int kWarningAttr = 0x4F;   // bright white on red
 
 // Asks "Are you sure you want to DELETE this? N", which Esc does not
 // answer: true for Y.
 bool confirm_delete(Kit& kit) {
-    open_window(kit, 5, 1, 9, 43, kBorderSingle, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Are you sure you want to        this? N");
-    print_in_window(kit, 1, 26, kWarningAttr, "DELETE");
-    move_window_cursor(kit, 1, 39);
-    clear_pushed_keys(kit);
-    kit.escape_enabled = false;
-    int answer = ask_key(kit, "YN", 'N');
-    kit.escape_enabled = true;
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {5, 9}, .cols = {1, 43}},
+                         .style = {Border::Single, kQuestionAttr},
+                         .text = "Are you sure you want to        this? N",
+                         .mark = {.col = 26, .text = "DELETE", .attr = kMessageAttr},
+                         .esc_answers = false});
 }
 
 // Asks "Delete another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, 5, 1, 9, 29, kBorderSingle, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Delete another program? N");
-    move_window_cursor(kit, 1, 25);
-    clear_pushed_keys(kit);
-    int answer = ask_key(kit, "YN", 'N');
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {5, 9}, .cols = {1, 29}},
+                         .style = {Border::Single, kQuestionAttr},
+                         .text = "Delete another program? N"});
 }
 
-// Takes entry current_entry off page current_page; the later entries move
-// down, and a page left without entries is removed with the later pages
-// moving down. Slots and counts that fall out of use keep their contents.
-void remove_current_entry(Kestravo& k) {
+// Takes the entry off the page (both counted from 0); the later entries
+// move down, and a page left without entries is removed with the later
+// pages moving down. Slots and counts that fall out of use keep their
+// contents.
+void remove_entry(Kestravo& k, int page, int entry) {
     MenuList& list = k.list;
-    const int p = k.current_page;
-    int16_t& count = list.entry_count[p];
+    int16_t& count = list.entry_count[page];
     --count;
-    for (int i = k.current_entry; i < count; ++i)
-        list.entries[p][i] = list.entries[p][i + 1];
+    for (int i = entry; i < count; ++i)
+        list.entries[page][i] = list.entries[page][i + 1];
     if (count > 0)
         return;
     --list.page_count;
-    for (int q = p; q < list.page_count; ++q) {
+    for (int q = page; q < list.page_count; ++q) {
         list.entry_count[q] = list.entry_count[q + 1];
-        for (int i = 0; i < list.entry_count[q]; ++i)
+        for (int i = 0; i < entries_in_use(list, q); ++i)
             list.entries[q][i] = list.entries[q + 1][i];
     }
 }
@@ -63,22 +52,16 @@ void remove_current_entry(Kestravo& k) {
 
 void delete_program(Kestravo& k) {
     Kit& kit = k.kit;
-    int hidden = begin_dialog_frame(k);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
-        clear_screen(kit, 0x07);
-        char prompt[kPickerPromptSize] = "Delete from";
-        int page = choose_page(k, prompt);
-        if (page == -1)
+        clear_screen(kit, kScreenAttr);
+        std::optional<int> page = choose_page(k, "Delete from");
+        if (!page)
             break;
-        k.current_page = static_cast<int16_t>(page - 1);
-        std::strcpy(prompt, "Delete");
-        int entry = choose_program(k, prompt);
-        if (entry == -1)
+        std::optional<int> entry = choose_program(k, *page, "Delete");
+        if (!entry || !confirm_delete(kit))
             continue;
-        k.current_entry = static_cast<int16_t>(entry - 1);
-        if (!confirm_delete(kit))
-            continue;
-        remove_current_entry(k);
+        remove_entry(k, *page, *entry);
         save_menu_list(k.machine, k.video, k.list);
         if (!ask_another(kit))
             break;

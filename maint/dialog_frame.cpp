@@ -2,17 +2,17 @@
 #include "maint/dialog_frame.h"
 
 #include "maint/kit/window.h"
+#include "maint/palette.h"
 
-int begin_dialog_frame(Kestravo& k, bool clear) {
-    int hidden = hide_window(k.kit);
+std::optional<WindowHandle> begin_dialog_frame(Kestravo& k, bool clear) {
+    std::optional<WindowHandle> hidden = hide_window(k.kit);
     if (clear)
-        clear_screen(k.kit, 0x07);
+        clear_screen(k.kit, kScreenAttr);
     return hidden;
 }
 
-void end_dialog_frame(Kestravo& k, int hidden) {
-    clear_screen(k.kit, 0x07);
-    // The hide's result is 0 after a successful hide, which names the most
-    // recently hidden window: the main menu's.
-    unhide_window(k.kit, hidden);
+void end_dialog_frame(Kestravo& k, std::optional<WindowHandle> hidden) {
+    clear_screen(k.kit, kScreenAttr);
+    if (hidden)
+        unhide_window(k.kit, *hidden);
 }

@@ -8,64 +8,57 @@
 #include "maint/kit/picture.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/palette.h"
+#include "maint/question_box.h"
 
 namespace {
 
-constexpr int kFormAttr = 30;      // yellow on blue
-constexpr int kActiveAttr = 112;   // black on light grey
-constexpr int kQuestionAttr = 33;  // blue on green
-
-// Asks "Save or Exit? S", which only S, E and Enter answer.
-int ask_save_or_exit(Kit& kit) {
-    open_window(kit, 18, 29, 22, 47, kBorderSingle, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Save or Exit? S");
-    clear_pushed_keys(kit);
-    kit.escape_enabled = false;
-    move_window_cursor(kit, 1, 15);
-    int answer = ask_key(kit, "SE", 'S');
-    kit.escape_enabled = true;
-    close_window(kit);
-    return answer;
+// Asks "Save or Exit? S", which only S, E and Enter answer: 'S' or 'E'.
+std::optional<char> ask_save_or_exit(Kit& kit) {
+    return ask_question(kit, {.area = {.rows = {18, 22}, .cols = {29, 47}},
+                              .style = {Border::Single, kQuestionAttr},
+                              .text = "Save or Exit? S",
+                              .answers = "SE",
+                              .default_answer = 'S',
+                              .esc_answers = false});
 }
 
 }  // namespace
 
-int edit_entry(Kestravo& k) {
+bool edit_entry(Kestravo& k, int page, int entry) {
     Kit& kit = k.kit;
-    MenuEntry& entry = current_menu_entry(k);
+    MenuEntry& edited = k.list.entries[page][entry];
     // Exit puts back the entry exactly as it was, also after a completed form.
-    const MenuEntry before = entry;
+    const MenuEntry before = edited;
 
-    open_window(kit, 8, 0, 18, 79, kBorderNone, kFormAttr, kFormAttr);
-    print_in_window(kit, 1, 0, kFormAttr, "Enter name to be displayed on Parvelin:");
-    print_in_window(kit, 3, 0, kFormAttr, "Enter complete program pathname:");
-    print_in_window(kit, 5, 0, kFormAttr, "Enter data directory:");
-    print_in_window(kit, 7, 0, kFormAttr, "Enter command tail:");
-    print_in_window(kit, 9, 0, kFormAttr,
-                    "Start program from Data directory or Program directory?");
+    open_window(kit, {.rows = {8, 18}, .cols = {0, 79}}, {Border::None, kPromptAttr});
+    print_in_window(kit, 1, 0, "Enter name to be displayed on Parvelin:", kPromptAttr);
+    print_in_window(kit, 3, 0, "Enter complete program pathname:", kPromptAttr);
+    print_in_window(kit, 5, 0, "Enter data directory:", kPromptAttr);
+    print_in_window(kit, 7, 0, "Enter command tail:", kPromptAttr);
+    print_in_window(kit, 9, 0, "Start program from Data directory or Program directory?",
+                    kPromptAttr);
 
-    char start_from[2] = {entry.start_from, '\0'};
+    char start_from[2] = {edited.start_from, '\0'};
     const std::string text_picture(80, '*');
     const std::string path_picture(80, 'W');
-    form_begin(kit, kFormAttr, kActiveAttr);
-    define_field(kit, 2, 0, entry.name, "********************", kConvertNone, 1, nullptr, 0);
-    define_field(
-        kit, 4, 0, entry.program_path, path_picture.c_str(), kConvertUpper, 1,
-        [&k](const char* text) { return check_program_path(k, text); }, 0);
-    define_field(
-        kit, 6, 0, entry.data_directory, path_picture.c_str(), kConvertUpper, 1,
-        [&k](const char* text) { return check_data_directory(k, text); }, 0);
-    define_field(kit, 8, 0, entry.command_tail, text_picture.c_str(), kConvertNone, 1, nullptr, 0);
-    define_field(kit, 9, 56, start_from, "<DP>", kConvertUpper, 1, nullptr, 0);
+    form_begin(kit, kPromptAttr, kActiveFieldAttr);
+    define_field(kit, 2, 0, edited.name, "********************", Conversion::None, nullptr);
+    define_field(kit, 4, 0, edited.program_path, path_picture.c_str(), Conversion::Upper,
+                 [&k](const char* text) { return check_program_path(k, text); });
+    define_field(kit, 6, 0, edited.data_directory, path_picture.c_str(), Conversion::Upper,
+                 [&k](const char* text) { return check_data_directory(k, text); });
+    define_field(kit, 8, 0, edited.command_tail, text_picture.c_str(), Conversion::None, nullptr);
+    define_field(kit, 9, 56, start_from, "<DP>", Conversion::Upper, nullptr);
     // Completed or abandoned, the question follows.
     read_form(kit);
 
-    int answer = ask_save_or_exit(kit);
+    std::optional<char> answer = ask_save_or_exit(kit);
     close_window(kit);
     if (answer == 'S') {
-        entry.start_from = start_from[0];
-        return 1;
+        edited.start_from = start_from[0];
+        return true;
     }
-    entry = before;
-    return 0;
+    edited = before;
+    return false;
 }

@@ -4,6 +4,7 @@
 
 #include "maint/kestravo.h"
 
-// Edits entry [current_page][current_entry]; 1 when the user answered S
-// (Save), 0 for E (Exit), after which the entry is as it was before.
-int edit_entry(Kestravo& k);
+// Edits the entry of the page (both indexes counted from 0): true when the
+// user answered S (Save), false for E (Exit), after which the entry is as it
+// was before.
+bool edit_entry(Kestravo& k, int page, int entry);

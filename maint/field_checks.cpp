@@ -26,8 +26,10 @@ int check_program_path(Kestravo& k, const char* text) {
         if (extension == "EXE" || extension == "COM")
             return 0;
     }
-    show_check_message(k, 14, 10, 19, 44, " Press any key to continue ", 4,
-                       "Progam name must include either", "an EXE or a COM extension.");
+    show_check_message(k, {.area = {.rows = {14, 19}, .cols = {10, 44}},
+                           .press_offset = 4,
+                           .line1 = "Progam name must include either",
+                           .line2 = "an EXE or a COM extension."});
     return path.empty() ? 1 : static_cast<int>(path.size());
 }
 
@@ -37,8 +39,9 @@ int check_data_directory(Kestravo& k, const char* text) {
     std::string directory = up_to_first_blank(text);
     bool exists = dos.change_directory(directory.c_str());
     if (!exists)
-        show_check_message(k, 16, 10, 20, 44, " Press any key to continue ", 4,
-                           "This directory does not exist.", nullptr);
+        show_check_message(k, {.area = {.rows = {16, 20}, .cols = {10, 44}},
+                               .press_offset = 4,
+                               .line1 = "This directory does not exist."});
     dos.change_directory(remembered.c_str());
     return exists ? 0 : 1;
 }

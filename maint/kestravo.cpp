@@ -4,7 +4,3 @@
 Kestravo::Kestravo(Machine& m) : machine(m) {
     kit_init(kit, machine, video);
 }
-
-MenuEntry& current_menu_entry(Kestravo& k) {
-    return k.list.entries[k.current_page][k.current_entry];
-}

@@ -1,4 +1,4 @@
-// The main menu of Kestravo and the title hook its menus share.
+// The main menu of Kestravo, and the title hook and set-up its menus share.
 #pragma once
 
 #include "maint/kestravo.h"
@@ -7,3 +7,6 @@
 void define_main_menu(Kestravo& k);
 // Open hook of the menus: the centred " Select one " title.
 void title_select_one(Kit& kit);
+// The set-up of the program's menus: vertical, the bar `bar_width` cells
+// wide with its text from the second cell, in the menu attributes.
+MenuSetup menu_setup(int initial_tag, int bar_width);

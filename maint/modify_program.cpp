@@ -1,48 +1,38 @@
 // The "Modify menu data" dialog: a chosen entry edited in place with the
 // entry form.
-#include <cstring>
-
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/entry_form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/palette.h"
 #include "maint/pickers.h"
+#include "maint/question_box.h"
 
 namespace {
 
-constexpr int kQuestionAttr = 0x21;  // blue on green
-
 // Asks "Modify another program? N": true for Y.
 bool ask_another(Kit& kit) {
-    open_window(kit, 5, 1, 9, 29, kBorderSingle, kQuestionAttr, kQuestionAttr);
-    print_in_window(kit, 1, 1, kQuestionAttr, "Modify another program? N");
-    move_window_cursor(kit, 1, 25);
-    clear_pushed_keys(kit);
-    int answer = ask_key(kit, "YN", 'N');
-    close_window(kit);
-    return answer == 'Y';
+    return ask_yes(kit, {.area = {.rows = {5, 9}, .cols = {1, 29}},
+                         .style = {Border::Single, kQuestionAttr},
+                         .text = "Modify another program? N"});
 }
 
 }  // namespace
 
 void modify_program(Kestravo& k) {
     Kit& kit = k.kit;
-    int hidden = begin_dialog_frame(k);
+    std::optional<WindowHandle> hidden = begin_dialog_frame(k);
     for (;;) {
-        clear_screen(kit, 0x07);
-        char prompt[kPickerPromptSize] = "Modify from";
-        int page = choose_page(k, prompt);
-        if (page == -1)
+        clear_screen(kit, kScreenAttr);
+        std::optional<int> page = choose_page(k, "Modify from");
+        if (!page)
             break;
-        k.current_page = static_cast<int16_t>(page - 1);
-        std::strcpy(prompt, "Modify");
-        int entry = choose_program(k, prompt);
-        if (entry == -1)
+        std::optional<int> entry = choose_program(k, *page, "Modify");
+        if (!entry)
             continue;
-        k.current_entry = static_cast<int16_t>(entry - 1);
         // Exit leaves the entry as it was and ends the dialog at once.
-        if (edit_entry(k) == 0)
+        if (!edit_entry(k, *page, *entry))
             break;
         save_menu_list(k.machine, k.video, k.list);
         if (!ask_another(kit))

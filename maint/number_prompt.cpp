@@ -5,12 +5,7 @@
 
 #include "maint/kit/form.h"
 #include "maint/kit/window.h"
-
-namespace {
-
-constexpr int kPromptAttr = 0x1E;  // yellow on blue
-
-}  // namespace
+#include "maint/palette.h"
 
 int typed_number(const char* text) {
     while (*text == ' ')
@@ -23,20 +18,20 @@ int typed_number(const char* text) {
     return n;
 }
 
-int ask_insert_position(Kit& kit, const char* prompt, int count) {
-    char position[3] = " 0";
-    open_window(kit, 1, 1, 5, 38, kBorderDouble, kPromptAttr, kPromptAttr);
-    print_in_window(kit, 1, 1, kPromptAttr, prompt);
+std::optional<int> ask_insert_position(Kit& kit, const char* prompt, int count) {
+    open_window(kit, {.rows = {1, 5}, .cols = {1, 38}}, {Border::Double, kPromptAttr});
+    print_in_window(kit, 1, 1, prompt, kPromptAttr);
     for (;;) {
         move_window_cursor(kit, 1, 33);
-        if (read_line(kit, position, "%%") != 0) {
+        std::optional<std::string> position = read_line(kit, "%%");
+        if (!position) {
             close_window(kit);
-            return 0;
+            return std::nullopt;
         }
-        int n = typed_number(position);
+        const int n = typed_number(position->c_str());
         if (n >= 1 && n <= count) {
             close_window(kit);
-            return n;
+            return n - 1;
         }
     }
 }

@@ -2,9 +2,8 @@
 // the marker on the chosen program, and the checks of their number fields.
 #include "maint/pickers.h"
 
-#include <cctype>
-#include <cstring>
 #include <functional>
+#include <string>
 
 #include "common/labels.h"
 #include "maint/check_message_box.h"
@@ -12,15 +11,12 @@
 #include "maint/kit/picture.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/list_counts.h"
 #include "maint/number_prompt.h"
+#include "maint/palette.h"
+#include "maint/question_box.h"
 
 namespace {
-
-constexpr int kPickerAttr = 30;    // yellow on blue
-constexpr int kActiveAttr = 112;   // black on light grey
-constexpr int kConfirmAttr = 33;   // blue on green
-constexpr int kListAttr = 0x07;    // light grey on black
-constexpr int kMarkedAttr = 0x0F;  // white on black
 
 // The list area: the rows of entries 1 to 5 and the marker's columns.
 constexpr int kListTop = 2;
@@ -29,131 +25,124 @@ constexpr int kMarkerColumn = 50;
 constexpr int kNumberColumn = 53;
 constexpr int kListRight = 79;
 
-// The entries in use on the page, kept within the page's five slots, and 0
-// for an index that names no page.
-int entries_on(const MenuList& list, int page) {
-    if (page < 0 || page >= kMaxPages)
-        return 0;
-    int count = list.entry_count[page];
-    return count < 0 ? 0 : (count > kMaxEntries ? kMaxEntries : count);
-}
-
-// Pages in use, kept within the three pages of the table.
-int pages_in_use(const MenuList& list) {
-    int count = list.page_count;
-    return count < 0 ? 0 : (count > kMaxPages ? kMaxPages : count);
-}
-
 // What tells the two pickers apart.
 struct Picker {
-    const char* question;          // appended to the caller's verb
-    int16_t& chosen;               // receives the typed number while the picker runs
-    FieldCheck check;              // of the number field
-    std::function<void()> show;    // what the number designates
-    std::function<void()> unshow;  // taken away again after N
-    const char* confirmation;      // ends with its default Y
-    int confirm_right;             // right column of its window, from the prompt's length
+    const char* question;             // follows the caller's verb
+    FieldCheck check;                 // of the number field
+    std::function<void(int)> show;    // what the chosen index designates
+    std::function<void(int)> unshow;  // taken away again after N
+    const char* confirmation;         // ends with its default Y
+    int confirm_right;                // right column of its window, from the prompt's length
 };
 
 // Runs a picker: the number form in the picker window, what the number
-// designates, and the confirmation, until a number is confirmed (its value)
-// or the form is left with Esc (-1).
-int run_picker(Kit& kit, char* prompt, const Picker& picker) {
-    std::strcat(prompt, picker.question);
-    const int length = static_cast<int>(std::strlen(prompt));
-    open_window(kit, 1, 1, 5, length + 7, kBorderDouble, kPickerAttr, kPickerAttr);
+// designates, and the confirmation, until a number is confirmed (the index
+// it names, counted from 0) or the form is left with Esc (none).
+std::optional<int> run_picker(Kit& kit, std::string_view verb, const Picker& picker) {
+    const std::string prompt = std::string(verb) + picker.question;
+    const int length = static_cast<int>(prompt.size());
+    open_window(kit, {.rows = {1, 5}, .cols = {1, length + 7}}, {Border::Double, kPromptAttr});
     for (;;) {
-        print_in_window(kit, 1, 1, kPickerAttr, prompt);
+        print_in_window(kit, 1, 1, prompt.c_str(), kPromptAttr);
         char number[3] = " 1";
-        form_begin(kit, kPickerAttr, kActiveAttr);
-        define_field(kit, 1, length + 2, number, "%%", kConvertNumeric, 1, picker.check, 0);
-        if (read_form(kit) == 1) {
+        form_begin(kit, kPromptAttr, kActiveFieldAttr);
+        define_field(kit, 1, length + 2, number, "%%", Conversion::Numeric, picker.check);
+        if (!read_form(kit)) {
             close_window(kit);
-            return -1;
+            return std::nullopt;
         }
-        picker.chosen = static_cast<int16_t>(typed_number(number));
-        picker.show();
+        // The number is shown counted from 1; the field check has kept it
+        // within the list.
+        const int chosen = typed_number(number) - 1;
+        picker.show(chosen);
 
-        open_window(kit, 5, length - 9, 9, length + picker.confirm_right, kBorderSingle,
-                    kConfirmAttr, kConfirmAttr);
-        print_in_window(kit, 1, 1, kConfirmAttr, picker.confirmation);
-        // The cursor waits on the default Y at the end of the question.
-        move_window_cursor(kit, 1, static_cast<int>(std::strlen(picker.confirmation)));
-        clear_pushed_keys(kit);
-        int answer = ask_key(kit, "YN", 'Y');
-        close_window(kit);
-        if (answer == 'Y')
-            break;
-        picker.unshow();
+        const bool confirmed = ask_yes(
+            kit, {.area = {.rows = {5, 9}, .cols = {length - 9, length + picker.confirm_right}},
+                  .style = {Border::Single, kQuestionAttr},
+                  .text = picker.confirmation,
+                  .default_answer = 'Y'});
+        if (confirmed) {
+            close_window(kit);
+            return chosen;
+        }
+        picker.unshow(chosen);
     }
-    close_window(kit);
-    return picker.chosen;
 }
 
 }  // namespace
 
-int choose_page(Kestravo& k, char* prompt) {
-    return run_picker(
-        k.kit, prompt,
-        {" which page?", k.current_page,
-         [&k](const char* text) { return check_page_number(k, text); },
-         [&k] { list_page_entries(k, k.current_page - 1); }, [] {}, "This Page? Y", 6});
+std::optional<int> choose_page(Kestravo& k, std::string_view verb) {
+    return run_picker(k.kit, verb,
+                      {.question = " which page?",
+                       .check = [&k](const char* text) { return check_page_number(k, text); },
+                       .show = [&k](int page) { list_page_entries(k, page); },
+                       .unshow = [](int) {},
+                       .confirmation = "This Page? Y",
+                       .confirm_right = 6});
 }
 
-int choose_program(Kestravo& k, char* prompt) {
+std::optional<int> choose_program(Kestravo& k, int page, std::string_view verb) {
     return run_picker(
-        k.kit, prompt,
-        {" which program?", k.current_entry,
-         [&k](const char* text) { return check_program_number(k, text); },
-         [&k] { mark_entry(k, true); }, [&k] { mark_entry(k, false); }, "This Program? Y", 9});
+        k.kit, verb,
+        {.question = " which program?",
+         .check = [&k, page](const char* text) { return check_program_number(k, page, text); },
+         .show = [&k, page](int entry) { mark_entry(k, page, entry, true); },
+         .unshow = [&k, page](int entry) { mark_entry(k, page, entry, false); },
+         .confirmation = "This Program? Y",
+         .confirm_right = 9});
 }
 
 void list_page_entries(Kestravo& k, int page) {
     // No line of a page listed before stays below a shorter list.
-    fill_cells(k.video, kListTop, kMarkerColumn, kListBottom, kListRight, ' ', kListAttr);
-    const int count = entries_on(k.list, page);
+    fill_cells(k.video, kListTop, kMarkerColumn, kListBottom, kListRight, ' ', kScreenAttr.byte);
+    const int count = entries_in_use(k.list, page);
     for (int i = 0; i < count; ++i)
-        draw_numbered_line(k.video, 2 * i + kListTop, kNumberColumn, kListAttr,
+        draw_numbered_line(k.video, 2 * i + kListTop, kNumberColumn, kScreenAttr.byte,
                            static_cast<int16_t>(i + 1), k.list.entries[page][i].name);
 }
 
-void mark_entry(Kestravo& k, bool on) {
-    const int n = k.current_entry;
-    if (n < 1 || n > entries_on(k.list, k.current_page))
+void mark_entry(Kestravo& k, int page, int entry, bool on) {
+    if (entry < 0 || entry >= entries_in_use(k.list, page))
         return;
-    const int row = 2 * n;
-    const uint8_t attr = on ? kMarkedAttr : kListAttr;
+    const int row = 2 * entry + kListTop;
+    const uint8_t attr = (on ? kMarkedAttr : kScreenAttr).byte;
     put_text(k.video, row, kMarkerColumn, on ? "=> " : "   ", attr);
-    draw_numbered_line(k.video, row, kNumberColumn, attr, static_cast<int16_t>(n),
-                       k.list.entries[k.current_page][n - 1].name);
+    draw_numbered_line(k.video, row, kNumberColumn, attr, static_cast<int16_t>(entry + 1),
+                       k.list.entries[page][entry].name);
 }
 
 int check_page_number(Kestravo& k, const char* text) {
     const int n = typed_number(text);
     // The upper bound first, so with no pages every number is "not that many".
     if (n > pages_in_use(k.list)) {
-        show_check_message(k, 5, 10, 9, 43, " Press any key to continue ", 4,
-                           "There are not that many pages.", nullptr);
+        show_check_message(k, {.area = {.rows = {5, 9}, .cols = {10, 43}},
+                               .press_offset = 4,
+                               .line1 = "There are not that many pages."});
         return 1;
     }
     if (n < 1) {
-        show_check_message(k, 5, 10, 9, 46, " Press any key to continue ", 5,
-                           "Page number must be from 1 to 3.", nullptr);
+        show_check_message(k, {.area = {.rows = {5, 9}, .cols = {10, 46}},
+                               .press_offset = 5,
+                               .line1 = "Page number must be from 1 to 3."});
         return 1;
     }
     return 0;
 }
 
-int check_program_number(Kestravo& k, const char* text) {
+int check_program_number(Kestravo& k, int page, const char* text) {
     const int n = typed_number(text);
-    if (n > entries_on(k.list, k.current_page)) {
-        show_check_message(k, 5, 10, 10, 36, "Press any key to continue", 1,
-                           "There are not that many", "programs on this page.");
+    if (n > entries_in_use(k.list, page)) {
+        show_check_message(k, {.area = {.rows = {5, 10}, .cols = {10, 36}},
+                               .press_text = "Press any key to continue",
+                               .press_offset = 1,
+                               .line1 = "There are not that many",
+                               .line2 = "programs on this page."});
         return 1;
     }
     if (n < 1) {
-        show_check_message(k, 5, 10, 9, 49, " Press any key to continue ", 7,
-                           "Program number must be from 1 to 5.", nullptr);
+        show_check_message(k, {.area = {.rows = {5, 9}, .cols = {10, 49}},
+                               .press_offset = 7,
+                               .line1 = "Program number must be from 1 to 5."});
         return 1;
     }
     return 0;

@@ -3,25 +3,25 @@
 // chosen program, and the field checks that keep the numbers within the list.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "maint/kestravo.h"
 
-// Room for the longest picker prompt, "Delete from which page?", and its NUL.
-inline constexpr int kPickerPromptSize = 24;
-
-// Asks which page, after the verb in the prompt buffer: 1 to page_count, or
-// -1 for Esc. The buffer (kPickerPromptSize bytes) gets the question appended.
-int choose_page(Kestravo& k, char* prompt);
-// Asks which program of page current_page (0-based), after the verb in the
-// prompt buffer: 1 to that page's count, or -1 for Esc.
-int choose_program(Kestravo& k, char* prompt);
+// Asks which page, after the verb ("Add to", "Delete from", "Modify from"):
+// the index of the page chosen (counted from 0), or none for Esc.
+std::optional<int> choose_page(Kestravo& k, std::string_view verb);
+// Asks which program of the page (an index counted from 0), after the verb
+// ("Delete", "Modify"): the index of the entry chosen, or none for Esc.
+std::optional<int> choose_program(Kestravo& k, int page, std::string_view verb);
 // Blanks the list area and draws the page's entries in it, numbered from 1
 // on rows 2, 4, ... 10.
 void list_page_entries(Kestravo& k, int page);
-// Marks (on) or unmarks (off) entry current_entry (counted from 1) of page
-// current_page in the list.
-void mark_entry(Kestravo& k, bool on);
+// Marks (on) or unmarks (off) an entry of the page in the list, both
+// indexes counted from 0.
+void mark_entry(Kestravo& k, int page, int entry, bool on);
 // Field check of the page number: refuses a page the list does not hold.
 int check_page_number(Kestravo& k, const char* text);
-// Field check of the program number: refuses a program that page
-// current_page does not hold.
-int check_program_number(Kestravo& k, const char* text);
+// Field check of the program number: refuses a program the page (counted
+// from 0) does not hold.
+int check_program_number(Kestravo& k, int page, const char* text);

@@ -5,6 +5,7 @@
 #include "maint/kit/menu.h"
 #include "maint/kit/prompt.h"
 #include "maint/main_menu.h"
+#include "maint/palette.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ constexpr KeyCode kKeyA = 0x1E41;
 // other's changes.
 void end_as_file_in_use(Kestravo& k) {
     clear_console(k.video);
-    put_text(k.video, 12, 20, "MENULIST.DAT is being changed elsewhere.", 0x07);
-    put_text(k.video, 13, 32, "Press any key to continue.", 0x07);
+    put_text(k.video, 12, 20, "MENULIST.DAT is being changed elsewhere.", kScreenAttr.byte);
+    put_text(k.video, 13, 32, "Press any key to continue.", kScreenAttr.byte);
     wait_key(k.kit);
     k.machine.process->exit_program(1);
 }
@@ -36,17 +37,15 @@ void run_kestravo(Kestravo& k) {
     if (load_menu_list(k.machine, k.video, k.list, LoadMode::Maintenance) == LoadResult::Missing) {
         // Without a file the main menu runs "add menu Page" and answers
         // Append by itself, so the user lands in the first entry form.
-        k.current_page = 0;
-        k.current_entry = 0;
         discard_typed_ahead(*k.machine.console);
         push_key(k.kit, kKeyP);
         push_key(k.kit, kKeyA);
     }
     init_video(k.video, k.machine.display);
     detect_video(k.kit);
-    clear_screen(k.kit, 0x07);
+    clear_screen(k.kit, kScreenAttr);
     define_main_menu(k);
     menu_run(k.kit);
-    clear_screen(k.kit, 0x07);
+    clear_screen(k.kit, kScreenAttr);
     k.machine.process->exit_program(1);
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "maint/kit/blank_text.h"
 #include "maint/kit/picture.h"
@@ -75,10 +74,6 @@ constexpr FormKey kFormKeys[] = {
     {keys::Esc, FormAction::Escape},
 };
 
-constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kEscChar = 0x1B;
-constexpr uint8_t kBackspaceChar = 0x08;
-
 // The action of a key: the table first, then its character.
 FormAction form_action(KeyCode key) {
     for (const FormKey& k : kFormKeys)
@@ -97,7 +92,7 @@ FormAction form_action(KeyCode key) {
 }
 
 // The open window with the handle, or null.
-KitWindow* find_open_window(Kit& kit, int handle) {
+KitWindow* find_open_window(Kit& kit, WindowHandle handle) {
     for (auto& w : kit.windows)
         if (w->handle == handle)
             return w.get();
@@ -106,10 +101,9 @@ KitWindow* find_open_window(Kit& kit, int handle) {
 
 // Writes a field's working text in the attribute, cut at the window's inside.
 void draw_field(Kit& kit, const KitWindow& w, const KitField& f, uint8_t attr) {
-    int b = window_border_width(w);
     int cols = window_inside_cols(w);
     for (int i = 0; i < f.width && f.col + i < cols; ++i)
-        kit_put_cell(kit, w.srow + b + f.row, w.scol + b + f.col + i,
+        kit_put_cell(kit, window_screen_row(w, f.row), window_screen_col(w, f.col + i),
                      static_cast<uint8_t>(f.working[static_cast<size_t>(i)]), attr);
 }
 
@@ -117,6 +111,26 @@ void draw_field(Kit& kit, const KitWindow& w, const KitField& f, uint8_t attr) {
 int text_end(const std::string& text) {
     size_t last = text.find_last_not_of(' ');
     return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+}
+
+// Where the word before `pos` starts: back over blanks, then over the word.
+int word_start_before(const std::string& text, int pos) {
+    while (pos > 0 && text[static_cast<size_t>(pos - 1)] == ' ')
+        --pos;
+    while (pos > 0 && text[static_cast<size_t>(pos - 1)] != ' ')
+        --pos;
+    return pos;
+}
+
+// Where the word after the one at `pos` starts: over the rest of this word,
+// then over blanks; the text's length when no word follows.
+int next_word_start(const std::string& text, int pos) {
+    const int length = static_cast<int>(text.size());
+    while (pos < length && text[static_cast<size_t>(pos)] != ' ')
+        ++pos;
+    while (pos < length && text[static_cast<size_t>(pos)] == ' ')
+        ++pos;
+    return pos;
 }
 
 // Removes `count` characters at `at`, filling blanks in at the end.
@@ -133,16 +147,16 @@ class FormEditor {
     FormEditor(Kit& kit, KitForm& form, KitWindow& window)
         : kit_(kit), form_(form), window_(window) {}
 
-    // Runs the key loop; 0 completed, 1 abandoned.
-    int run() {
+    // Runs the key loop; true when completed, false when abandoned.
+    bool run() {
         kit_cursor_underline(kit_);
         draw(field_, form_.active_attr);
         place_cursor();
         for (;;) {
             KeyCode key = kit_read_key(kit_);
-            int result = act(key);
-            if (result >= 0)
-                return result;
+            std::optional<bool> result = act(key);
+            if (result)
+                return *result;
             place_cursor();
         }
     }
@@ -154,12 +168,13 @@ class FormEditor {
 
     void draw(int i, uint8_t attr) { draw_field(kit_, window_, field(i), attr); }
 
+    // Puts the screen cursor on the cursor's position, in the shape of the
+    // mode: a block in insert mode, an underline in overwrite mode.
     void place_cursor() {
         KitField& f = current();
-        int b = window_border_width(window_);
         int col = std::min(f.col + pos_, window_inside_cols(window_) - 1);
-        bios_set_cursor_position(*kit_.video->display, window_.srow + b + f.row,
-                                 window_.scol + b + col);
+        bios_set_cursor_position(*kit_.video->display, window_screen_row(window_, f.row),
+                                 window_screen_col(window_, col));
         if (insert_)
             kit_cursor_block(kit_);
         else
@@ -170,7 +185,7 @@ class FormEditor {
     // where the cursor goes.
     int test(int i) {
         KitField& f = field(i);
-        if (f.conversion == kConvertNumeric) {
+        if (f.conversion == Conversion::Numeric) {
             f.working = right_justify_number(f.working, static_cast<size_t>(f.width));
             draw(i, form_.active_attr);
         }
@@ -206,32 +221,33 @@ class FormEditor {
         return true;
     }
 
-    // Completes the form when the current field passes its test: 0, else -1.
-    int complete() {
+    // Completes the form when the current field passes its test: true, else
+    // none (the form goes on).
+    std::optional<bool> complete() {
         int refused = test(field_);
         if (refused) {
             pos_ = refused - 1;
-            return -1;
+            return std::nullopt;
         }
         for (int i = 0; i <= last(); ++i) {
             KitField& f = field(i);
-            if (f.conversion == kConvertNumeric)
+            if (f.conversion == Conversion::Numeric)
                 f.working = right_justify_number(f.working, static_cast<size_t>(f.width));
             std::memcpy(f.buffer, f.working.data(), static_cast<size_t>(f.width));
             f.buffer[f.width] = '\0';
             draw(i, form_.normal_attr);
         }
-        return 0;
+        return true;
     }
 
-    // Puts every field's text back from its buffer: 1.
-    int abandon() {
+    // Puts every field's text back from its buffer: false.
+    bool abandon() {
         for (int i = 0; i <= last(); ++i) {
             KitField& f = field(i);
             f.working.assign(f.buffer, static_cast<size_t>(f.width));
             draw(i, form_.normal_attr);
         }
-        return 1;
+        return false;
     }
 
     // The nearest field on a row above (step -1) or below (step +1), or -1.
@@ -289,151 +305,247 @@ class FormEditor {
         draw(field_, form_.active_attr);
     }
 
-    // Acts on one key: the form's result, or -1 to go on.
-    int act(KeyCode key) {
-        KitField& f = current();
-        std::string& text = f.working;
+    // Acts on one key: the form's result, or none to go on.
+    std::optional<bool> act(KeyCode key) {
         switch (form_action(key)) {
             case FormAction::Character:
-                if (key_char(key) == '.' && f.conversion == kConvertNumeric) {
-                    text = right_justify_number(text.substr(0, static_cast<size_t>(pos_)),
-                                                static_cast<size_t>(f.width));
-                    pos_ = f.width - 1;
-                    draw(field_, form_.active_attr);
-                } else {
-                    type(static_cast<char>(key_char(key)));
-                }
-                break;
+                return character(static_cast<char>(key_char(key)));
             case FormAction::NextField:
-                go_to(field_ < last() ? field_ + 1 : 0, 0);
-                break;
+                return next_field();
             case FormAction::PreviousField:
-                go_to(field_ > 0 ? field_ - 1 : last(), 0);
-                break;
+                return previous_field();
             case FormAction::Enter:
-                if (f.conversion == kConvertNumeric && pos_ > 0) {
-                    std::fill(text.begin() + pos_, text.end(), ' ');
-                    draw(field_, form_.active_attr);
-                }
-                if (field_ == last())
-                    return complete();
-                go_to(field_ + 1, 0);
-                break;
+                return enter();
             case FormAction::Complete:
                 return complete();
             case FormAction::Up:
-            case FormAction::Down: {
-                int to = nearest_field(form_action(key) == FormAction::Up ? -1 : +1);
-                if (to >= 0)
-                    go_to(to, f.col + pos_ - field(to).col);
-                break;
-            }
+                return nearest_field_to(-1);
+            case FormAction::Down:
+                return nearest_field_to(+1);
             case FormAction::FirstField:
-                go_to(0, 0);
-                break;
+                return first_field();
             case FormAction::LastField:
-                go_to(last(), field(last()).width - 1);
-                break;
+                return last_field();
             case FormAction::Left:
-                if (pos_ > 0)
-                    --pos_;
-                break;
+                return left();
             case FormAction::Right:
-                if (pos_ < f.width - 1)
-                    ++pos_;
-                else if (field_ < last())
-                    go_to(field_ + 1, 0);
-                break;
+                return right();
             case FormAction::Home:
-                pos_ = 0;
-                break;
-            case FormAction::End: {
-                int end = text_end(text);
-                pos_ = end == 0 || end >= f.width || end == pos_ ? f.width - 1 : end;
-                break;
-            }
-            case FormAction::WordLeft: {
-                int p = pos_;
-                while (p > 0 && text[static_cast<size_t>(p - 1)] == ' ')
-                    --p;
-                while (p > 0 && text[static_cast<size_t>(p - 1)] != ' ')
-                    --p;
-                pos_ = p;
-                break;
-            }
-            case FormAction::WordRight: {
-                int p = pos_;
-                while (p < f.width && text[static_cast<size_t>(p)] != ' ')
-                    ++p;
-                while (p < f.width && text[static_cast<size_t>(p)] == ' ')
-                    ++p;
-                if (p < f.width)
-                    pos_ = p;
-                break;
-            }
+                return home();
+            case FormAction::End:
+                return end();
+            case FormAction::WordLeft:
+                return word_left();
+            case FormAction::WordRight:
+                return word_right();
             case FormAction::ToggleInsert:
-                insert_ = !insert_;
-                break;
+                return toggle_insert();
             case FormAction::Delete:
-                erase_chars(text, pos_, 1);
-                draw(field_, form_.active_attr);
-                break;
+                return delete_char();
             case FormAction::Backspace:
-                if (pos_ > 0) {
-                    erase_at(pos_ - 1);
-                } else if (field_ > 0) {
-                    // Erasing goes on at the end of the previous field's text.
-                    int end = text_end(field(field_ - 1).working);
-                    if (go_to(field_ - 1, end > 0 ? end - 1 : 0) && end > 0)
-                        erase_at(end - 1);
-                }
-                break;
-            case FormAction::DeleteWordLeft: {
-                int p = pos_;
-                while (p > 0 && text[static_cast<size_t>(p - 1)] == ' ')
-                    --p;
-                while (p > 0 && text[static_cast<size_t>(p - 1)] != ' ')
-                    --p;
-                erase_chars(text, p, pos_ - p);
-                pos_ = p;
-                draw(field_, form_.active_attr);
-                break;
-            }
-            case FormAction::DeleteWordRight: {
-                int p = pos_;
-                while (p < f.width && text[static_cast<size_t>(p)] != ' ')
-                    ++p;
-                while (p < f.width && text[static_cast<size_t>(p)] == ' ')
-                    ++p;
-                erase_chars(text, pos_, p - pos_);
-                draw(field_, form_.active_attr);
-                break;
-            }
+                return backspace();
+            case FormAction::DeleteWordLeft:
+                return delete_word_left();
+            case FormAction::DeleteWordRight:
+                return delete_word_right();
             case FormAction::ClearToEnd:
-                std::fill(text.begin() + pos_, text.end(), ' ');
-                draw(field_, form_.active_attr);
-                break;
+                return clear_to_end();
             case FormAction::ClearRest:
-                std::fill(text.begin() + pos_, text.end(), ' ');
-                draw(field_, form_.active_attr);
-                for (int i = field_ + 1; i <= last(); ++i) {
-                    std::fill(field(i).working.begin(), field(i).working.end(), ' ');
-                    draw(i, form_.normal_attr);
-                }
-                break;
+                return clear_rest();
             case FormAction::Restore:
-                text.assign(f.buffer, static_cast<size_t>(f.width));
-                pos_ = 0;
-                draw(field_, form_.active_attr);
-                break;
+                return restore();
             case FormAction::Escape:
-                if (kit_.escape_enabled)
-                    return abandon();
-                break;
+                return escape();
             case FormAction::None:
                 break;
         }
-        return -1;
+        return std::nullopt;
+    }
+
+    // The actions: each returns the form's result, or none to go on.
+
+    // A typed character; '.' in a numeric field keeps the digits before the
+    // cursor, right-justified, and blanks the rest.
+    std::optional<bool> character(char ch) {
+        KitField& f = current();
+        if (ch != '.' || f.conversion != Conversion::Numeric) {
+            type(ch);
+            return std::nullopt;
+        }
+        f.working = right_justify_number(f.working.substr(0, static_cast<size_t>(pos_)),
+                                         static_cast<size_t>(f.width));
+        pos_ = f.width - 1;
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Tab: the next field, after the last the first.
+    std::optional<bool> next_field() {
+        go_to(field_ < last() ? field_ + 1 : 0, 0);
+        return std::nullopt;
+    }
+
+    // Shift-Tab: the previous field, before the first the last.
+    std::optional<bool> previous_field() {
+        go_to(field_ > 0 ? field_ - 1 : last(), 0);
+        return std::nullopt;
+    }
+
+    // Enter: the next field, or the form completed in the last one. In a
+    // numeric field it first blanks the field from the cursor on, unless
+    // the cursor is on the first position.
+    std::optional<bool> enter() {
+        KitField& f = current();
+        if (f.conversion == Conversion::Numeric && pos_ > 0) {
+            std::fill(f.working.begin() + pos_, f.working.end(), ' ');
+            draw(field_, form_.active_attr);
+        }
+        if (field_ == last())
+            return complete();
+        go_to(field_ + 1, 0);
+        return std::nullopt;
+    }
+
+    // Up and Down: the nearest field on a row above (step -1) or below.
+    std::optional<bool> nearest_field_to(int step) {
+        int to = nearest_field(step);
+        if (to >= 0)
+            go_to(to, current().col + pos_ - field(to).col);
+        return std::nullopt;
+    }
+
+    // Ctrl-Home: the first position of the first field.
+    std::optional<bool> first_field() {
+        go_to(0, 0);
+        return std::nullopt;
+    }
+
+    // Ctrl-End: the last position of the last field.
+    std::optional<bool> last_field() {
+        go_to(last(), field(last()).width - 1);
+        return std::nullopt;
+    }
+
+    // Left: one position back, none before the first.
+    std::optional<bool> left() {
+        if (pos_ > 0)
+            --pos_;
+        return std::nullopt;
+    }
+
+    // Right: one position on, past the last to the next field.
+    std::optional<bool> right() {
+        if (pos_ < current().width - 1)
+            ++pos_;
+        else if (field_ < last())
+            go_to(field_ + 1, 0);
+        return std::nullopt;
+    }
+
+    // Home: the first position.
+    std::optional<bool> home() {
+        pos_ = 0;
+        return std::nullopt;
+    }
+
+    // End: just after the text, or the last position for a blank or full
+    // field or when the cursor is already there.
+    std::optional<bool> end() {
+        const int width = current().width;
+        const int after = text_end(current().working);
+        pos_ = after == 0 || after >= width || after == pos_ ? width - 1 : after;
+        return std::nullopt;
+    }
+
+    // Ctrl-Left: the start of the word before the cursor.
+    std::optional<bool> word_left() {
+        pos_ = word_start_before(current().working, pos_);
+        return std::nullopt;
+    }
+
+    // Ctrl-Right: the start of the next word, if there is one.
+    std::optional<bool> word_right() {
+        int next = next_word_start(current().working, pos_);
+        if (next < current().width)
+            pos_ = next;
+        return std::nullopt;
+    }
+
+    // Ins: insert and overwrite mode in turn.
+    std::optional<bool> toggle_insert() {
+        insert_ = !insert_;
+        return std::nullopt;
+    }
+
+    // Del: the character at the cursor goes, the rest moves left.
+    std::optional<bool> delete_char() {
+        erase_chars(current().working, pos_, 1);
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Backspace: erases left of the cursor; at the start of a field it goes
+    // on at the end of the previous field's text.
+    std::optional<bool> backspace() {
+        if (pos_ > 0) {
+            erase_at(pos_ - 1);
+        } else if (field_ > 0) {
+            int after = text_end(field(field_ - 1).working);
+            if (go_to(field_ - 1, after > 0 ? after - 1 : 0) && after > 0)
+                erase_at(after - 1);
+        }
+        return std::nullopt;
+    }
+
+    // Ctrl-Backspace: the word left of the cursor goes.
+    std::optional<bool> delete_word_left() {
+        std::string& text = current().working;
+        int start = word_start_before(text, pos_);
+        erase_chars(text, start, pos_ - start);
+        pos_ = start;
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Ctrl-T: the word right of the cursor goes, with the blanks after it.
+    std::optional<bool> delete_word_right() {
+        std::string& text = current().working;
+        erase_chars(text, pos_, next_word_start(text, pos_) - pos_);
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Ctrl-U: the field blank from the cursor to its end.
+    std::optional<bool> clear_to_end() {
+        std::fill(current().working.begin() + pos_, current().working.end(), ' ');
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Ctrl-Y: as Ctrl-U, and every later field blank.
+    std::optional<bool> clear_rest() {
+        clear_to_end();
+        for (int i = field_ + 1; i <= last(); ++i) {
+            std::fill(field(i).working.begin(), field(i).working.end(), ' ');
+            draw(i, form_.normal_attr);
+        }
+        return std::nullopt;
+    }
+
+    // Ctrl-R: the field's text as it was when the form began.
+    std::optional<bool> restore() {
+        KitField& f = current();
+        f.working.assign(f.buffer, static_cast<size_t>(f.width));
+        pos_ = 0;
+        draw(field_, form_.active_attr);
+        return std::nullopt;
+    }
+
+    // Esc: the form abandoned, while Esc is on.
+    std::optional<bool> escape() {
+        if (kit_.escape_enabled)
+            return abandon();
+        return std::nullopt;
     }
 
     Kit& kit_;
@@ -446,119 +558,100 @@ class FormEditor {
 
 }  // namespace
 
-int form_begin(Kit& kit, int normal_attr, int active_attr) {
+bool form_begin(Kit& kit, Attr normal_attr, Attr active_attr) {
     KitWindow* w = active_window(kit);
     if (!w)
-        return kit.status = kStatusNoWindow;
-    try {
-        auto form = std::make_unique<KitForm>();
-        form->window_handle = w->handle;
-        form->normal_attr = kit_map_attr(kit, normal_attr);
-        form->active_attr = kit_map_attr(kit, active_attr);
-        kit.form = std::move(form);
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
-    return kit.status = kStatusOk;
+        return false;
+    auto form = std::make_unique<KitForm>();
+    form->window_handle = w->handle;
+    form->normal_attr = kit_map_attr(kit, normal_attr);
+    form->active_attr = kit_map_attr(kit, active_attr);
+    kit.form = std::move(form);
+    return true;
 }
 
-int define_field(Kit& kit, int row, int col, char* buffer, const char* picture, int conversion,
-                 int mode, FieldCheck check, int /*help_tag*/) {
+bool define_field(Kit& kit, int row, int col, char* buffer, const char* picture,
+                  Conversion conversion, FieldCheck check) {
     if (!kit.form)
-        return kit.status = kStatusNoDefinition;
+        return false;
     KitWindow* w = find_open_window(kit, kit.form->window_handle);
     if (!w)
-        return kit.status = kStatusNoWindow;
+        return false;
     if (row < 0 || row >= window_inside_rows(*w) || col < 0 || col >= window_inside_cols(*w))
-        return kit.status = kStatusOutside;
+        return false;
     KitField f;
     if (!parse_picture(picture, f.picture))
-        return kit.status = kStatusBadArgument;
+        return false;
     f.row = row;
     f.col = col;
     f.buffer = buffer;
     f.width = static_cast<int>(f.picture.size());
     f.conversion = conversion;
-    f.mode = mode;
     f.check = std::move(check);
     // The buffer itself is blank-padded or cut to the field's width.
     size_t length = std::min(std::strlen(buffer), static_cast<size_t>(f.width));
     std::memset(buffer + length, ' ', static_cast<size_t>(f.width) - length);
     buffer[f.width] = '\0';
     f.working.assign(buffer, static_cast<size_t>(f.width));
-    try {
-        kit.form->fields.push_back(std::move(f));
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
+    kit.form->fields.push_back(std::move(f));
     draw_field(kit, *w, kit.form->fields.back(), kit.form->normal_attr);
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int read_form(Kit& kit) {
+bool read_form(Kit& kit) {
     std::unique_ptr<KitForm> form = std::move(kit.form);
     KitWindow* w = form ? find_open_window(kit, form->window_handle) : nullptr;
-    if (!form || !w || form->fields.empty()) {
-        kit.status = form ? kStatusNoWindow : kStatusNoDefinition;
-        return 1;
-    }
-    kit.status = kStatusOk;
+    if (!form || !w || form->fields.empty())
+        return false;
     return FormEditor(kit, *form, *w).run();
 }
 
-int read_line(Kit& kit, char* buffer, const char* picture) {
+std::optional<std::string> read_line(Kit& kit, const char* picture) {
     KitWindow* w = active_window(kit);
-    if (!w) {
-        kit.status = kStatusNoWindow;
-        return 1;
-    }
+    if (!w)
+        return std::nullopt;
     std::vector<PictureElement> elements;
-    if (!parse_picture(picture, elements)) {
-        kit.status = kStatusBadArgument;
-        return 1;
-    }
-    kit.status = kStatusOk;
-    int width = static_cast<int>(elements.size());
-    int b = window_border_width(*w);
+    if (!parse_picture(picture, elements))
+        return std::nullopt;
+    const size_t width = elements.size();
     int row = w->cursor_row;
     int start = w->cursor_col;
     int last_col = window_inside_cols(*w) - 1;
-    int typed = 0;
+    std::string typed;
+    auto typed_end = [&] { return start + static_cast<int>(typed.size()); };
     auto show = [&] {
-        w->cursor_col = std::min(start + typed, last_col);
+        w->cursor_col = std::min(typed_end(), last_col);
         window_show_cursor(kit, *w);
     };
     kit_cursor_underline(kit);
     show();
     for (;;) {
         uint8_t ch = key_char(kit_read_key(kit));
-        if (ch == kEnterChar) {
-            buffer[typed] = '\0';
-            return 0;
-        }
+        if (ch == kEnterChar)
+            return typed;
         if (ch == kEscChar) {
             if (!kit.escape_enabled)
                 continue;
-            buffer[0] = '\0';
-            return 1;
+            return std::nullopt;
         }
         if (ch == kBackspaceChar) {
-            if (typed == 0)
+            if (typed.empty())
                 continue;
-            --typed;
-            if (start + typed <= last_col)
-                kit_put_cell(kit, w->srow + b + row, w->scol + b + start + typed, ' ',
-                             w->text_attr);
+            typed.pop_back();
+            if (typed_end() <= last_col)
+                kit_put_cell(kit, window_screen_row(*w, row), window_screen_col(*w, typed_end()),
+                             ' ', w->text_attr);
             show();
             continue;
         }
-        if (ch < 0x20 || ch > 0x7E || typed >= width)
+        if (ch < 0x20 || ch > 0x7E || typed.size() >= width)
             continue;
-        if (!picture_accepts(elements[static_cast<size_t>(typed)], static_cast<char>(ch)))
+        if (!picture_accepts(elements[typed.size()], static_cast<char>(ch)))
             continue;
-        if (start + typed <= last_col)
-            kit_put_cell(kit, w->srow + b + row, w->scol + b + start + typed, ch, w->text_attr);
-        buffer[typed++] = static_cast<char>(ch);
+        if (typed_end() <= last_col)
+            kit_put_cell(kit, window_screen_row(*w, row), window_screen_col(*w, typed_end()), ch,
+                         w->text_attr);
+        typed.push_back(static_cast<char>(ch));
         show();
     }
 }

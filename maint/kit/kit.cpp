@@ -7,26 +7,23 @@ void kit_init(Kit& kit, Machine& machine, VideoState& video) {
     kit.video = &video;
 }
 
-int detect_video(Kit& kit) {
+void detect_video(Kit& kit) {
     DisplayMemory& display = *kit.video->display;
     bool mono = bios_video_mode(display) == kMonoVideoMode;
     // The display memory always reports 25 rows of 80 columns.
     kit.rows = kScreenRows;
     kit.cols = kScreenCols;
     kit.mono_mapping = mono;
-    kit.status = kStatusOk;
-    return mono ? kAdapterMonochrome : kAdapterColour;
 }
 
-void clear_screen(Kit& kit, int attr) {
+void clear_screen(Kit& kit, Attr attr) {
     DisplayMemory& display = *kit.video->display;
     bios_scroll_clear(display, 0, 0, kit.rows - 1, kit.cols - 1, kit_map_attr(kit, attr));
     bios_set_cursor_position(display, 0, 0);
-    kit.status = kStatusOk;
 }
 
-uint8_t kit_map_attr(const Kit& kit, int attr) {
-    uint8_t a = static_cast<uint8_t>(attr);
+uint8_t kit_map_attr(const Kit& kit, Attr attr) {
+    uint8_t a = attr.byte;
     if (!kit.mono_mapping)
         return a;
     uint8_t blink = a & 0x80;
@@ -47,10 +44,10 @@ uint8_t kit_reverse_attr(uint8_t attr) {
     return static_cast<uint8_t>(kept | (foreground << 4) | background);
 }
 
-uint8_t kit_bar_attr(const Kit& kit, int bar_attr, int text_attr) {
+uint8_t kit_bar_attr(const Kit& kit, Attr bar_attr, Attr text_attr) {
     if (kit.mono_mapping)
         return kit_reverse_attr(kit_map_attr(kit, text_attr));
-    return static_cast<uint8_t>(bar_attr);
+    return bar_attr.byte;
 }
 
 Cell* kit_screen_cell(Kit& kit, int row, int col) {

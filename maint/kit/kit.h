@@ -1,10 +1,12 @@
-// The text-window kit of the maintenance program: one state record for its
-// windows, menus, pushed keys and forms, the status codes its operations
-// leave, the video set-up with the monochrome attribute mapping, and the
-// kit's whole-screen clear. The operations themselves live in window.h,
-// menu.h, prompt.h, form.h and pick_list.h.
+// The text-window kit of the maintenance program: the value types its
+// operations speak in (rectangles, attributes, window styles, menu items),
+// one state record for its windows, menus, pushed keys and forms, the video
+// set-up with the monochrome attribute mapping, and the kit's whole-screen
+// clear. The operations themselves live in window.h, menu.h, prompt.h,
+// form.h and pick_list.h.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,51 +18,106 @@
 #include "platform/key_codes.h"
 #include "platform/machine.h"
 
-// Status codes left in Kit::status by the kit's operations.
-inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusQueueFull = 1;     // push_key could not queue
-inline constexpr int kStatusNoMemory = 2;      // memory ran out
-inline constexpr int kStatusNoSuchHandle = 3;  // unhide_window: unknown handle
-inline constexpr int kStatusNoWindow = 4;      // no window open
-inline constexpr int kStatusOutside = 5;       // position outside the window
-inline constexpr int kStatusBadArgument = 6;   // refused corners, border type, picture
-inline constexpr int kStatusNoDefinition = 7;  // no menu or form being defined
-inline constexpr int kStatusCut = 8;           // text cut or too long for the border
-inline constexpr int kStatusNoBorder = 10;     // border_text on a window without border
-inline constexpr int kStatusNoneHidden = 11;   // unhide_window with nothing hidden
-inline constexpr int kStatusNotHidden = 12;    // unhide_window of an open window
+// A run of screen rows or columns, from first to last, both included.
+struct Span {
+    int first = 0;
+    int last = 0;
+};
 
-// Kinds of display adapter that detect_video tells apart.
-inline constexpr int kAdapterMonochrome = 1;
-inline constexpr int kAdapterColour = 2;
+// A rectangle of the screen, its rows and its columns: the corners of a
+// window, absolute and included.
+struct Rect {
+    Span rows{};
+    Span cols{};
+};
 
-// Border types of open_window.
-inline constexpr int kBorderSingle = 0;
-inline constexpr int kBorderDouble = 1;
-inline constexpr int kBorderDoubleVertical = 2;
-inline constexpr int kBorderDoubleHorizontal = 3;
-inline constexpr int kBorderHalfBlock = 4;
-inline constexpr int kBorderNone = 5;
+// A screen attribute: the background colour in the high nibble (bit 7
+// blinks), the foreground in the low nibble, in the PC's colour order.
+struct Attr {
+    uint8_t byte = 0;
+    friend bool operator==(Attr, Attr) = default;
+};
 
-// Menu type bits of menu_end.
-inline constexpr int kMenuVertical = 0x02;
-inline constexpr int kMenuRememberBar = 0x20;
+// The border of a window: single or double lines, the two mixtures, half
+// blocks, or none (then the whole window is inside).
+enum class Border { Single, Double, DoubleVertical, DoubleHorizontal, HalfBlock, None };
 
-// Menu item flag: the item is shown but cannot be chosen.
-inline constexpr int kItemNotSelectable = 0x02;
+// How a window looks: its border and the attributes of border and inside.
+struct WindowStyle {
+    // One attribute for the border and the inside.
+    constexpr WindowStyle(Border b, Attr attr) : border(b), border_attr(attr), text_attr(attr) {}
+    // An attribute for the border and another for the inside.
+    constexpr WindowStyle(Border b, Attr border_a, Attr text_a)
+        : border(b), border_attr(border_a), text_attr(text_a) {}
+    Border border;
+    Attr border_attr;
+    Attr text_attr;
+};
 
-// One window: its corners (absolute, inclusive), look, cursor, title, shadow
-// and the cells it covers.
+// The handle of a window, given by open_window and hide_window.
+struct WindowHandle {
+    int id = 0;
+    friend bool operator==(WindowHandle, WindowHandle) = default;
+};
+
+// One item of a bar menu: the window-relative place of its bar, its text
+// and hot character, the tag that names it, and the action that choosing it
+// runs; an item without action ends the menu with its tag. A global key
+// runs the action from any key read of the kit.
+struct MenuItem {
+    int row = 0;
+    int col = 0;
+    std::string text{};
+    char hot = 0;
+    int tag = 0;
+    bool selectable = true;
+    std::function<void()> action{};
+    KeyCode global_key = 0;
+};
+
+// How a defined menu runs: the tag of the item its bar starts on, whether
+// Up and Down move the bar, the bar's width (cut to the window's inside) and
+// where the text starts in it, and the attributes of the items' text, their
+// hot letters, the items that cannot be chosen, and the bar.
+struct MenuSetup {
+    int initial_tag = 0;
+    bool vertical = true;
+    int bar_width = 0;
+    int text_offset = 0;
+    Attr text_attr{};
+    Attr hot_attr{};
+    Attr unselectable_attr{};
+    Attr bar_attr{};
+};
+
+// Where a title stands on the top border.
+enum class TitlePlace { Left, Centre, Right };
+// The border row a border text stands on.
+enum class Edge { Top, Bottom };
+
+// The conversion of the characters typed into a field: none, to upper
+// case, or a numeric field (its digits kept at its right end).
+enum class Conversion { None, Upper, Numeric };
+
+// The characters of the keys the kit acts on by their character, whatever
+// their scan code (so the keypad's Enter is Enter too).
+inline constexpr uint8_t kEnterChar = 0x0D;
+inline constexpr uint8_t kEscChar = 0x1B;
+inline constexpr uint8_t kBackspaceChar = 0x08;
+
+// A character in upper case, as hot keys, answers and list letters compare.
+inline int upper(int c) {
+    return std::toupper(static_cast<unsigned char>(c));
+}
+
+// One window: its corners, look, cursor, shadow and the cells it covers.
 struct KitWindow {
-    int handle = 0;
-    int srow = 0, scol = 0, erow = 0, ecol = 0;
-    int border_type = 0;
+    WindowHandle handle;
+    Rect area;
+    Border border = Border::Single;
     uint8_t border_attr = 0;             // already mapped for the screen
     uint8_t text_attr = 0;               // already mapped for the screen
     int cursor_row = 0, cursor_col = 0;  // window-relative
-    std::string title;
-    int title_position = 0;
-    uint8_t title_attr = 0;
     bool has_title = false;
     bool has_shadow = false;
     uint8_t shadow_attr = 0;
@@ -69,33 +126,24 @@ struct KitWindow {
     std::vector<Cell> contents;      // the window's own cells while hidden
 };
 
-// One item of a bar menu.
-struct KitMenuItem {
-    int row = 0, col = 0;  // window-relative place of the item's bar
-    std::string text;
-    char hot = 0;
-    int tag = 0;
-    int flags = 0;
-    std::function<void()> action;
-    KeyCode global_key = 0;
-};
-
 // A menu definition, from menu_begin until its root menu's run ends.
 struct KitMenu {
-    int srow = 0, scol = 0, erow = 0, ecol = 0;
-    int border_type = 0;
-    uint8_t border_attr = 0, window_attr = 0;  // as given
+    Rect area;
+    WindowStyle style{Border::Single, Attr{}};
     std::function<void()> open_hook;
-    std::vector<KitMenuItem> items;
+    std::vector<MenuItem> items;
     bool complete = false;
-    int initial_tag = 0;
-    int type = 0;
-    int bar_width = 0;
-    int text_offset = 0;
+    MenuSetup setup;
     uint8_t text_attr = 0, hot_attr = 0, unselectable_attr = 0, bar_attr = 0;  // mapped
-    int current = -1;     // item under the bar while the menu runs
-    int remembered = -1;  // where the bar last stood, for kMenuRememberBar
+    int current = -1;  // item under the bar while the menu runs
     bool running = false;
+    bool leaving = false;  // an action asked the menu to end when it returns
+};
+
+// An item's action while it runs: its menu and the item's tag.
+struct KitAction {
+    KitMenu* menu = nullptr;
+    int tag = 0;
 };
 
 // One position of a picture.
@@ -114,15 +162,14 @@ struct KitField {
     char* buffer = nullptr;
     std::vector<PictureElement> picture;
     int width = 0;
-    int conversion = 0;
-    int mode = 0;
+    Conversion conversion = Conversion::None;
     FieldCheck check;
     std::string working;  // the text being edited, width characters
 };
 
 // A form being built by form_begin and define_field.
 struct KitForm {
-    int window_handle = 0;
+    WindowHandle window_handle;
     uint8_t normal_attr = 0, active_attr = 0;  // mapped
     std::vector<KitField> fields;
 };
@@ -131,7 +178,6 @@ struct KitForm {
 struct Kit {
     Machine* machine = nullptr;
     VideoState* video = nullptr;
-    int status = kStatusOk;
     int rows = kScreenRows;
     int cols = kScreenCols;
     bool mono_mapping = false;
@@ -142,7 +188,7 @@ struct Kit {
     std::vector<std::unique_ptr<KitWindow>> hidden;   // most recently hidden last
     int windows_opened = 0;
     std::vector<std::unique_ptr<KitMenu>> menus;  // root menus, latest last
-    std::vector<int> action_tags;                 // tags of the actions running
+    std::vector<KitAction> actions;               // the actions running, innermost last
     std::unique_ptr<KitForm> form;
 };
 
@@ -150,18 +196,18 @@ struct Kit {
 void kit_init(Kit& kit, Machine& machine, VideoState& video);
 
 // Finds the display: rows, columns and the monochrome mapping of mode 7.
-int detect_video(Kit& kit);
+void detect_video(Kit& kit);
 // The whole screen (the rows and columns found) becomes blanks in the
 // attribute; the cursor goes to row 0, column 0. Windows stay open.
-void clear_screen(Kit& kit, int attr);
+void clear_screen(Kit& kit, Attr attr);
 
 // The attribute as the screen shows it: mapped to monochrome in mode 7.
-uint8_t kit_map_attr(const Kit& kit, int attr);
+uint8_t kit_map_attr(const Kit& kit, Attr attr);
 // Foreground and background swapped, blink and intensity kept.
 uint8_t kit_reverse_attr(uint8_t attr);
 // The bar attribute of a menu or list: on a monochrome screen the reverse of
 // the mapped text attribute.
-uint8_t kit_bar_attr(const Kit& kit, int bar_attr, int text_attr);
+uint8_t kit_bar_attr(const Kit& kit, Attr bar_attr, Attr text_attr);
 
 // The screen cell at (row, column), or null outside the screen found.
 Cell* kit_screen_cell(Kit& kit, int row, int col);

@@ -3,19 +3,49 @@
 #include "maint/kit/menu.h"
 
 #include <algorithm>
-#include <cctype>
-#include <new>
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 
 namespace {
 
-constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kEscChar = 0x1B;
+// What a key does in a menu.
+enum class MenuAction {
+    None,
+    Up,
+    Down,
+    First,
+    Last,
+    Choose,
+    Escape,
+    HotKey,
+};
 
-int upper(int c) {
-    return std::toupper(static_cast<unsigned char>(c));
+struct MenuKey {
+    KeyCode key;
+    MenuAction action;
+};
+
+// The moving keys of a menu.
+constexpr MenuKey kMenuKeys[] = {
+    {keys::Up, MenuAction::Up},
+    {keys::Down, MenuAction::Down},
+    {keys::Home, MenuAction::First},
+    {keys::End, MenuAction::Last},
+};
+
+// The action of a key: the table first, then its character; any other
+// character is searched among the hot keys.
+MenuAction menu_action(KeyCode key) {
+    for (const MenuKey& k : kMenuKeys)
+        if (k.key == key)
+            return k.action;
+    uint8_t ch = key_char(key);
+    if (ch == kEnterChar)
+        return MenuAction::Choose;
+    if (ch == kEscChar)
+        return MenuAction::Escape;
+    return ch != 0 ? MenuAction::HotKey : MenuAction::None;
 }
 
 // The menu being defined, or null.
@@ -25,26 +55,28 @@ KitMenu* menu_in_definition(Kit& kit) {
     return kit.menus.back().get();
 }
 
+// 1 for a menu window with a border, 0 for one without.
 int border_width_of(const KitMenu& m) {
-    return m.border_type == kBorderNone ? 0 : 1;
+    return m.style.border == Border::None ? 0 : 1;
 }
 
-bool selectable(const KitMenuItem& item) {
-    return (item.flags & kItemNotSelectable) == 0;
+// True when the bar may stand on the item.
+bool selectable(const MenuItem& item) {
+    return item.selectable;
 }
 
 // Draws one item's bar, selected (all in the bar attribute) or not (the
 // first cell showing the hot character in the hot-letter attribute).
 void draw_item(Kit& kit, const KitMenu& m, int index, bool selected) {
-    const KitMenuItem& item = m.items[static_cast<size_t>(index)];
+    const MenuItem& item = m.items[static_cast<size_t>(index)];
     int b = border_width_of(m);
-    int row = m.srow + b + item.row;
-    int col = m.scol + b + item.col;
-    int last_col = m.ecol - b;
+    int row = m.area.rows.first + b + item.row;
+    int col = m.area.cols.first + b + item.col;
+    int last_col = m.area.cols.last - b;
     int length = static_cast<int>(item.text.size());
     bool hot_drawn = false;
-    for (int i = 0; i < m.bar_width && col + i <= last_col; ++i) {
-        int t = i - m.text_offset;
+    for (int i = 0; i < m.setup.bar_width && col + i <= last_col; ++i) {
+        int t = i - m.setup.text_offset;
         uint8_t ch =
             t >= 0 && t < length ? static_cast<uint8_t>(item.text[static_cast<size_t>(t)]) : ' ';
         uint8_t attr = m.text_attr;
@@ -89,20 +121,18 @@ int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
     int n = static_cast<int>(m.items.size());
     for (int k = 1; k <= n; ++k) {
         int i = (bar + k) % n;
-        const KitMenuItem& item = m.items[static_cast<size_t>(i)];
+        const MenuItem& item = m.items[static_cast<size_t>(i)];
         if (selectable(item) && item.hot != 0 && upper(item.hot) == upper(ch))
             return i;
     }
     return -1;
 }
 
-// The item on which the bar starts.
+// The item on which the bar starts: the one with the initial tag, else the
+// first selectable one.
 int start_item(const KitMenu& m) {
-    if ((m.type & kMenuRememberBar) && m.remembered >= 0 &&
-        selectable(m.items[static_cast<size_t>(m.remembered)]))
-        return m.remembered;
     for (size_t i = 0; i < m.items.size(); ++i)
-        if (m.items[i].tag == m.initial_tag && selectable(m.items[i]))
+        if (m.items[i].tag == m.setup.initial_tag && selectable(m.items[i]))
             return static_cast<int>(i);
     return end_item(m, +1);
 }
@@ -113,16 +143,16 @@ void move_bar(Kit& kit, KitMenu& m, int to) {
         return;
     draw_item(kit, m, m.current, false);
     m.current = to;
-    m.remembered = to;
     draw_item(kit, m, m.current, true);
 }
 
-// Runs an item's action with its tag known to current_menu_tag.
-void run_action(Kit& kit, const KitMenuItem& item) {
-    kit.action_tags.push_back(item.tag);
+// Runs an item of the menu's action, with its tag known to current_menu_tag
+// and its menu to leave_menu.
+void run_action(Kit& kit, KitMenu& m, const MenuItem& item) {
+    kit.actions.push_back(KitAction{&m, item.tag});
     std::function<void()> action = item.action;
     action();
-    kit.action_tags.pop_back();
+    kit.actions.pop_back();
 }
 
 // Frees a root menu's definition.
@@ -133,78 +163,94 @@ void free_menu(Kit& kit, KitMenu* m) {
         kit.menus.erase(it);
 }
 
+// Ends a running menu as Esc does: the bar's item drawn unselected, the
+// window closed and the definition freed.
+void leave_run(Kit& kit, KitMenu* m) {
+    draw_item(kit, *m, m->current, false);
+    close_window(kit);
+    free_menu(kit, m);
+}
+
+// The item a key chooses, after moving the bar as the key asks; -1 when
+// it chooses none.
+int act_on_key(Kit& kit, KitMenu& m, MenuAction action, uint8_t ch) {
+    switch (action) {
+        case MenuAction::Up:
+        case MenuAction::Down:
+            if (m.setup.vertical)
+                move_bar(kit, m, step_item(m, m.current, action == MenuAction::Up ? -1 : +1));
+            return -1;
+        case MenuAction::First:
+            move_bar(kit, m, end_item(m, +1));
+            return -1;
+        case MenuAction::Last:
+            move_bar(kit, m, end_item(m, -1));
+            return -1;
+        case MenuAction::Choose:
+            return m.current;
+        case MenuAction::HotKey: {
+            int hot = find_hot_item(m, m.current, ch);
+            if (hot >= 0)
+                move_bar(kit, m, hot);
+            return hot;
+        }
+        case MenuAction::Escape:
+        case MenuAction::None:
+            break;
+    }
+    return -1;
+}
+
 }  // namespace
 
-int menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-               int text_attr, std::function<void()> open_hook) {
+bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> open_hook) {
     // Menus nested inside another menu's definition are not supported.
     if (menu_in_definition(kit))
-        return kit.status = kStatusBadArgument;
-    try {
-        auto m = std::make_unique<KitMenu>();
-        m->srow = srow;
-        m->scol = scol;
-        m->erow = erow;
-        m->ecol = ecol;
-        m->border_type = border_type;
-        m->border_attr = static_cast<uint8_t>(border_attr);
-        m->window_attr = static_cast<uint8_t>(text_attr);
-        m->open_hook = std::move(open_hook);
-        kit.menus.push_back(std::move(m));
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
-    return kit.status = kStatusOk;
+        return false;
+    auto m = std::make_unique<KitMenu>();
+    m->area = area;
+    m->style = style;
+    m->open_hook = std::move(open_hook);
+    kit.menus.push_back(std::move(m));
+    return true;
 }
 
-int menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
-              std::function<void()> action, KeyCode global_key, const char* /*help*/) {
+bool menu_item(Kit& kit, MenuItem item) {
     KitMenu* m = menu_in_definition(kit);
     if (!m)
-        return kit.status = kStatusNoDefinition;
-    try {
-        m->items.push_back(
-            KitMenuItem{row, col, text, hot, tag, flags, std::move(action), global_key});
-    } catch (const std::bad_alloc&) {
-        return kit.status = kStatusNoMemory;
-    }
-    return kit.status = kStatusOk;
+        return false;
+    m->items.push_back(std::move(item));
+    return true;
 }
 
-int menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset, int text_attr,
-             int hot_attr, int unselectable_attr, int bar_attr) {
+bool menu_end(Kit& kit, const MenuSetup& setup) {
     KitMenu* m = menu_in_definition(kit);
     if (!m)
-        return kit.status = kStatusNoDefinition;
+        return false;
     bool tag_found = std::any_of(m->items.begin(), m->items.end(),
-                                 [&](const KitMenuItem& i) { return i.tag == initial_tag; });
+                                 [&](const MenuItem& i) { return i.tag == setup.initial_tag; });
     if (!tag_found) {
         kit.menus.pop_back();
-        return kit.status = kStatusBadArgument;
+        return false;
     }
-    int inside = m->ecol - m->scol + 1 - 2 * border_width_of(*m);
-    m->initial_tag = initial_tag;
-    m->type = type;
-    m->bar_width = std::min(bar_width, inside);
-    m->text_offset = text_offset;
-    m->text_attr = kit_map_attr(kit, text_attr);
-    m->hot_attr = kit_map_attr(kit, hot_attr);
-    m->unselectable_attr = kit_map_attr(kit, unselectable_attr);
-    m->bar_attr = kit_bar_attr(kit, bar_attr, text_attr);
+    int inside = m->area.cols.last - m->area.cols.first + 1 - 2 * border_width_of(*m);
+    m->setup = setup;
+    m->setup.bar_width = std::min(setup.bar_width, inside);
+    m->text_attr = kit_map_attr(kit, setup.text_attr);
+    m->hot_attr = kit_map_attr(kit, setup.hot_attr);
+    m->unselectable_attr = kit_map_attr(kit, setup.unselectable_attr);
+    m->bar_attr = kit_bar_attr(kit, setup.bar_attr, setup.text_attr);
     m->complete = true;
-    return kit.status = kStatusOk;
+    return true;
 }
 
-int menu_run(Kit& kit) {
-    if (kit.menus.empty() || !kit.menus.back()->complete || kit.menus.back()->running) {
-        kit.status = kStatusNoDefinition;
-        return -1;
-    }
+std::optional<int> menu_run(Kit& kit) {
+    if (kit.menus.empty() || !kit.menus.back()->complete || kit.menus.back()->running)
+        return std::nullopt;
     KitMenu* m = kit.menus.back().get();
-    if (!open_window(kit, m->srow, m->scol, m->erow, m->ecol, m->border_type, m->border_attr,
-                     m->window_attr)) {
+    if (!open_window(kit, m->area, m->style)) {
         free_menu(kit, m);
-        return -1;
+        return std::nullopt;
     }
     m->running = true;
     if (m->open_hook)
@@ -215,66 +261,55 @@ int menu_run(Kit& kit) {
     if (m->current < 0) {
         close_window(kit);
         free_menu(kit, m);
-        return -1;
+        return std::nullopt;
     }
-    m->remembered = m->current;
     draw_item(kit, *m, m->current, true);
     for (;;) {
+        if (m->leaving) {
+            leave_run(kit, m);
+            return std::nullopt;
+        }
         kit_cursor_hidden(kit);
         KeyCode key = kit_read_key(kit);
-        uint8_t ch = key_char(key);
-        int chosen = -1;
-        if (key == keys::Up || key == keys::Down) {
-            if (m->type & kMenuVertical)
-                move_bar(kit, *m, step_item(*m, m->current, key == keys::Up ? -1 : +1));
-        } else if (key == keys::Home) {
-            move_bar(kit, *m, end_item(*m, +1));
-        } else if (key == keys::End) {
-            move_bar(kit, *m, end_item(*m, -1));
-        } else if (ch == kEnterChar) {
-            chosen = m->current;
-        } else if (ch == kEscChar) {
-            if (!kit.escape_enabled)
-                continue;
-            draw_item(kit, *m, m->current, false);
-            close_window(kit);
-            free_menu(kit, m);
-            kit.status = kStatusOk;
-            return -1;
-        } else if (ch != 0) {
-            int hot = find_hot_item(*m, m->current, ch);
-            if (hot < 0)
-                continue;
-            move_bar(kit, *m, hot);
-            chosen = hot;
+        MenuAction action = menu_action(key);
+        if (action == MenuAction::Escape && kit.escape_enabled) {
+            leave_run(kit, m);
+            return std::nullopt;
         }
+        int chosen = act_on_key(kit, *m, action, key_char(key));
         if (chosen < 0)
             continue;
-        const KitMenuItem& item = m->items[static_cast<size_t>(chosen)];
+        const MenuItem& item = m->items[static_cast<size_t>(chosen)];
         draw_item(kit, *m, chosen, true);
         if (!item.action) {
             int tag = item.tag;
             close_window(kit);
             free_menu(kit, m);
-            kit.status = kStatusOk;
             return tag;
         }
-        run_action(kit, item);
+        run_action(kit, *m, item);
         draw_item(kit, *m, m->current, true);
     }
 }
 
-int current_menu_tag(Kit& kit) {
-    return kit.action_tags.empty() ? -1 : kit.action_tags.back();
+std::optional<int> current_menu_tag(Kit& kit) {
+    if (kit.actions.empty())
+        return std::nullopt;
+    return kit.actions.back().tag;
+}
+
+void leave_menu(Kit& kit) {
+    if (!kit.actions.empty())
+        kit.actions.back().menu->leaving = true;
 }
 
 bool menu_run_global_key(Kit& kit, KeyCode key) {
     if (key == 0)
         return false;
     for (auto it = kit.menus.rbegin(); it != kit.menus.rend(); ++it) {
-        for (const KitMenuItem& item : (*it)->items) {
+        for (const MenuItem& item : (*it)->items) {
             if (item.global_key == key && item.action) {
-                run_action(kit, item);
+                run_action(kit, **it, item);
                 return true;
             }
         }

@@ -2,22 +2,27 @@
 // highlighted bar, hot keys and actions, nested runs from inside actions.
 #pragma once
 
+#include <optional>
+
 #include "maint/kit/kit.h"
 
-// Starts a menu definition on the window given as for open_window.
-int menu_begin(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-               int text_attr, std::function<void()> open_hook);
-// Adds an item to the menu being defined.
-int menu_item(Kit& kit, int row, int col, const char* text, char hot, int tag, int flags,
-              std::function<void()> action, KeyCode global_key, const char* help);
-// Completes the definition; refused when no item bears the initial tag.
-int menu_end(Kit& kit, int initial_tag, int type, int bar_width, int text_offset, int text_attr,
-             int hot_attr, int unselectable_attr, int bar_attr);
-// Runs the menu last defined; returns the tag of the item that ended it,
-// -1 for Esc or when it cannot be shown.
-int menu_run(Kit& kit);
-// While an action runs, the tag of the item whose action it is; else -1.
-int current_menu_tag(Kit& kit);
+// Starts a menu definition on a window as open_window would open it, with
+// a hook called when the window has opened (none: no call); false while
+// another menu is being defined.
+bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> open_hook);
+// Adds an item to the menu being defined; false when none is.
+bool menu_item(Kit& kit, MenuItem item);
+// Completes the definition; false when none is being defined, or when no
+// item bears the initial tag (the definition is then dropped).
+bool menu_end(Kit& kit, const MenuSetup& setup);
+// Runs the menu last defined; the tag of the item that ended it, none for
+// Esc, for leave_menu, or when it cannot be shown.
+std::optional<int> menu_run(Kit& kit);
+// While an action runs, the tag of the item whose action it is.
+std::optional<int> current_menu_tag(Kit& kit);
+// Called by an action: its menu ends when the action returns, as Esc would
+// end it. Does nothing while no action runs.
+void leave_menu(Kit& kit);
 
 // Runs the action of a menu item whose global key this is; true if one ran.
 bool menu_run_global_key(Kit& kit, KeyCode key);

@@ -2,50 +2,80 @@
 #include "maint/kit/pick_list.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
 
 namespace {
 
-constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kEscChar = 0x1B;
+// What a key does in a pick list.
+enum class PickAction {
+    None,
+    Previous,
+    Next,
+    First,
+    Last,
+    Choose,
+    Escape,
+    Letter,
+};
 
-int upper(int c) {
-    return std::toupper(static_cast<unsigned char>(c));
+struct PickKey {
+    KeyCode key;
+    PickAction action;
+};
+
+// The moving keys of a pick list.
+constexpr PickKey kPickKeys[] = {
+    {keys::Up, PickAction::Previous}, {keys::Left, PickAction::Previous},
+    {keys::Down, PickAction::Next},   {keys::Right, PickAction::Next},
+    {keys::Home, PickAction::First},  {keys::End, PickAction::Last},
+};
+
+// The action of a key: the table first, then its character; any other
+// character is searched among the texts' first letters.
+PickAction pick_action(KeyCode key) {
+    for (const PickKey& k : kPickKeys)
+        if (k.key == key)
+            return k.action;
+    uint8_t ch = key_char(key);
+    if (ch == kEnterChar)
+        return PickAction::Choose;
+    if (ch == kEscChar)
+        return PickAction::Escape;
+    return ch != 0 ? PickAction::Letter : PickAction::None;
 }
 
 // The open list: its texts, window and bar.
-struct PickList {
-    const char* const* texts;
-    int count;
-    int width;  // of the longest text, the width of every bar
+struct OpenList {
+    const std::vector<std::string>& texts;
+    int count = 0;
+    int width = 0;  // of the longest text, the width of every bar
     int top = 0;
     int bar = 0;
-    uint8_t text_attr;
-    uint8_t bar_attr;
+    uint8_t text_attr = 0;
+    uint8_t bar_attr = 0;
 };
 
 // Draws the items in view, the bar's item in the bar attribute.
-void draw_items(Kit& kit, const KitWindow& w, const PickList& list) {
-    int b = window_border_width(w);
+void draw_items(Kit& kit, const KitWindow& w, const OpenList& list) {
     int rows = window_inside_rows(w);
     for (int r = 0; r < rows && list.top + r < list.count; ++r) {
         int i = list.top + r;
-        const char* text = list.texts[i];
-        int length = static_cast<int>(std::strlen(text));
+        const std::string& text = list.texts[static_cast<size_t>(i)];
+        int length = static_cast<int>(text.size());
         uint8_t attr = i == list.bar ? list.bar_attr : list.text_attr;
         for (int c = 0; c < list.width; ++c)
-            kit_put_cell(kit, w.srow + b + r, w.scol + b + c,
-                         c < length ? static_cast<uint8_t>(text[c]) : ' ', attr);
+            kit_put_cell(kit, window_screen_row(w, r), window_screen_col(w, c),
+                         c < length ? static_cast<uint8_t>(text[static_cast<size_t>(c)]) : ' ',
+                         attr);
     }
-    bios_set_cursor_position(*kit.video->display, w.srow + b + list.bar - list.top, w.scol + b);
+    bios_set_cursor_position(*kit.video->display, window_screen_row(w, list.bar - list.top),
+                             window_screen_col(w, 0));
 }
 
 // Moves the bar, scrolling so that it stays in view.
-void move_bar(PickList& list, int to, int rows) {
+void move_bar(OpenList& list, int to, int rows) {
     list.bar = std::clamp(to, 0, list.count - 1);
     if (list.bar < list.top)
         list.top = list.bar;
@@ -55,10 +85,11 @@ void move_bar(PickList& list, int to, int rows) {
 
 // The next item after the bar, round to the one before it, whose first
 // character matches; -1 when none.
-int find_first_letter(const PickList& list, uint8_t ch) {
+int find_first_letter(const OpenList& list, uint8_t ch) {
     for (int k = 1; k < list.count; ++k) {
         int i = (list.bar + k) % list.count;
-        if (list.texts[i][0] != '\0' && upper(list.texts[i][0]) == upper(ch))
+        const std::string& text = list.texts[static_cast<size_t>(i)];
+        if (!text.empty() && upper(text[0]) == upper(ch))
             return i;
     }
     return -1;
@@ -66,54 +97,56 @@ int find_first_letter(const PickList& list, uint8_t ch) {
 
 }  // namespace
 
-int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-              int text_attr, int bar_attr, const char* const* texts, int initial,
-              std::function<void()> open_hook) {
-    PickList list{
-        texts, 0, 0, 0, 0, kit_map_attr(kit, text_attr), kit_bar_attr(kit, bar_attr, text_attr)};
-    while (texts[list.count] != nullptr) {
-        list.width = std::max(list.width, static_cast<int>(std::strlen(texts[list.count])));
-        ++list.count;
-    }
-    int b = border_type == kBorderNone ? 0 : 1;
-    if (ecol - scol + 1 - 2 * b < list.width || list.count == 0) {
-        kit.status = kStatusBadArgument;
-        return -1;
-    }
-    if (!open_window(kit, srow, scol, erow, ecol, border_type, border_attr, text_attr))
-        return -1;
+std::optional<int> pick_list(Kit& kit, const PickList& pick) {
+    OpenList list{pick.texts};
+    list.count = static_cast<int>(pick.texts.size());
+    list.text_attr = kit_map_attr(kit, pick.style.text_attr);
+    list.bar_attr = kit_bar_attr(kit, pick.bar_attr, pick.style.text_attr);
+    for (const std::string& text : pick.texts)
+        list.width = std::max(list.width, static_cast<int>(text.size()));
+    int b = pick.style.border == Border::None ? 0 : 1;
+    int inside = pick.area.cols.last - pick.area.cols.first + 1 - 2 * b;
+    if (inside < list.width || list.count == 0)
+        return std::nullopt;
+    if (!open_window(kit, pick.area, pick.style))
+        return std::nullopt;
     KitWindow& w = *active_window(kit);
-    if (open_hook)
-        open_hook();
     int rows = std::max(window_inside_rows(w), 1);
-    move_bar(list, initial < 0 || initial >= list.count ? 0 : initial, rows);
+    move_bar(list, pick.initial < 0 || pick.initial >= list.count ? 0 : pick.initial, rows);
     for (;;) {
         draw_items(kit, w, list);
         kit_cursor_hidden(kit);
         KeyCode key = kit_read_key(kit);
-        uint8_t ch = key_char(key);
-        if (ch == kEnterChar) {
-            close_window(kit);
-            return list.bar;
-        }
-        if (ch == kEscChar) {
-            if (!kit.escape_enabled)
-                continue;
-            close_window(kit);
-            return -1;
-        }
-        if (key == keys::Up || key == keys::Left) {
-            move_bar(list, list.bar - 1, rows);
-        } else if (key == keys::Down || key == keys::Right) {
-            move_bar(list, list.bar + 1, rows);
-        } else if (key == keys::Home) {
-            move_bar(list, 0, rows);
-        } else if (key == keys::End) {
-            move_bar(list, list.count - 1, rows);
-        } else if (ch != 0) {
-            int found = find_first_letter(list, ch);
-            if (found >= 0)
-                move_bar(list, found, rows);
+        switch (pick_action(key)) {
+            case PickAction::Choose:
+                close_window(kit);
+                return list.bar;
+            case PickAction::Escape:
+                if (kit.escape_enabled) {
+                    close_window(kit);
+                    return std::nullopt;
+                }
+                break;
+            case PickAction::Previous:
+                move_bar(list, list.bar - 1, rows);
+                break;
+            case PickAction::Next:
+                move_bar(list, list.bar + 1, rows);
+                break;
+            case PickAction::First:
+                move_bar(list, 0, rows);
+                break;
+            case PickAction::Last:
+                move_bar(list, list.count - 1, rows);
+                break;
+            case PickAction::Letter: {
+                int found = find_first_letter(list, key_char(key));
+                if (found >= 0)
+                    move_bar(list, found, rows);
+                break;
+            }
+            case PickAction::None:
+                break;
         }
     }
 }

@@ -2,11 +2,23 @@
 // move over them, Enter to choose.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "maint/kit/kit.h"
 
-// Offers the texts (ended by a null entry) and returns the index chosen
-// with Enter; -1 for Esc, when the window cannot be opened or when its
-// inside is narrower than the longest text.
-int pick_list(Kit& kit, int srow, int scol, int erow, int ecol, int border_type, int border_attr,
-              int text_attr, int bar_attr, const char* const* texts, int initial,
-              std::function<void()> open_hook);
+// A pick list: its window, the attribute of its bar, the texts offered and
+// the index of the one the bar starts on (the first when out of range).
+struct PickList {
+    Rect area{};
+    WindowStyle style;
+    Attr bar_attr{};
+    std::vector<std::string> texts{};
+    int initial = 0;
+};
+
+// Offers the texts and returns the index chosen with Enter; none for Esc,
+// when the window cannot be opened or when its inside is narrower than the
+// longest text (then nothing is drawn).
+std::optional<int> pick_list(Kit& kit, const PickList& pick);

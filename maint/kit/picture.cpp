@@ -51,8 +51,8 @@ bool picture_accepts(const PictureElement& element, char ch) {
     return false;
 }
 
-char convert_char(int conversion, char ch) {
-    if (conversion == kConvertUpper)
+char convert_char(Conversion conversion, char ch) {
+    if (conversion == Conversion::Upper)
         return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return ch;
 }

@@ -1,19 +1,38 @@
-// The kit's key read with its queue of pushed keys, and the one-key prompts
-// built on it.
+// The kit's key read with its queue of pushed keys, the one-key prompts
+// built on it, and the guard that switches Esc off while it lives.
 #pragma once
+
+#include <optional>
 
 #include "maint/kit/kit.h"
 
-// Appends a key to the pushed-key queue; 0, or 1 when it cannot be queued.
-int push_key(Kit& kit, KeyCode key);
+// Appends a key to the pushed-key queue.
+void push_key(Kit& kit, KeyCode key);
 // Empties the pushed-key queue; typed keys stay.
 void clear_pushed_keys(Kit& kit);
 // The next key: pushed keys first, then the keyboard. Keys that are a menu
 // item's global key run its action and are not returned.
 KeyCode kit_read_key(Kit& kit);
+// Switches Esc off (escape_enabled) for its lifetime and puts the switch
+// back as it was.
+class EscapeOff {
+  public:
+    explicit EscapeOff(Kit& kit) : kit_(kit), was_(kit.escape_enabled) {
+        kit.escape_enabled = false;
+    }
+    ~EscapeOff() { kit_.escape_enabled = was_; }
+    EscapeOff(const EscapeOff&) = delete;
+    EscapeOff& operator=(const EscapeOff&) = delete;
+
+  private:
+    Kit& kit_;
+    bool was_;
+};
+
 // Discards typed-ahead keys, then waits for one key; returns its character.
-int wait_key(Kit& kit);
+uint8_t wait_key(Kit& kit);
 // Waits for one of the valid characters (either case), Enter for the
-// default, or Esc; echoes the answer at the window's cursor. Returns the
-// answer in upper case, 0 for Esc.
-int ask_key(Kit& kit, const char* valid, int default_char);
+// default (when there is one), or Esc; echoes the answer at the window's
+// cursor. The answer in upper case; none for Esc, or at once when no window
+// is open.
+std::optional<char> ask_key(Kit& kit, const char* valid, char default_char);

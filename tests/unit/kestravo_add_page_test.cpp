@@ -1,5 +1,7 @@
 // The "add menu Page" dialog: the page limit, Insert and Append, the
 // position prompt, and Save or Exit in the entry form of the new page.
+#include <algorithm>
+
 #include "maint/dialogs.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
@@ -15,7 +17,7 @@ class KestravoAddPageTest : public KestravoTest {
         write_file(counts);
         load_menu_list(fm.machine, k.video, k.list, LoadMode::Maintenance);
         start_screen();
-        open_window(k.kit, 7, 2, 14, 21, kBorderSingle, 0x30, 0x30);
+        open_window(k.kit, {.rows = {7, 14}, .cols = {2, 21}}, {Border::Single, Attr{0x30}});
         menu_screen = snapshot();
         writes_before = fm.files.writes;
     }
@@ -107,7 +109,10 @@ TEST_F(KestravoAddPageTest, InsertAndAppend) {
         if (c.written) {
             MenuList saved = read_file();
             EXPECT_EQ(saved.page_count, list.page_count);
-            EXPECT_EQ(saved.entry_count[k.current_page], 1);
+            // The new page, whose one entry is named N.
+            auto new_page = std::find(c.first_names.begin(), c.first_names.end(), "N");
+            ASSERT_NE(new_page, c.first_names.end());
+            EXPECT_EQ(saved.entry_count[new_page - c.first_names.begin()], 1);
         }
         // Written or not, the file holds the pages in use byte for byte.
         EXPECT_EQ(file(), encode_menu_list(list));
@@ -124,8 +129,6 @@ TEST_F(KestravoAddPageTest, InsertingMovesThePagesWithAllTheirEntries) {
     EXPECT_EQ(k.list.entry_count[2], 5);
     for (int e = 0; e < 5; ++e)
         EXPECT_EQ(name(k.list, 2, e), "Page2Entry" + std::to_string(e + 1));
-    EXPECT_EQ(k.current_page, 0);
-    EXPECT_EQ(k.current_entry, 0);
     EXPECT_EQ(file().size(), 16u + (2 + 265) + (2 + 265) + (2 + 5 * 265));
 }
 

@@ -41,7 +41,7 @@ class ColourEditorTest : public KestravoTest {
         start_screen();
         k.kit.windows.clear();
         k.kit.hidden.clear();
-        open_window(k.kit, 7, 2, 14, 21, kBorderSingle, 0x30, 0x30);
+        open_window(k.kit, {.rows = {7, 14}, .cols = {2, 21}}, {Border::Single, Attr{0x30}});
         menu_screen = snapshot();
         writes_before = fm.files.writes;
     }

@@ -27,7 +27,7 @@ class KestravoDialogTest : public KestravoTest {
         write_file(counts);
         load_menu_list(fm.machine, k.video, k.list, LoadMode::Maintenance);
         start_screen();
-        open_window(k.kit, 7, 2, 14, 21, kBorderSingle, 0x30, 0x30);
+        open_window(k.kit, {.rows = {7, 14}, .cols = {2, 21}}, {Border::Single, Attr{0x30}});
         menu_screen = snapshot();
         list_before = k.list;
         file_before = file();

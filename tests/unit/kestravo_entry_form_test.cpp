@@ -111,7 +111,7 @@ TEST_F(KestravoEntryFormTest, TheFormShowsItsPromptsAndFields) {
     };
     std::vector<Cell> before = snapshot();
     fm.console.type({keys::CtrlEnter, keys::Enter});
-    EXPECT_EQ(edit_entry(k), 1);
+    EXPECT_TRUE(edit_entry(k, 0, 0));
     EXPECT_EQ(snapshot(), before);  // both windows closed
     auto row = [&](int r, int col, int len) {
         std::string s;
@@ -137,7 +137,7 @@ TEST_F(KestravoEntryFormTest, SaveStoresTheTypedTextsBlankPadded) {
                      '\\', 'x',       '.', 'e',         'x',        'e',         keys::Tab, 'c',
                      ':',  '\\',      'w', 'o',         'r',        'k',         keys::Tab, 'a',
                      'B',  keys::Tab, 'p', keys::Enter, keys::Enter});
-    EXPECT_EQ(edit_entry(k), 1);
+    EXPECT_TRUE(edit_entry(k, 0, 0));
     EXPECT_EQ(std::string(the_entry().name), padded("Notes", 20));
     EXPECT_EQ(std::string(the_entry().program_path), padded("C:\\X.EXE", 80));
     EXPECT_EQ(std::string(the_entry().data_directory), padded("C:\\WORK", 80));
@@ -166,7 +166,7 @@ TEST_F(KestravoEntryFormTest, TheStartFromField) {
         set_entry(entry("Old", "C:\\WP\\WP.EXE", "C:\\WORK", "", c.stored));
         for (KeyCode key : c.keys)
             fm.console.type({key});
-        edit_entry(k);
+        edit_entry(k, 0, 0);
         EXPECT_EQ(the_entry().start_from, c.result_letter);
         EXPECT_TRUE(fm.console.script.empty());
     }
@@ -175,13 +175,13 @@ TEST_F(KestravoEntryFormTest, TheStartFromField) {
 TEST_F(KestravoEntryFormTest, ExitAfterACompletedFormLeavesTheEntryExactlyAsItWas) {
     const MenuEntry before = the_entry();  // texts not padded
     fm.console.type({'Z', keys::Tab, keys::Tab, keys::Tab, 'T', keys::CtrlEnter, 'e'});
-    EXPECT_EQ(edit_entry(k), 0);
+    EXPECT_FALSE(edit_entry(k, 0, 0));
     EXPECT_EQ(std::memcmp(&the_entry(), &before, sizeof before), 0);
 }
 
 TEST_F(KestravoEntryFormTest, EscInTheFormThenSaveKeepsTheOldTextsBlankPadded) {
     fm.console.type({'Z', keys::Tab, 'Q', keys::Esc, 'S'});
-    EXPECT_EQ(edit_entry(k), 1);
+    EXPECT_TRUE(edit_entry(k, 0, 0));
     EXPECT_EQ(std::string(the_entry().name), padded("Old", 20));
     EXPECT_EQ(std::string(the_entry().program_path), padded("C:\\WP\\WP.EXE", 80));
     EXPECT_EQ(the_entry().start_from, 'D');
@@ -189,20 +189,20 @@ TEST_F(KestravoEntryFormTest, EscInTheFormThenSaveKeepsTheOldTextsBlankPadded) {
 
 TEST_F(KestravoEntryFormTest, TheSaveQuestionTakesOnlySEAndEnter) {
     fm.console.type({keys::CtrlEnter, keys::Esc, 'x', 'y', keys::F1, 'E'});
-    EXPECT_EQ(edit_entry(k), 0);
+    EXPECT_FALSE(edit_entry(k, 0, 0));
     EXPECT_TRUE(k.kit.escape_enabled);
     // Keys queued for the kit are dropped before the question.
     push_key(k.kit, keys::CtrlEnter);
     push_key(k.kit, 'E');
     fm.console.type({'s'});
-    EXPECT_EQ(edit_entry(k), 1);
+    EXPECT_TRUE(edit_entry(k, 0, 0));
     EXPECT_TRUE(k.kit.pushed_keys.empty());
 }
 
 TEST_F(KestravoEntryFormTest, CtrlEnterInTheNameFieldSkipsTheChecksOfTheOtherFields) {
     set_entry(blank_entry);
     fm.console.type({keys::CtrlEnter, keys::Enter});
-    EXPECT_EQ(edit_entry(k), 1);
+    EXPECT_TRUE(edit_entry(k, 0, 0));
     EXPECT_TRUE(fm.console.script.empty());
 }
 
@@ -211,7 +211,7 @@ TEST_F(KestravoEntryFormTest, LeavingABlankProgramPathIsRefusedWithoutAMessage) 
     watch();
     // A message box would take the Esc for its key and leave the form waiting.
     fm.console.type({keys::Tab, keys::Tab, keys::Esc, keys::Enter});
-    EXPECT_EQ(edit_entry(k), 1);
+    EXPECT_TRUE(edit_entry(k, 0, 0));
     EXPECT_EQ(cursor[2], std::make_pair(12, 0));
 }
 
@@ -231,7 +231,7 @@ TEST_F(KestravoEntryFormTest, ARefusedProgramPathPutsTheCursorWhereTheCheckSays)
         type_text(c.typed);
         fm.console.type({keys::Tab});
         type_later({keys::Space, keys::Esc, keys::Enter});
-        edit_entry(k);
+        edit_entry(k, 0, 0);
         size_t n = std::strlen(c.typed);
         EXPECT_EQ(box_lines[n + 2].substr(0, 31),
                   "Progam name must include either");  // at the box's key
@@ -245,7 +245,7 @@ TEST_F(KestravoEntryFormTest, ALowerCasePathFromTheFileIsRefusedUntilItsExtensio
     fm.console.type({keys::Tab, keys::Tab});
     type_later({keys::Space, keys::Left, keys::Left, 'e', 'x', 'e', keys::Tab, keys::CtrlEnter,
                 keys::Enter});
-    EXPECT_EQ(edit_entry(k), 1);
+    EXPECT_TRUE(edit_entry(k, 0, 0));
     EXPECT_EQ(cursor[3], std::make_pair(12, 11));  // on the last character
     EXPECT_EQ(std::string(the_entry().program_path), padded("c:\\wp\\wp.EXE", 80));
 }
@@ -255,7 +255,7 @@ TEST_F(KestravoEntryFormTest, AMissingDataDirectoryShowsItsMessageAndKeepsTheUse
     watch();
     fm.console.type({keys::Tab, keys::Tab, keys::Tab});
     type_later({keys::Space, keys::Esc, keys::Enter});
-    edit_entry(k);
+    edit_entry(k, 0, 0);
     EXPECT_EQ(box_lines[3].substr(64), "This directory does not exist.");
     EXPECT_EQ(cursor[4], std::make_pair(14, 0));
     EXPECT_EQ(fm.dos.get_current_directory(), "C:\\");
@@ -266,7 +266,7 @@ TEST_F(KestravoEntryFormTest, TextsThePicturesRefuseKeepTheUserOnTheRefusedChara
     watch();
     fm.console.type({keys::Enter, keys::Enter, '\\', keys::Enter, '\\', keys::Enter, keys::CtrlEnd,
                      keys::Enter, 'd', keys::Enter, keys::Enter});
-    EXPECT_EQ(edit_entry(k), 1);
+    EXPECT_TRUE(edit_entry(k, 0, 0));
     EXPECT_EQ(cursor[2], std::make_pair(12, 2));   // the first '/'
     EXPECT_EQ(cursor[4], std::make_pair(12, 5));   // the second '/'
     EXPECT_EQ(cursor[8], std::make_pair(17, 56));  // the X

@@ -19,7 +19,7 @@ class KestravoTest : public ::testing::Test {
     void start_screen() {
         init_video(k.video, fm.machine.display);
         detect_video(k.kit);
-        clear_screen(k.kit, 7);
+        clear_screen(k.kit, Attr{7});
     }
     // Runs Kestravo until it ends; its exit status.
     int run() {

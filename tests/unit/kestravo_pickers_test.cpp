@@ -11,16 +11,13 @@ namespace {
 
 class KestravoPickersTest : public KestravoDialogTest {
   protected:
-    // Runs a picker with the verb; the program picker works on page 1,
-    // whose list is drawn first as the page picker would.
-    int pick(bool program, const char* verb) {
-        char prompt[kPickerPromptSize];
-        std::strcpy(prompt, verb);
+    // Runs a picker with the verb: the index chosen. The program picker
+    // works on page 1, whose list is drawn first as the page picker would.
+    std::optional<int> pick(bool program, const char* verb) {
         if (!program)
-            return choose_page(k, prompt);
-        k.current_page = 0;
+            return choose_page(k, verb);
         list_page_entries(k, 0);
-        return choose_program(k, prompt);
+        return choose_program(k, 0, verb);
     }
     // Only the window standing in for the main menu is left open.
     bool picker_closed() { return k.kit.windows.size() == 1 && k.kit.hidden.empty(); }
@@ -119,7 +116,7 @@ TEST_F(KestravoPickersTest, NumbersOutsideTheListAreRefusedWithTheirBoxes) {
         watch();
         // The number, Enter, the box's key, then Esc in the field again.
         script({c.typed, keys::Enter, kLater, keys::Space, keys::Esc});
-        EXPECT_EQ(pick(c.program, c.program ? "Delete" : "Add to"), -1);
+        EXPECT_EQ(pick(c.program, c.program ? "Delete" : "Add to"), std::nullopt);
         EXPECT_TRUE(fm.console.script.empty());
         EXPECT_TRUE(picker_closed());
         const size_t box = 2;  // the screen while the box waits for its key
@@ -146,8 +143,7 @@ TEST_F(KestravoPickersTest, EnterChoosesPageOneAndListsIt) {
     load({2, 1});
     watch();
     script({keys::Enter, keys::Enter});
-    EXPECT_EQ(pick(false, "Add to"), 1);
-    EXPECT_EQ(k.current_page, 1);  // the typed number, counted from 1
+    EXPECT_EQ(pick(false, "Add to"), 0);
     // The number form: the prompt, the field with " 1" being edited.
     EXPECT_EQ(seen(0, 3, 3, 18), "Add to which page?");
     EXPECT_EQ(seen_attr(0, 3, 3), 30);
@@ -184,7 +180,7 @@ TEST_F(KestravoPickersTest, TheWindowsFitTheirPrompts) {
         load({3});
         watch();
         script({keys::Enter, keys::Enter});
-        EXPECT_EQ(pick(c.program, c.verb), 1);
+        EXPECT_EQ(pick(c.program, c.verb), 0);
         const std::string prompt =
             std::string(c.verb) + (c.program ? " which program?" : " which page?");
         EXPECT_EQ(seen(0, 3, 3, static_cast<int>(prompt.size())), prompt);
@@ -201,7 +197,7 @@ TEST_F(KestravoPickersTest, NOrEscAtThisPageAsksAgainAndAShorterListLeavesNoLine
         load({3, 1});
         watch();
         script({keys::Enter, no, '2', keys::Enter, keys::Enter});
-        EXPECT_EQ(pick(false, "Modify from"), 2);
+        EXPECT_EQ(pick(false, "Modify from"), 1);
         EXPECT_TRUE(fm.console.script.empty());
         // Asked again with " 1" in the same window; the list shown before stays.
         EXPECT_EQ(seen(2, 3, 3, 23), "Modify from which page?");
@@ -222,7 +218,7 @@ TEST_F(KestravoPickersTest, TheChosenProgramIsMarkedAndNOrEscTakesTheMarkerAway)
         load({3});
         watch();
         script({'2', keys::Enter, no, keys::Esc});
-        EXPECT_EQ(pick(true, "Delete"), -1);
+        EXPECT_EQ(pick(true, "Delete"), std::nullopt);
         EXPECT_TRUE(fm.console.script.empty());
         EXPECT_TRUE(picker_closed());
         // At "This Program? Y": program 2 in white with the marker.
@@ -243,8 +239,7 @@ TEST_F(KestravoPickersTest, TheChosenProgramIsMarkedAndNOrEscTakesTheMarkerAway)
 TEST_F(KestravoPickersTest, AConfirmedProgramKeepsItsMarker) {
     load({3});
     script({'3', keys::Enter, 'y'});
-    EXPECT_EQ(pick(true, "Modify"), 3);
-    EXPECT_EQ(k.current_entry, 3);
+    EXPECT_EQ(pick(true, "Modify"), 2);
     EXPECT_EQ(text(6, 50, 18), "=>  3. Page1Entry3");
     EXPECT_EQ(attr(6, 57), 0x0F);
     EXPECT_TRUE(picker_closed());
@@ -253,7 +248,7 @@ TEST_F(KestravoPickersTest, AConfirmedProgramKeepsItsMarker) {
 TEST_F(KestravoPickersTest, EscInTheNumberFieldLeavesAtOnce) {
     load({2});
     script({'2', keys::Esc});
-    EXPECT_EQ(pick(false, "Add to"), -1);
+    EXPECT_EQ(pick(false, "Add to"), std::nullopt);
     EXPECT_TRUE(fm.console.script.empty());
     EXPECT_TRUE(picker_closed());
     EXPECT_EQ(snapshot(), menu_screen);  // no list drawn, nothing left
@@ -269,7 +264,7 @@ TEST_F(KestravoPickersTest, QueuedKeysAreDroppedBeforeTheConfirmation) {
                 push_key(k.kit, 'N');
         };
         script({keys::Enter, keys::Enter});
-        EXPECT_EQ(pick(program, "Modify"), 1);
+        EXPECT_EQ(pick(program, "Modify"), 0);
         EXPECT_TRUE(k.kit.pushed_keys.empty());
     }
 }

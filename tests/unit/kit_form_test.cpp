@@ -45,10 +45,10 @@ TEST(PictureTest, WidthIsTheNumberOfInputPositionsAndMalformedPicturesAreRefused
 }
 
 TEST(PictureTest, ConversionsAndTheNumericRightJustification) {
-    EXPECT_EQ(convert_char(kConvertUpper, 'a'), 'A');
-    EXPECT_EQ(convert_char(kConvertUpper, '\\'), '\\');
-    EXPECT_EQ(convert_char(kConvertNone, 'a'), 'a');
-    EXPECT_EQ(convert_char(kConvertNumeric, 'a'), 'a');
+    EXPECT_EQ(convert_char(Conversion::Upper, 'a'), 'A');
+    EXPECT_EQ(convert_char(Conversion::Upper, '\\'), '\\');
+    EXPECT_EQ(convert_char(Conversion::None, 'a'), 'a');
+    EXPECT_EQ(convert_char(Conversion::Numeric, 'a'), 'a');
     EXPECT_EQ(right_justify_number("12  ", 4), "  12");
     EXPECT_EQ(right_justify_number("1 2 ", 4), "  12");
     EXPECT_EQ(right_justify_number("007 ", 4), "   7");
@@ -65,14 +65,14 @@ class KitFormTest : public KitTest {
         std::strcpy(f1, "abc def");
         std::strcpy(f2, "x");
         f3[0] = '\0';
-        open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E);
-        form_begin(kit, 0x1E, 0x70);
-        define_field(kit, 0, 0, f1, "**********", kConvertNone, 1, nullptr, 0);
-        define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, 1, nullptr, 0);
-        define_field(kit, 4, 5, f3, "%%%%", kConvertNumeric, 1, nullptr, 0);
+        open_window(kit, {.rows = {8, 18}, .cols = {0, 79}}, {Border::None, Attr{0x1E}});
+        form_begin(kit, Attr{0x1E}, Attr{0x70});
+        define_field(kit, 0, 0, f1, "**********", Conversion::None, nullptr);
+        define_field(kit, 2, 0, f2, "WWWWWWWWWW", Conversion::Upper, nullptr);
+        define_field(kit, 4, 5, f3, "%%%%", Conversion::Numeric, nullptr);
     }
-    // Runs the form on the keys.
-    int run(std::vector<KeyCode> keys) {
+    // Runs the form on the keys: true when it was completed.
+    bool run(std::vector<KeyCode> keys) {
         for (KeyCode k : keys)
             fm.console.type({k});
         return read_form(kit);
@@ -88,7 +88,7 @@ struct FormCase {
     const char* f1;
     const char* f2;
     const char* f3;
-    int result;
+    bool completed;
 };
 
 using K = KeyCode;
@@ -105,161 +105,176 @@ TEST_F(KitFormTest, DefineFieldPadsTheBuffersAndDrawsTheFields) {
 
 TEST_F(KitFormTest, TheKeysOfTheForm) {
     const FormCase cases[] = {
-        {"overwrite", {'X', CE}, "Xbc def   ", "x         ", "   0", 0},
-        {"insert", {keys::Ins, 'X', CE}, "Xabc def  ", "x         ", "   0", 0},
-        {"Del", {keys::Del, CE}, "bc def    ", "x         ", "   0", 0},
-        {"End after the text", {keys::End, '!', CE}, "abc def!  ", "x         ", "   0", 0},
+        {"overwrite", {'X', CE}, "Xbc def   ", "x         ", "   0", true},
+        {"insert", {keys::Ins, 'X', CE}, "Xabc def  ", "x         ", "   0", true},
+        {"Del", {keys::Del, CE}, "bc def    ", "x         ", "   0", true},
+        {"End after the text", {keys::End, '!', CE}, "abc def!  ", "x         ", "   0", true},
         {"End twice: last position",
          {keys::End, keys::End, '!', CE},
          "abc def  !",
          "x         ",
          "   0",
-         0},
+         true},
         {"Left, Right, Home",
          {keys::Right, keys::Right, keys::Left, 'Z', keys::Home, 'Y', CE},
          "YZc def   ",
          "x         ",
          "   0",
-         0},
-        {"Left at the start stays", {keys::Left, 'Z', CE}, "Zbc def   ", "x         ", "   0", 0},
+         true},
+        {"Left at the start stays",
+         {keys::Left, 'Z', CE},
+         "Zbc def   ",
+         "x         ",
+         "   0",
+         true},
         {"Backspace overwrites with a blank",
          {keys::Right, keys::Right, keys::Backspace, CE},
          "a c def   ",
          "x         ",
          "   0",
-         0},
+         true},
         {"Backspace in insert mode closes up",
          {keys::Ins, keys::Right, keys::Right, keys::Backspace, CE},
          "ac def    ",
          "x         ",
          "   0",
-         0},
+         true},
         {"Backspace at the start of the first field",
          {keys::Backspace, 'Z', CE},
          "Zbc def   ",
          "x         ",
          "   0",
-         0},
+         true},
         {"Backspace goes on at the end of the previous field",
          {keys::Tab, keys::Backspace, keys::Backspace, '!', CE},
          "abc d!    ",
          "x         ",
          "   0",
-         0},
-        {"Ctrl-Right", {keys::CtrlRight, 'Q', CE}, "abc Qef   ", "x         ", "   0", 0},
-        {"Ctrl-Left", {keys::End, keys::CtrlLeft, 'Q', CE}, "abc Qef   ", "x         ", "   0", 0},
+         true},
+        {"Ctrl-Right", {keys::CtrlRight, 'Q', CE}, "abc Qef   ", "x         ", "   0", true},
+        {"Ctrl-Left",
+         {keys::End, keys::CtrlLeft, 'Q', CE},
+         "abc Qef   ",
+         "x         ",
+         "   0",
+         true},
         {"Ctrl-Backspace",
          {keys::End, keys::CtrlBackspace, CE},
          "abc       ",
          "x         ",
          "   0",
-         0},
-        {"Ctrl-T", {keys::CtrlT, CE}, "def       ", "x         ", "   0", 0},
-        {"Ctrl-U", {keys::Right, keys::CtrlU, CE}, "a         ", "x         ", "   0", 0},
-        {"Ctrl-Y", {keys::Right, keys::CtrlY, CE}, "a         ", "          ", "   0", 0},
-        {"Ctrl-R", {'Z', 'Z', keys::CtrlR, CE}, "abc def   ", "x         ", "   0", 0},
+         true},
+        {"Ctrl-T", {keys::CtrlT, CE}, "def       ", "x         ", "   0", true},
+        {"Ctrl-U", {keys::Right, keys::CtrlU, CE}, "a         ", "x         ", "   0", true},
+        {"Ctrl-Y", {keys::Right, keys::CtrlY, CE}, "a         ", "          ", "   0", true},
+        {"Ctrl-R", {'Z', 'Z', keys::CtrlR, CE}, "abc def   ", "x         ", "   0", true},
         {"Tab and the upper-case conversion",
          {keys::Tab, 'c', ':', CE},
          "abc def   ",
          "C:        ",
          "   0",
-         0},
-        {"Enter to the next field", {keys::Enter, 'q', CE}, "abc def   ", "Q         ", "   0", 0},
+         true},
+        {"Enter to the next field",
+         {keys::Enter, 'q', CE},
+         "abc def   ",
+         "Q         ",
+         "   0",
+         true},
         {"Enter in the last field completes",
          {keys::Enter, keys::Enter, '4', '2', keys::Enter},
          "abc def   ",
          "x         ",
          "  42",
-         0},
+         true},
         {"Shift-Tab from the first to the last",
          {keys::ShiftTab, '7', CE},
          "abc def   ",
          "x         ",
          "   7",
-         0},
+         true},
         {"Tab after the last to the first",
          {keys::Tab, keys::Tab, keys::Tab, 'Z', CE},
          "Zbc def   ",
          "x         ",
          "   0",
-         0},
+         true},
         {"Ctrl-End: last field, last position",
          {keys::CtrlEnd, '5', CE},
          "abc def   ",
          "x         ",
          "   5",
-         0},
+         true},
         {"Ctrl-Home",
          {keys::Tab, keys::Tab, keys::CtrlHome, 'Z', CE},
          "Zbc def   ",
          "x         ",
          "   0",
-         0},
+         true},
         {"Down and Up to the nearest field",
          {keys::Down, keys::Down, keys::Up, keys::Home, 'k', CE},
          "abc def   ",
          "K         ",
          "   0",
-         0},
+         true},
         {"Right past the end to the next field",
          {keys::End, keys::End, keys::Right, 'k', CE},
          "abc def   ",
          "K         ",
          "   0",
-         0},
+         true},
         {"typing past the last position to the next field",
          {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 'k', CE},
          "1234567890",
          "K         ",
          "   0",
-         0},
+         true},
         {"typing in the last field stays on its last position",
          {keys::CtrlEnd, '1', '2', '3', CE},
          "abc def   ",
          "x         ",
          "   3",
-         0},
+         true},
         {"a refused character is ignored",
          {keys::Tab, '/', ';', 'a', CE},
          "abc def   ",
          "A         ",
          "   0",
-         0},
+         true},
         {"Esc puts every text back",
          {'Z', keys::Tab, 'Y', keys::Esc},
          "abc def   ",
          "x         ",
          "    ",
-         1},
+         false},
         {"numeric: digits right-justified on completion",
          {keys::CtrlEnd, keys::Home, '0', '0', '7', CE},
          "abc def   ",
          "x         ",
          "   7",
-         0},
+         true},
         {"numeric: Enter blanks from the cursor",
          {keys::CtrlEnd, keys::Home, '1', '2', '3', keys::Left, keys::Enter},
          "abc def   ",
          "x         ",
          "  12",
-         0},
+         true},
         {"numeric: '.' right-justifies the digits before the cursor",
          {keys::CtrlEnd, keys::Home, '1', '2', '3', keys::Left, '.', '9', CE},
          "abc def   ",
          "x         ",
          "  19",
-         0},
+         true},
         {"numeric: keypad '.'",
          {keys::CtrlEnd, keys::Home, '4', 0x532E, CE},
          "abc def   ",
          "x         ",
          "   4",
-         0},
+         true},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        EXPECT_EQ(run(c.keys), c.result);
+        EXPECT_EQ(run(c.keys), c.completed);
         EXPECT_STREQ(f1, c.f1);
         EXPECT_STREQ(f2, c.f2);
         EXPECT_STREQ(f3, c.f3);
@@ -271,7 +286,7 @@ TEST_F(KitFormTest, TheKeysOfTheForm) {
 
 TEST_F(KitFormTest, EscIsIgnoredWhileSwitchedOff) {
     kit.escape_enabled = false;
-    EXPECT_EQ(run({'Z', keys::Esc, CE}), 0);
+    EXPECT_TRUE(run({'Z', keys::Esc, CE}));
     EXPECT_STREQ(f1, "Zbc def   ");
 }
 
@@ -306,10 +321,10 @@ TEST_F(KitFormTest, TheFieldBeingEditedIsDrawnInTheActiveAttribute) {
 void KitFormTest::define_two(const char* f2_text, FieldCheck check) {
     close_window(kit);
     std::strcpy(f2, f2_text);
-    open_window(kit, 8, 0, 18, 79, kBorderNone, 0x1E, 0x1E);
-    form_begin(kit, 0x1E, 0x70);
-    define_field(kit, 0, 0, f1, "**********", kConvertNone, 1, nullptr, 0);
-    define_field(kit, 2, 0, f2, "WWWWWWWWWW", kConvertUpper, 1, std::move(check), 0);
+    open_window(kit, {.rows = {8, 18}, .cols = {0, 79}}, {Border::None, Attr{0x1E}});
+    form_begin(kit, Attr{0x1E}, Attr{0x70});
+    define_field(kit, 0, 0, f1, "**********", Conversion::None, nullptr);
+    define_field(kit, 2, 0, f2, "WWWWWWWWWW", Conversion::Upper, std::move(check));
     fm.console.on_take = [this](KeyCode) {
         cursor.emplace_back(display().cursor_row, display().cursor_col);
     };
@@ -318,7 +333,7 @@ void KitFormTest::define_two(const char* f2_text, FieldCheck check) {
 TEST_F(KitFormTest, AFieldThatItsPictureRefusesKeepsTheCursorOnTheRefusedCharacter) {
     define_two("C:/DIR", nullptr);
     // Tab into f2, Tab out refused (cursor on the '/'), fixed, then Tab on.
-    EXPECT_EQ(run({keys::Tab, keys::Tab, '\\', keys::Tab, CE}), 0);
+    EXPECT_TRUE(run({keys::Tab, keys::Tab, '\\', keys::Tab, CE}));
     EXPECT_EQ(cursor[2], std::make_pair(10, 2));
     EXPECT_EQ(cursor[4], std::make_pair(8, 0));
     EXPECT_STREQ(f2, "C:\\DIR    ");
@@ -326,7 +341,7 @@ TEST_F(KitFormTest, AFieldThatItsPictureRefusesKeepsTheCursorOnTheRefusedCharact
 
 TEST_F(KitFormTest, CtrlEnterTestsOnlyTheFieldItLeaves) {
     define_two("C:/DIR", nullptr);
-    EXPECT_EQ(run({CE}), 0);
+    EXPECT_TRUE(run({CE}));
     EXPECT_STREQ(f2, "C:/DIR    ");
 }
 
@@ -337,7 +352,7 @@ TEST_F(KitFormTest, ChecksRunOnLeavingEvenForBlankTextsAndPlaceTheCursor) {
         checked.push_back(t);
         return answers[checked.size() - 1];
     });
-    EXPECT_EQ(run({keys::Tab, keys::Tab, keys::Tab, keys::Tab, CE}), 0);
+    EXPECT_TRUE(run({keys::Tab, keys::Tab, keys::Tab, keys::Tab, CE}));
     ASSERT_EQ(checked.size(), 3u);
     EXPECT_EQ(checked[0], "          ");
     EXPECT_EQ(cursor[2], std::make_pair(10, 2));  // refused with 3: position 3
@@ -347,22 +362,22 @@ TEST_F(KitFormTest, ChecksRunOnLeavingEvenForBlankTextsAndPlaceTheCursor) {
 
 TEST_F(KitFormTest, DefineFieldRefusesBadPositionsPicturesAndNoForm) {
     char buffer[5] = "ab";
-    EXPECT_EQ(define_field(kit, 11, 0, buffer, "**", 0, 1, nullptr, 0), kStatusOutside);
-    EXPECT_EQ(define_field(kit, 0, 80, buffer, "**", 0, 1, nullptr, 0), kStatusOutside);
-    EXPECT_EQ(define_field(kit, 0, 0, buffer, "*<x", 0, 1, nullptr, 0), kStatusBadArgument);
+    EXPECT_FALSE(define_field(kit, 11, 0, buffer, "**", Conversion::None, nullptr));
+    EXPECT_FALSE(define_field(kit, 0, 80, buffer, "**", Conversion::None, nullptr));
+    EXPECT_FALSE(define_field(kit, 0, 0, buffer, "*<x", Conversion::None, nullptr));
     EXPECT_STREQ(buffer, "ab");
     EXPECT_EQ(kit.form->fields.size(), 3u);
-    EXPECT_EQ(run({CE}), 0);
-    EXPECT_EQ(define_field(kit, 0, 0, buffer, "**", 0, 1, nullptr, 0), kStatusNoDefinition);
-    EXPECT_EQ(read_form(kit), 1);
+    EXPECT_TRUE(run({CE}));
+    EXPECT_FALSE(define_field(kit, 0, 0, buffer, "**", Conversion::None, nullptr));
+    EXPECT_FALSE(read_form(kit));
 }
 
 // read_line at the cursor of a small window.
 class KitReadLineTest : public KitTest {
   protected:
     void SetUp() override {
-        open_window(kit, 1, 1, 5, 38, 1, 0x1E, 0x1E);
-        print_in_window(kit, 1, 1, 0x1E, "Insert program at which number?  0");
+        open_window(kit, {.rows = {1, 5}, .cols = {1, 38}}, {Border::Double, Attr{0x1E}});
+        print_in_window(kit, 1, 1, "Insert program at which number?  0", Attr{0x1E});
         move_window_cursor(kit, 1, 33);
     }
 };
@@ -371,44 +386,39 @@ struct LineCase {
     const char* name;
     std::vector<KeyCode> keys;
     bool escape_enabled;
-    const char* buffer;
-    int result;
+    std::optional<std::string> typed;
     const char* shown;  // the two cells where the number is typed, afterwards
 };
 
-TEST_F(KitReadLineTest, TypedCharactersThatThePictureAcceptsFillTheBuffer) {
+TEST_F(KitReadLineTest, TypedCharactersThatThePictureAcceptsMakeTheText) {
     const LineCase cases[] = {
-        {"two digits", {'1', '2', keys::Enter}, true, "12", 0, "12"},
-        {"a third character is ignored", {'1', '2', '3', keys::Enter}, true, "12", 0, "12"},
-        {"letters are refused", {'a', '5', keys::Enter}, true, "5", 0, "50"},
-        {"a blank is a digit position", {' ', '2', keys::Enter}, true, " 2", 0, " 2"},
-        {"Enter at once", {keys::Enter}, true, "", 0, " 0"},
-        {"Backspace erases", {'1', keys::Backspace, '2', keys::Enter}, true, "2", 0, "20"},
-        {"Backspace with nothing typed", {keys::Backspace, '3', keys::Enter}, true, "3", 0, "30"},
+        {"two digits", {'1', '2', keys::Enter}, true, "12", "12"},
+        {"a third character is ignored", {'1', '2', '3', keys::Enter}, true, "12", "12"},
+        {"letters are refused", {'a', '5', keys::Enter}, true, "5", "50"},
+        {"a blank is a digit position", {' ', '2', keys::Enter}, true, " 2", " 2"},
+        {"Enter at once", {keys::Enter}, true, "", " 0"},
+        {"Backspace erases", {'1', keys::Backspace, '2', keys::Enter}, true, "2", "20"},
+        {"Backspace with nothing typed", {keys::Backspace, '3', keys::Enter}, true, "3", "30"},
         {"keys without a character are ignored",
          {keys::Left, keys::F1, '4', keys::Enter},
          true,
          "4",
-         0,
          "40"},
-        {"Esc", {'7', keys::Esc}, true, "", 1, "70"},
-        {"Esc switched off", {keys::Esc, '8', keys::Enter}, false, "8", 0, "80"},
+        {"Esc", {'7', keys::Esc}, true, std::nullopt, "70"},
+        {"Esc switched off", {keys::Esc, '8', keys::Enter}, false, "8", "80"},
         {"after Backspace the erased cell is blank",
          {'1', '2', keys::Backspace, keys::Enter},
          true,
          "1",
-         0,
          "1 "},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         kit.escape_enabled = c.escape_enabled;
-        char buffer[3] = "zz";
         for (KeyCode k : c.keys)
             fm.console.type({k});
-        EXPECT_EQ(read_line(kit, buffer, "%%"), c.result);
-        EXPECT_STREQ(buffer, c.buffer);
+        EXPECT_EQ(read_line(kit, "%%"), c.typed);
         EXPECT_EQ(text(3, 35, 2), c.shown);
         EXPECT_TRUE(fm.console.script.empty());
         close_window(kit);
@@ -418,9 +428,8 @@ TEST_F(KitReadLineTest, TypedCharactersThatThePictureAcceptsFillTheBuffer) {
 TEST_F(KitReadLineTest, TheCursorAdvancesWithTheTypedCharacters) {
     std::vector<int> cols;
     fm.console.on_take = [&](KeyCode) { cols.push_back(display().cursor_col); };
-    char buffer[3];
     fm.console.type({'1', '2', keys::Backspace, keys::Enter});
-    read_line(kit, buffer, "%%");
+    read_line(kit, "%%");
     EXPECT_EQ(cols, (std::vector<int>{35, 36, 37, 36}));
 }
 

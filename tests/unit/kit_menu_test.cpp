@@ -12,17 +12,21 @@ class KitMenuTest : public KitTest {
     // A menu laid out as the main menu; items 1 and 3 run an action that
     // records its tag, the others end the menu.
     void define(std::vector<std::pair<const char*, char>> items, int initial_tag = 0,
-                int type = kMenuVertical | kMenuRememberBar, std::vector<int> flags = {}) {
-        menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30,
-                   [this] { window_title(kit, " Select one ", 2, 0x3F); });
+                bool vertical = true, std::vector<bool> unselectable = {}) {
+        menu_begin(kit, {.rows = {7, 14}, .cols = {2, 21}}, {Border::Single, Attr{0x30}},
+                   [this] { window_title(kit, " Select one ", TitlePlace::Centre, Attr{0x3F}); });
         for (size_t i = 0; i < items.size(); ++i) {
             std::function<void()> action;
             if (i == 1 || i == 3)
-                action = [this] { ran.push_back(current_menu_tag(kit)); };
-            menu_item(kit, static_cast<int>(i), 0, items[i].first, items[i].second,
-                      static_cast<int>(i), i < flags.size() ? flags[i] : 0, action, 0, nullptr);
+                action = [this] { ran.push_back(current_menu_tag(kit).value_or(-1)); };
+            menu_item(kit, {.row = static_cast<int>(i),
+                            .text = items[i].first,
+                            .hot = items[i].second,
+                            .tag = static_cast<int>(i),
+                            .selectable = !(i < unselectable.size() && unselectable[i]),
+                            .action = action});
         }
-        menu_end(kit, initial_tag, type, 19, 1, 0x30, 0x34, 0x37, 0x4F);
+        menu_end(kit, setup(initial_tag, 19, vertical));
     }
     void define_main() {
         define({{"Add program", 'A'},
@@ -31,6 +35,17 @@ class KitMenuTest : public KitTest {
                 {"Modify menu data", 'M'},
                 {"Change colors", 'C'},
                 {"Quit KESTRAVO", 'Q'}});
+    }
+    // The set-up of the main menu, initial tag and bar width as given.
+    static MenuSetup setup(int initial_tag, int bar_width = 19, bool vertical = true) {
+        return {.initial_tag = initial_tag,
+                .vertical = vertical,
+                .bar_width = bar_width,
+                .text_offset = 1,
+                .text_attr = Attr{0x30},
+                .hot_attr = Attr{0x34},
+                .unselectable_attr = Attr{0x37},
+                .bar_attr = Attr{0x4F}};
     }
     // Row of the bar: the item row drawn in the bar attribute.
     int bar_row() {
@@ -43,7 +58,7 @@ class KitMenuTest : public KitTest {
 };
 
 TEST_F(KitMenuTest, DrawsWindowTitleItemsHotLettersAndTheBar) {
-    clear_screen(kit, 7);
+    clear_screen(kit, Attr{7});
     define_main();
     std::vector<Cell> seen;
     fm.console.on_take = [&](KeyCode) {
@@ -51,7 +66,7 @@ TEST_F(KitMenuTest, DrawsWindowTitleItemsHotLettersAndTheBar) {
             seen = snapshot();
     };
     fm.console.type({keys::Esc});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     auto at = [&](int row, int col) { return seen[row * 80 + col]; };
     EXPECT_EQ(at(7, 2), (Cell{0xDA, 0x30}));
     EXPECT_EQ(at(14, 21), (Cell{0xD9, 0x30}));
@@ -85,10 +100,29 @@ TEST_F(KitMenuTest, DrawsWindowTitleItemsHotLettersAndTheBar) {
     EXPECT_TRUE(display().cursor_start & kCursorHiddenBit);
 }
 
+TEST_F(KitMenuTest, TheOpenHookRunsOnceAfterTheWindowOpensAndBeforeTheItemsAreDrawn) {
+    clear_screen(kit, Attr{7});
+    std::vector<std::vector<Cell>> at_hook;
+    menu_begin(kit, {.rows = {7, 14}, .cols = {2, 21}}, {Border::Single, Attr{0x30}},
+               [&] { at_hook.push_back(snapshot()); });
+    menu_item(kit, {.row = 0, .text = "Add program", .hot = 'A', .tag = 0});
+    menu_item(kit, {.row = 1, .text = "Quit", .hot = 'Q', .tag = 1});
+    menu_end(kit, setup(0));
+    fm.console.type({keys::Esc});
+    menu_run(kit);
+    ASSERT_EQ(at_hook.size(), 1u);
+    auto at = [&](int row, int col) { return at_hook[0][row * 80 + col]; };
+    EXPECT_EQ(at(7, 2), (Cell{0xDA, 0x30}));  // the window stands
+    EXPECT_EQ(at(14, 21), (Cell{0xD9, 0x30}));
+    for (int row = 8; row <= 9; ++row)
+        for (int col = 3; col <= 20; ++col)
+            ASSERT_EQ(at(row, col), (Cell{' ', 0x30})) << row << "," << col;  // no item yet
+}
+
 struct MenuKeyCase {
     const char* name;
     std::vector<KeyCode> keys;
-    int result;
+    std::optional<int> result;
     std::vector<int> actions;
 };
 
@@ -104,8 +138,11 @@ TEST_F(KitMenuTest, KeysMoveTheBarAndChooseItems) {
         {"hot key either case", {'q'}, 5, {}},
         {"lower-case p finds the capital P", {'p'}, 2, {}},
         {"ignored keys", {'z', '7', keys::F1, keys::Left, keys::Right, keys::PgDn, 'c'}, 4, {}},
-        {"Esc", {keys::Down, keys::Esc}, -1, {}},
-        {"Enter after an action chooses its item again", {'d', keys::Enter, keys::Esc}, -1, {1, 1}},
+        {"Esc", {keys::Down, keys::Esc}, std::nullopt, {}},
+        {"Enter after an action chooses its item again",
+         {'d', keys::Enter, keys::Esc},
+         std::nullopt,
+         {1, 1}},
         {"the bar moves on from the action's item",
          {keys::Down, keys::Enter, keys::Down, keys::Down, keys::Enter, keys::Up, keys::Enter},
          2,
@@ -149,7 +186,7 @@ TEST_F(KitMenuTest, HotKeysAreSearchedFromTheItemAfterTheBarRoundToTheBarItself)
     ran.clear();
     define({{"Alpha", 'A'}, {"Bravo", 'B'}, {"Apple", 'A'}, {"Bee", 'B'}, {"Cat", 'C'}});
     fm.console.type({'b', 'b', 'b', keys::Esc});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_EQ(ran, (std::vector<int>{1, 3, 1}));
 }
 
@@ -161,26 +198,25 @@ TEST_F(KitMenuTest, EscIsIgnoredWhileEscapeIsSwitchedOff) {
 }
 
 TEST_F(KitMenuTest, NotSelectableItemsAreSkippedAndTheBarStartsOnTheFirstSelectable) {
-    define({{"One", 'O'}, {"Two", 'T'}, {"Three", 'H'}}, 0, kMenuVertical,
-           {kItemNotSelectable, 0, kItemNotSelectable});
+    define({{"One", 'O'}, {"Two", 'T'}, {"Three", 'H'}}, 0, true, {true, false, true});
     std::vector<Cell> seen;
     fm.console.on_take = [&](KeyCode) {
         if (seen.empty())
             seen = snapshot();
     };
     fm.console.type({'o', keys::Down, keys::Esc});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_EQ(seen[8 * 80 + 4], (Cell{'O', 0x37}));
     EXPECT_EQ(seen[9 * 80 + 4], (Cell{'T', 0x4F}));
     EXPECT_EQ(ran, (std::vector<int>{}));
     // A menu with nothing to choose is not run.
-    define({{"One", 'O'}}, 0, kMenuVertical, {kItemNotSelectable});
-    EXPECT_EQ(menu_run(kit), -1);
+    define({{"One", 'O'}}, 0, true, {true});
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_TRUE(kit.windows.empty());
 }
 
 TEST_F(KitMenuTest, UpAndDownNeedAVerticalMenu) {
-    define({{"One", 'O'}, {"Two", 'T'}}, 0, 0);
+    define({{"One", 'O'}, {"Two", 'T'}}, 0, false);
     fm.console.type({keys::Down, keys::Enter});
     EXPECT_EQ(menu_run(kit), 0);
 }
@@ -188,75 +224,101 @@ TEST_F(KitMenuTest, UpAndDownNeedAVerticalMenu) {
 TEST_F(KitMenuTest, MenuEndRefusesAnInitialTagNoItemBears) {
     define({{"One", 'O'}, {"Two", 'T'}}, 7);
     EXPECT_TRUE(kit.menus.empty());
-    EXPECT_EQ(menu_run(kit), -1);
-    EXPECT_EQ(menu_item(kit, 0, 0, "x", 'x', 0, 0, nullptr, 0, nullptr), kStatusNoDefinition);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
+    EXPECT_FALSE(menu_item(kit, {.row = 0, .text = "x", .hot = 'x', .tag = 0}));
 }
 
 TEST_F(KitMenuTest, AnActionMayRunAMenuOfItsOwnAndTheOuterMenuGoesOn) {
     fill_pattern();
-    menu_begin(kit, 2, 2, 11, 29, 1, 0x30, 0x30, nullptr);
     std::vector<Cell> during_outer;
-    int inner_result = 0;
+    std::optional<int> inner_result;
     std::vector<int> tags;
-    menu_item(
-        kit, 0, 0, "Colour", 'C', 10, 0,
-        [&] {
-            tags.push_back(current_menu_tag(kit));
-            during_outer = snapshot();
-            menu_begin(kit, 5, 15, 8, 36, 0, 0x1E, 0x1E, nullptr);
-            menu_item(
-                kit, 0, 0, "First", 'F', 20, 0, [&] { tags.push_back(current_menu_tag(kit)); }, 0,
-                nullptr);
-            menu_item(kit, 1, 0, "Second", 'S', 21, 0, nullptr, 0, nullptr);
-            menu_end(kit, 20, kMenuVertical, 20, 0, 0x1E, 0x1E, 0x1E, 0x70);
-            inner_result = menu_run(kit);
-            tags.push_back(current_menu_tag(kit));
-            EXPECT_EQ(snapshot(), during_outer);
-        },
-        0, nullptr);
-    menu_item(kit, 1, 0, "Exit", 'E', 17, 0, nullptr, 0, nullptr);
-    menu_end(kit, 10, kMenuVertical | kMenuRememberBar, 27, 1, 0x30, 0x34, 0x37, 0x4F);
+    auto record_tag = [&] { tags.push_back(current_menu_tag(kit).value_or(-1)); };
+    auto run_inner_menu = [&] {
+        record_tag();
+        during_outer = snapshot();
+        menu_begin(kit, {.rows = {5, 8}, .cols = {15, 36}}, {Border::Single, Attr{0x1E}}, nullptr);
+        menu_item(kit, {.row = 0, .text = "First", .hot = 'F', .tag = 20, .action = record_tag});
+        menu_item(kit, {.row = 1, .text = "Second", .hot = 'S', .tag = 21});
+        menu_end(kit, {.initial_tag = 20,
+                       .bar_width = 20,
+                       .text_attr = Attr{0x1E},
+                       .hot_attr = Attr{0x1E},
+                       .unselectable_attr = Attr{0x1E},
+                       .bar_attr = Attr{0x70}});
+        inner_result = menu_run(kit);
+        record_tag();
+        EXPECT_EQ(snapshot(), during_outer);
+    };
+    menu_begin(kit, {.rows = {2, 11}, .cols = {2, 29}}, {Border::Double, Attr{0x30}}, nullptr);
+    menu_item(kit, {.row = 0, .text = "Colour", .hot = 'C', .tag = 10, .action = run_inner_menu});
+    menu_item(kit, {.row = 1, .text = "Exit", .hot = 'E', .tag = 17});
+    menu_end(kit, setup(10, 27));
     std::vector<Cell> before = snapshot();
     fm.console.type({keys::Enter, keys::Enter, keys::Down, keys::Enter, keys::Down, keys::Enter});
     EXPECT_EQ(menu_run(kit), 17);
     EXPECT_EQ(inner_result, 21);
     EXPECT_EQ(tags, (std::vector<int>{10, 20, 10}));
-    EXPECT_EQ(current_menu_tag(kit), -1);
+    EXPECT_EQ(current_menu_tag(kit), std::nullopt);
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(KitMenuTest, AfterAnActionThatHidesAndBringsBackTheMenuTheBarIsWhereItWas) {
-    menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30, nullptr);
-    menu_item(kit, 0, 0, "Add program", 'A', 0, 0, nullptr, 0, nullptr);
+    menu_begin(kit, {.rows = {7, 14}, .cols = {2, 21}}, {Border::Single, Attr{0x30}}, nullptr);
+    menu_item(kit, {.row = 0, .text = "Add program", .hot = 'A', .tag = 0});
     menu_item(
-        kit, 1, 0, "Page", 'P', 1, 0,
-        [&] {
-            int hidden = hide_window(kit);
-            clear_screen(kit, 7);
-            open_window(kit, 1, 1, 5, 36, 1, 0x1E, 0x1E);
-            close_window(kit);
-            clear_screen(kit, 7);
-            unhide_window(kit, hidden);
-        },
-        0, nullptr);
-    menu_item(kit, 2, 0, "Quit", 'Q', 2, 0, nullptr, 0, nullptr);
-    menu_end(kit, 0, kMenuVertical | kMenuRememberBar, 19, 1, 0x30, 0x34, 0x37, 0x4F);
+        kit, {.row = 1, .text = "Page", .hot = 'P', .tag = 1, .action = [&] {
+                  std::optional<WindowHandle> hidden = hide_window(kit);
+                  clear_screen(kit, Attr{7});
+                  open_window(kit, {.rows = {1, 5}, .cols = {1, 36}}, {Border::Double, Attr{0x1E}});
+                  close_window(kit);
+                  clear_screen(kit, Attr{7});
+                  unhide_window(kit, *hidden);
+              }});
+    menu_item(kit, {.row = 2, .text = "Quit", .hot = 'Q', .tag = 2});
+    menu_end(kit, setup(0));
     int row_after = -1;
     fm.console.on_take = [&](KeyCode k) {
         if (k == keys::Esc)
             row_after = bar_row();
     };
     fm.console.type({'p', keys::Esc});
-    EXPECT_EQ(menu_run(kit), -1);
+    EXPECT_EQ(menu_run(kit), std::nullopt);
     EXPECT_EQ(row_after, 9);
 }
 
-TEST_F(KitMenuTest, GlobalKeysRunTheirActionFromAnyKeyRead) {
-    menu_begin(kit, 7, 2, 14, 21, 0, 0x30, 0x30, nullptr);
-    menu_item(kit, 0, 0, "One", 'O', 0, 0, nullptr, 0, nullptr);
+TEST_F(KitMenuTest, AnActionThatLeavesItsMenuEndsItAsEscWouldWhenItReturns) {
+    fill_pattern();
+    std::vector<Cell> before = snapshot();
+    menu_begin(kit, {.rows = {7, 14}, .cols = {2, 21}}, {Border::Single, Attr{0x30}}, nullptr);
     menu_item(
-        kit, 1, 0, "Help", 'H', 1, 0, [&] { ran.push_back(1); }, keys::F1, nullptr);
-    menu_end(kit, 0, kMenuVertical, 19, 1, 0x30, 0x34, 0x37, 0x4F);
+        kit, {.row = 0, .text = "Stay", .hot = 'S', .tag = 0, .action = [&] { ran.push_back(0); }});
+    menu_item(kit, {.row = 1, .text = "Leave", .hot = 'L', .tag = 1, .action = [&] {
+                        leave_menu(kit);
+                        ran.push_back(1);
+                    }});
+    menu_end(kit, setup(0));
+    fm.console.type({'s', 'l', 'x'});
+    EXPECT_EQ(menu_run(kit), std::nullopt);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1}));
+    // Nothing was queued for it, and the key typed after it stays typed.
+    EXPECT_TRUE(kit.pushed_keys.empty());
+    EXPECT_EQ(fm.console.script.size(), 1u);
+    EXPECT_TRUE(kit.menus.empty());
+    EXPECT_EQ(snapshot(), before);
+    leave_menu(kit);  // no action runs: nothing happens
+}
+
+TEST_F(KitMenuTest, GlobalKeysRunTheirActionFromAnyKeyRead) {
+    menu_begin(kit, {.rows = {7, 14}, .cols = {2, 21}}, {Border::Single, Attr{0x30}}, nullptr);
+    menu_item(kit, {.row = 0, .text = "One", .hot = 'O', .tag = 0});
+    menu_item(kit, {.row = 1,
+                    .text = "Help",
+                    .hot = 'H',
+                    .tag = 1,
+                    .action = [&] { ran.push_back(1); },
+                    .global_key = keys::F1});
+    menu_end(kit, setup(0));
     fm.console.type({keys::F1, keys::Enter});
     EXPECT_EQ(menu_run(kit), 0);
     EXPECT_EQ(ran, (std::vector<int>{1}));

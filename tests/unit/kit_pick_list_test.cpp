@@ -5,12 +5,18 @@
 
 namespace {
 
-const char* const kSaveTexts[] = {" Save changes ", " Don't save changes ", nullptr};
-
 class KitPickListTest : public KitTest {
   protected:
-    int pick(int initial = 0, int ecol = 36) {
-        return pick_list(kit, 5, 15, 8, ecol, 0, 0x1E, 0x1E, 0x70, kSaveTexts, initial, nullptr);
+    // The save question of the colour editor, the bar starting on `initial`.
+    static PickList save_question(int initial = 0, Span cols = {15, 36}) {
+        return {.area = {.rows = {5, 8}, .cols = cols},
+                .style = {Border::Single, Attr{0x1E}},
+                .bar_attr = Attr{0x70},
+                .texts = {" Save changes ", " Don't save changes "},
+                .initial = initial};
+    }
+    std::optional<int> pick(int initial = 0, int ecol = 36) {
+        return pick_list(kit, save_question(initial, {15, ecol}));
     }
 };
 
@@ -18,7 +24,7 @@ struct PickCase {
     const char* name;
     std::vector<KeyCode> keys;
     int initial;
-    int result;
+    std::optional<int> result;
 };
 
 TEST_F(KitPickListTest, KeysMoveTheBarAndEnterChooses) {
@@ -37,7 +43,7 @@ TEST_F(KitPickListTest, KeysMoveTheBarAndEnterChooses) {
          0,
          0},
         {"function keys ignored", {keys::F1, keys::PgDn, keys::Enter}, 0, 0},
-        {"Esc", {keys::Down, keys::Esc}, 0, -1},
+        {"Esc", {keys::Down, keys::Esc}, 0, std::nullopt},
         {"initial index", {keys::Enter}, 1, 1},
         {"initial index beyond the last", {keys::Enter}, 5, 0},
         {"initial index below 0", {keys::Enter}, -1, 0},
@@ -61,7 +67,7 @@ TEST_F(KitPickListTest, EscIsIgnoredWhileSwitchedOff) {
 }
 
 TEST_F(KitPickListTest, TextsStandOneUnderTheOtherOnBarsAsWideAsTheLongest) {
-    clear_screen(kit, 7);
+    clear_screen(kit, Attr{7});
     std::vector<Cell> seen;
     fm.console.on_take = [&](KeyCode) { seen = snapshot(); };
     fm.console.type({keys::Down, keys::Enter});
@@ -85,18 +91,11 @@ TEST_F(KitPickListTest, AWindowNarrowerThanTheLongestTextIsRefusedWithNothingDra
     fill_pattern();
     std::vector<Cell> before = snapshot();
     fm.console.type({keys::Enter});
-    EXPECT_EQ(pick(0, 35), -1);
+    EXPECT_EQ(pick(0, 35), std::nullopt);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(fm.console.script.size(), 1u);
-    // A window that cannot be opened gives -1 too.
-    EXPECT_EQ(pick_list(kit, 5, 60, 8, 85, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0, nullptr), -1);
-}
-
-TEST_F(KitPickListTest, TheOpenHookRunsBeforeTheItemsAreDrawn) {
-    int calls = 0;
-    fm.console.type({keys::Enter});
-    pick_list(kit, 5, 15, 8, 36, 0, 0x1E, 0x1E, 0x70, kSaveTexts, 0, [&] { ++calls; });
-    EXPECT_EQ(calls, 1);
+    // A window that cannot be opened gives none too.
+    EXPECT_EQ(pick_list(kit, save_question(0, {60, 85})), std::nullopt);
 }
 
 TEST_F(KitPickListTest, MonochromeBarIsTheReverseOfTheTextAttribute) {

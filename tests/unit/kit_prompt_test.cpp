@@ -10,8 +10,8 @@ using KitPromptTest = KitTest;
 
 TEST_F(KitPromptTest, PushedKeysComeFirstOldestFirst) {
     fm.console.type({'k'});
-    EXPECT_EQ(push_key(kit, 0x1950), 0);
-    EXPECT_EQ(push_key(kit, 0x1E41), 0);
+    push_key(kit, 0x1950);
+    push_key(kit, 0x1E41);
     EXPECT_EQ(kit_read_key(kit), 0x1950);
     EXPECT_EQ(kit_read_key(kit), 0x1E41);
     EXPECT_EQ(kit_read_key(kit), 'k');
@@ -40,8 +40,8 @@ struct AskCase {
     const char* name;
     std::vector<KeyCode> keys;
     bool escape_enabled;
-    int default_char;
-    int result;
+    char default_char;
+    std::optional<char> result;
 };
 
 TEST_F(KitPromptTest, AskKeyAcceptsValidLettersTheDefaultAndEsc) {
@@ -50,15 +50,15 @@ TEST_F(KitPromptTest, AskKeyAcceptsValidLettersTheDefaultAndEsc) {
         {"upper-case valid letter", {0x1749 /* I */}, true, 'A', 'I'},
         {"Enter gives the default", {keys::Enter}, true, 'A', 'A'},
         {"lower-case default is given in upper case", {keys::Enter}, true, 'a', 'A'},
-        {"Esc gives 0", {keys::Esc}, true, 'A', 0},
+        {"Esc gives none", {keys::Esc}, true, 'A', std::nullopt},
         {"Esc ignored while switched off", {keys::Esc, 'a'}, false, 'A', 'A'},
         {"other keys ignored", {'x', '1', keys::F1, keys::Up, ' ', 'i'}, true, 'A', 'I'},
         {"Enter without default ignored", {keys::Enter, 'a'}, true, 0, 'A'},
     };
     for (const AskCase& c : cases) {
         SCOPED_TRACE(c.name);
-        open_window(kit, 1, 1, 5, 36, 1, 0x1E, 0x1E);
-        print_in_window(kit, 1, 1, 0x1E, "[I]nsert or [A]ppend new page? A");
+        open_window(kit, {.rows = {1, 5}, .cols = {1, 36}}, {Border::Double, Attr{0x1E}});
+        print_in_window(kit, 1, 1, "[I]nsert or [A]ppend new page? A", Attr{0x1E});
         move_window_cursor(kit, 1, 32);
         kit.escape_enabled = c.escape_enabled;
         for (KeyCode k : c.keys)
@@ -67,7 +67,7 @@ TEST_F(KitPromptTest, AskKeyAcceptsValidLettersTheDefaultAndEsc) {
         EXPECT_TRUE(fm.console.script.empty());
         // The answer is echoed over the default in the window's attribute and
         // the cursor steps on; Esc echoes nothing.
-        EXPECT_EQ(cell(3, 34), (Cell{static_cast<uint8_t>(c.result ? c.result : 'A'), 0x1E}));
+        EXPECT_EQ(cell(3, 34), (Cell{static_cast<uint8_t>(c.result.value_or('A')), 0x1E}));
         EXPECT_EQ(display().cursor_col, c.result ? 35 : 34);
         EXPECT_EQ(active_window(kit)->cursor_col, c.result ? 33 : 32);
         close_window(kit);
@@ -76,7 +76,7 @@ TEST_F(KitPromptTest, AskKeyAcceptsValidLettersTheDefaultAndEsc) {
 
 TEST_F(KitPromptTest, AskKeyWithNoWindowReturnsZeroAtOnce) {
     fm.console.type({'a'});
-    EXPECT_EQ(ask_key(kit, "A", 'A'), 0);
+    EXPECT_EQ(ask_key(kit, "A", 'A'), std::nullopt);
     EXPECT_EQ(fm.console.script.size(), 1u);
 }
 
