@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/maintenance_program.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -205,7 +206,7 @@ void show_missing_file(Machine& machine, VideoState& video) {
     put_text(video, 12, 32, "Cannot open MENULIST.DAT.", 0x07);
     put_text(video, 13, 32, "Press any key to continue.", 0x07);
     take_missing_file_key(*machine.console);
-    machine.dos->run_child(machine.kestravo_path.c_str(), {machine.kestravo_path});
+    maintenance_program_run(machine);
 }
 
 }  // namespace
@@ -220,7 +221,7 @@ ReadResult read_menu_list_file(Machine& machine, MenuList& list) {
 }
 
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
-    return machine.files->replace_file(machine.menu_list_path, encode_menu_list(list));
+    return machine.files->replace_file(machine.menu_list_save_path, encode_menu_list(list));
 }
 
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/labels.h"
+#include "common/maintenance_program.h"
 #include "common/number_format.h"
 #include "shell/idle_blanker.h"
 #include "shell/launcher.h"
@@ -75,7 +76,8 @@ void move_up(ShellState& s) {
 void run_maintenance_program(ShellState& s) {
     Machine& m = *s.machine;
     show_cursor(s);
-    m.dos->run_child(m.kestravo_path.c_str(), {m.kestravo_path});
+    // Kestravo works on the file shown; the file is found again after it.
+    maintenance_program_run(m);
     load_menu_list(m, s.video, s.list, LoadMode::Shell);
     build_attributes(s);
     keep_position_in_list(s);
