@@ -19,7 +19,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,6 +157,14 @@ void PrintTo(const Untouched& u, std::ostream* os) {
         << "." << u.modified.tv_nsec;
 }
 
+// The text with the first `from` in it replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 // The names in the directory, sorted.
 std::vector<std::string> listing(const std::string& dir) {
     std::vector<std::string> names;
@@ -276,20 +283,24 @@ TEST_F(MenuTextCli, AFaultyImportLeavesTheOldFileAsItWas) {
     home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
     const Untouched before = Untouched::of(home.menu_list());
     const std::string good = menu_text_named("Mail");
+    // A fault line: where it starts, and a word its message holds.
+    struct Fault {
+        std::string place;
+        std::string word;
+    };
     struct Case {
         const char* what;
         std::string text;
-        std::vector<std::string> faults;  // each line, as a pattern
+        std::vector<Fault> faults;
     } cases[] = {
         {"two faults of values",
-         std::regex_replace(std::regex_replace(good, std::regex("screen_background = 0"),
-                                               "screen_background = 40000"),
-                            std::regex("start_from = 'D'"), "start_from = 'Q'"),
-         {"bad.toml:2:21: .*", "bad.toml:16:14: .*"}},
-        {"a syntax error", good + "[[page\n", {"bad.toml:17:[0-9]+: .*"}},
+         replaced(replaced(good, "screen_background = 0", "screen_background = 40000"),
+                  "start_from = 'D'", "start_from = 'Q'"),
+         {{"bad.toml:2:21: ", "40000"}, {"bad.toml:16:14: ", "start_from"}}},
+        {"a syntax error", good + "[[page\n", {{"bad.toml:17:", ""}}},
         {"an unknown key and a missing one",
-         std::regex_replace(good, std::regex("command_tail = ''"), "tail = ''"),
-         {"bad.toml:11:1: .*command_tail.*", "bad.toml:15:1: .*tail.*"}},
+         replaced(good, "command_tail = ''", "tail = ''"),
+         {{"bad.toml:11:1: ", "command_tail"}, {"bad.toml:15:1: ", "tail"}}},
     };
     for (const Case& c : cases) {
         write_text(at("bad.toml"), c.text);
@@ -302,9 +313,11 @@ TEST_F(MenuTextCli, AFaultyImportLeavesTheOldFileAsItWas) {
              start = end + 1)
             lines.push_back(run.err.substr(start, end - start));
         ASSERT_EQ(lines.size(), c.faults.size()) << c.what << ":\n" << run.err;
-        for (size_t i = 0; i < lines.size(); ++i)
-            EXPECT_TRUE(std::regex_match(lines[i], std::regex(c.faults[i])))
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].starts_with(c.faults[i].place)) << c.what << ": " << lines[i];
+            EXPECT_NE(lines[i].find(c.faults[i].word, c.faults[i].place.size()), std::string::npos)
                 << c.what << ": " << lines[i];
+        }
         EXPECT_EQ(Untouched::now(home.menu_list()), before) << c.what;
         EXPECT_EQ(listing(home.path()), files_before) << c.what << ": nothing left beside the file";
     }
