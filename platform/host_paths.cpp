@@ -40,10 +40,6 @@ std::string name_beside(const std::string& resolved, const char* ending) {
     return dir + ".vantrelo-" + name_hash(resolved.substr(dir.size())) + ending;
 }
 
-}  // namespace
-
-namespace {
-
 // The name of the menu list file under a configuration directory.
 constexpr const char* kMenuListUnderConfig = "/vantrelo/MENULIST.DAT";
 // The system configuration directory when $XDG_CONFIG_DIRS gives none.
