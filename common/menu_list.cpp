@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/host_text.h"
+#include "common/maintenance_program.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ std::optional<StartFailure> show_missing_file(Machine& machine, VideoState& vide
     }
     if (take_missing_file_key(*machine.console) == keys::Esc)
         leave_at_missing_file(machine, video);
-    if (machine.dos->run_child(machine.kestravo_path.c_str(), {machine.kestravo_path}) == -1)
+    if (maintenance_program_run(machine) == -1)
         return machine.dos->last_start_failure();
     return std::nullopt;
 }
@@ -214,7 +215,7 @@ ReadResult read_menu_list_file(Machine& machine, MenuList& list) {
 }
 
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
-    return machine.files->replace_file(machine.menu_list_path, encode_menu_list(list));
+    return machine.files->replace_file(machine.menu_list_save_path, encode_menu_list(list));
 }
 
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode) {

@@ -76,8 +76,9 @@ std::vector<uint8_t> encode_menu_list(const MenuList& list);
 // of it than the largest list and one byte (the rest is never read), the
 // list decoded when the read is Ok and left as it was otherwise.
 ReadResult read_menu_list_file(Machine& machine, MenuList& list);
-// Replaces the menu list file with the list without showing anything; a
-// failure leaves the old file whole.
+// Replaces the user's own menu list file (menu_list_save_path, never a
+// system-wide menu) with the list without showing anything; a failure
+// leaves the old file whole.
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
 
 // Fills the list from the menu list file. Only a file that does not exist is

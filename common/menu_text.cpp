@@ -26,11 +26,6 @@
 
 namespace {
 
-// The longest text an import reads. A menu of three full pages takes some
-// 14 KB; a longer file is none, and the parser and its guard would hold all
-// of it in memory several times over.
-constexpr size_t kMaxTextBytes = 1 << 20;
-
 // A colour word's key and its member.
 struct ColourKey {
     std::string_view key;
@@ -496,11 +491,11 @@ std::string export_menu_text(const MenuList& list) {
 
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
     MenuTextImport result;
-    if (text.size() > kMaxTextBytes) {
-        result.faults.push_back(fault_line(file_name, {1, 1},
-                                           "the text is " + std::to_string(text.size()) +
-                                               " bytes long, more than the " +
-                                               std::to_string(kMaxTextBytes) + " of a menu text"));
+    if (text.size() > kMaxMenuTextBytes) {
+        result.faults.push_back(fault_line(
+            file_name, {1, 1},
+            "the text is " + std::to_string(text.size()) + " bytes long, more than the " +
+                std::to_string(kMaxMenuTextBytes) + " of a menu text"));
         return result;
     }
     const TomlGuardedText guarded = guard_toml_text(text);

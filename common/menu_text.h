@@ -4,12 +4,18 @@
 // are code page 437 bytes in the list and UTF-8 in the text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/menu_list.h"
+
+// The longest text an import reads. A menu of three full pages takes some
+// 14 KB; a longer file is none, and the parser and its guard would hold all
+// of it in memory several times over.
+inline constexpr size_t kMaxMenuTextBytes = 1 << 20;
 
 // The list as TOML text: a comment line saying what the file is and how to
 // load it, the [colours] table, then one [[page]] per page that holds

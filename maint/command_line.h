@@ -5,9 +5,20 @@
 #include <ostream>
 #include <string>
 
-// What Kestravo's options ask for. Beyond --help and --version, which end
-// the program at once, it has none yet.
-struct KestravoOptions {};
+// The runs of Kestravo without its screens, one at a time: the menu list
+// written out as text, a text made the menu list, a text only checked.
+enum class TextCommand { None, Export, Import, Check };
+
+// What Kestravo's options ask for, beyond --help and --version, which end
+// the program at once.
+struct KestravoOptions {
+    // --menu-list PATH: the menu list file for this run.
+    std::optional<std::string> menu_list;
+    // --export [FILE], --import FILE or --check FILE.
+    TextCommand text_command = TextCommand::None;
+    // The FILE of the text command; empty for --export to standard output.
+    std::string text_file;
+};
 
 // The command line as read: the options, or the status to end with at once
 // (after --help or --version, or a command line that is not understood).
@@ -23,5 +34,5 @@ KestravoCommandLine kestravo_command_line(int argc, const char* const* argv,
                                           std::ostream& err);
 
 // True when the options ask for the windowed editor, which needs a
-// terminal; every run does so far.
+// terminal; the text commands need none.
 bool kestravo_needs_terminal(const KestravoOptions& options);

@@ -3,6 +3,7 @@
 
 #include "maint/command_line.h"
 #include "maint/start_up.h"
+#include "maint/text_commands.h"
 #include "platform/environment.h"
 #include "platform/host_machine.h"
 #include "platform/start_checks.h"
@@ -13,10 +14,14 @@ int main(int argc, char** argv) {
         kestravo_command_line(argc, argv, VANTRELO_VERSION, std::cout, std::cerr);
     if (command_line.end_status)
         return *command_line.end_status;
-    if (kestravo_needs_terminal(command_line.options) &&
-        !start_checks_pass("kestravo", environment_of_process()))
+    const KestravoOptions& options = command_line.options;
+    // The text commands never touch the terminal, so they run from scripts.
+    if (!kestravo_needs_terminal(options))
+        return text_commands_run(host_files_machine(options.menu_list), options, std::cout,
+                                 std::cerr);
+    if (!start_checks_pass("kestravo", environment_of_process()))
         return 1;
     // The program's one state, in static storage for the whole run.
-    static Kestravo kestravo(host_machine());
+    static Kestravo kestravo(host_machine(options.menu_list));
     run_kestravo(kestravo);
 }

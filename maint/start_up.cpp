@@ -30,10 +30,16 @@ void run_kestravo(Kestravo& k) {
     // screen; filling it shows nothing.
     init_video(k.video, k.machine.display);
     // The lock comes before the load, so the list read is the one this
-    // program changes. A lock that cannot be made at all (a folder the user
-    // may not write) blocks no one: such a user cannot save there either.
-    if (k.machine.files->lock_file(k.machine.menu_list_path).status == LockStatus::Busy)
+    // program changes. It is the lock of the file saves go to, the user's
+    // own, also while a system-wide menu is read. A lock that cannot be made
+    // at all (a folder the user may not write) blocks no one: such a user
+    // cannot save there either.
+    if (k.machine.files->lock_file(k.machine.menu_list_save_path).status == LockStatus::Busy)
         end_as_file_in_use(k);
+    // Under the lock the file to read is found again: a Kestravo that ended
+    // just now may have made the user's own copy of a system-wide menu.
+    if (k.machine.menu_list_search != nullptr)
+        k.machine.menu_list_path = k.machine.menu_list_search->file_to_read();
     if (load_menu_list(k.machine, k.video, k.list, LoadMode::Maintenance) == LoadResult::Missing) {
         // Without a file the main menu runs "add menu Page" and answers
         // Append by itself, so the user lands in the first entry form.

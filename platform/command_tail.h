@@ -13,3 +13,9 @@
 // plain characters. Nothing else is special: no globbing, variables or
 // command substitution.
 std::vector<std::string> command_tail_split(std::string_view line);
+
+// The argument written so that command_tail_split gives it back whole: as it
+// is when it holds no blank, tab or quote, else in double quotes with the
+// backslashes before a quote (or before the closing quote) doubled and each
+// quote escaped.
+std::string command_tail_quote(std::string_view arg);

@@ -12,7 +12,22 @@
 #include "platform/terminal.h"
 #include "platform/termination.h"
 
-Machine& host_machine() {
+namespace {
+
+// The menu list's paths and their search, from the option and env.
+void find_menu_list(Machine& machine, const Environment& env,
+                    const std::optional<std::string>& menu_list) {
+    MenuListPlaces places = host_paths_menu_list_places(env, menu_list);
+    machine.menu_list_save_path = places.own;
+    machine.menu_list_named = places.named;
+    static HostMenuListSearch search(std::move(places));
+    machine.menu_list_search = &search;
+    machine.menu_list_path = search.file_to_read();
+}
+
+}  // namespace
+
+Machine& host_machine(const std::optional<std::string>& menu_list) {
     static Machine machine;
     static bool built = false;
     if (built)
@@ -33,14 +48,25 @@ Machine& host_machine() {
     static HostDos dos(&terminal);
     static HostFileStore files;
     static HostProcess process;
-    machine.menu_list_path = host_paths_menu_list(env);
+    find_menu_list(machine, env, menu_list);
     machine.kestravo_path = host_paths_sibling_program("kestravo");
-    static HostPrinter printer(env, host_paths_printer_file(machine.menu_list_path));
+    // Printouts never go into a system folder: PRN lies beside the user's own file.
+    static HostPrinter printer(env, host_paths_printer_file(machine.menu_list_save_path));
 
     machine.console = &terminal;
     machine.clock = &clock;
     machine.dos = &dos;
     machine.printer = &printer;
+    machine.files = &files;
+    machine.process = &process;
+    return machine;
+}
+
+Machine& host_files_machine(const std::optional<std::string>& menu_list) {
+    static Machine machine;
+    static HostFileStore files;
+    static HostProcess process;
+    find_menu_list(machine, environment_of_process(), menu_list);
     machine.files = &files;
     machine.process = &process;
     return machine;

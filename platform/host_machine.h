@@ -1,10 +1,20 @@
 // The Machine of the running program on this host.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/machine.h"
 
 // Builds the host machine once: terminal and keyboard, clock, drive mapping,
-// child starts, printer sink, files and the process's end. The terminal is
-// taken over at the first screen update or key read, so text written to
+// child starts, printer sink, files and the process's end, with the menu
+// list file named by menu_list (--menu-list) or searched for. The terminal
+// is taken over at the first screen update or key read, so text written to
 // standard output before that stays readable.
-Machine& host_machine();
+Machine& host_machine(const std::optional<std::string>& menu_list);
+
+// Builds the machine of a run that never takes the terminal: the files, the
+// process's end and the menu list file as host_machine finds it. It has no
+// console, clock, DOS or printer (their pointers stay null), and it neither
+// reads the terminal's description nor sets a signal handler.
+Machine& host_files_machine(const std::optional<std::string>& menu_list);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -39,17 +40,96 @@ std::string name_beside(const std::string& resolved, const char* ending) {
     return dir + ".vantrelo-" + name_hash(resolved.substr(dir.size())) + ending;
 }
 
+// The name of the menu list file under a configuration directory.
+constexpr const char* kMenuListUnderConfig = "/vantrelo/MENULIST.DAT";
+// The system configuration directory when $XDG_CONFIG_DIRS gives none.
+constexpr const char* kDefaultConfigDirs = "/etc/xdg";
+
+// The variable's value when it is set and not empty.
+std::optional<std::string> setting(const Environment& env, const char* name) {
+    const char* value = env(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::string(value);
+}
+
+// The directory without the slashes at its end, so names joined to it
+// carry one slash ("/" itself becomes empty).
+std::string without_trailing_slashes(std::string dir) {
+    while (dir.ends_with('/'))
+        dir.pop_back();
+    return dir;
+}
+
+// The absolute entries of a colon-separated list of directories, in order.
+std::vector<std::string> absolute_directories(const std::string& list) {
+    std::vector<std::string> dirs;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string dir = list.substr(start, end - start);
+        if (dir.starts_with('/'))
+            dirs.push_back(without_trailing_slashes(dir));
+        start = end + 1;
+    }
+    return dirs;
+}
+
+// True unless the system says there is no such file (a dangling symbolic
+// link counts as none, as a read of it finds none).
+bool may_exist(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// True when the file is there to be read.
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
 }  // namespace
 
-std::string host_paths_menu_list(const Environment& env) {
-    const char* explicit_path = env("VANTRELO_MENULIST");
-    if (explicit_path != nullptr && *explicit_path != '\0')
-        return explicit_path;
-    const char* config = env("XDG_CONFIG_HOME");
-    std::string base = (config != nullptr && config[0] == '/')
-                           ? std::string(config)
-                           : environment_home_directory(env) + "/.config";
-    return base + "/vantrelo/MENULIST.DAT";
+MenuListPlaces host_paths_menu_list_places(const Environment& env,
+                                           const std::optional<std::string>& option) {
+    MenuListPlaces places;
+    std::optional<std::string> named =
+        option && !option->empty() ? option : setting(env, "VANTRELO_MENULIST");
+    if (named) {
+        places.named = host_paths_absolute(*named);
+        places.own = places.named;
+        return places;
+    }
+    std::optional<std::string> config = setting(env, "XDG_CONFIG_HOME");
+    std::string base =
+        config && config->starts_with('/') ? *config : environment_home_directory(env) + "/.config";
+    places.own = without_trailing_slashes(base) + kMenuListUnderConfig;
+    for (const std::string& dir :
+         absolute_directories(setting(env, "XDG_CONFIG_DIRS").value_or(kDefaultConfigDirs)))
+        places.system.push_back(dir + kMenuListUnderConfig);
+    return places;
+}
+
+std::string host_paths_menu_list_to_read(const MenuListPlaces& places) {
+    if (may_exist(places.own))
+        return places.own;
+    for (const std::string& system_file : places.system) {
+        if (exists(system_file))
+            return system_file;
+    }
+    return places.own;
+}
+
+std::string host_paths_absolute(const std::string& path) {
+    if (path.starts_with('/'))
+        return path;
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr)
+        return path;
+    std::string dir = cwd;
+    return dir.ends_with('/') ? dir + path : dir + "/" + path;
 }
 
 std::string host_paths_printer_file(const std::string& menu_list_path) {

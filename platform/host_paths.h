@@ -1,16 +1,53 @@
-// The host paths of the programs' fixed files: the menu list file, the
-// printer file beside it, the programs themselves, and the names that the
-// editing lock and the saves of a file use beside it.
+// The host paths of the programs' fixed files: the menu list file (named
+// for the run, the user's own, or a system-wide one), the printer file
+// beside it, the programs themselves, and the names that the editing lock
+// and the saves of a file use beside it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/environment.h"
+#include "platform/menu_list_search.h"
 
-// The menu list file: $VANTRELO_MENULIST when set and not empty, else
-// $XDG_CONFIG_HOME/vantrelo/MENULIST.DAT, with ~/.config when
-// XDG_CONFIG_HOME is unset, empty or not absolute.
-std::string host_paths_menu_list(const Environment& env);
+// Where the menu list file may be. named: the path given by --menu-list,
+// else $VANTRELO_MENULIST when set and not empty, made absolute against the
+// working directory (a child started in another directory must find the
+// same file); empty when neither is given. own: the file saves go to, the
+// named one, else $XDG_CONFIG_HOME/vantrelo/MENULIST.DAT (~/.config when
+// XDG_CONFIG_HOME is unset, empty or not absolute). system: with no named
+// file, vantrelo/MENULIST.DAT in each absolute directory of
+// $XDG_CONFIG_DIRS in order (/etc/xdg when it is unset or empty).
+struct MenuListPlaces {
+    std::string named;
+    std::string own;
+    std::vector<std::string> system;
+};
+
+// The places for this run, from the --menu-list option and the environment.
+MenuListPlaces host_paths_menu_list_places(const Environment& env,
+                                           const std::optional<std::string>& option);
+
+// The file to read: the own file unless there is no such file, else the
+// first system file that exists, else the own file again (its missing-file
+// path). Anything but "no such file" keeps the own file, so a file of the
+// user's that cannot be read is reported, never hidden by a system menu.
+std::string host_paths_menu_list_to_read(const MenuListPlaces& places);
+
+// The search over the host's file system, for the Machine.
+class HostMenuListSearch : public MenuListSearch {
+  public:
+    explicit HostMenuListSearch(MenuListPlaces places) : places_(std::move(places)) {}
+    std::string file_to_read() override { return host_paths_menu_list_to_read(places_); }
+
+  private:
+    MenuListPlaces places_;
+};
+
+// The path made absolute against the working directory; an absolute path,
+// or any path when the working directory cannot be told, as it is.
+std::string host_paths_absolute(const std::string& path);
 
 // The file PRN in the directory of the menu list file, where printer output
 // goes when the printer cannot take it.

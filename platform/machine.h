@@ -9,6 +9,7 @@
 #include "platform/display_memory.h"
 #include "platform/dos.h"
 #include "platform/file_store.h"
+#include "platform/menu_list_search.h"
 #include "platform/printer.h"
 #include "platform/process.h"
 
@@ -20,7 +21,17 @@ struct Machine {
     Printer* printer = nullptr;
     FileStore* files = nullptr;
     Process* process = nullptr;
-    // Host paths of the menu list file and of the maintenance program.
+    // Host paths of the menu list file. The list is read from
+    // menu_list_path; saves and the editing lock go to menu_list_save_path,
+    // the user's own file, which is the same file unless a system-wide menu
+    // is shown. menu_list_named is the path named for the run (--menu-list
+    // or $VANTRELO_MENULIST), passed on to the maintenance program; empty
+    // when the path was searched.
     std::string menu_list_path;
+    std::string menu_list_save_path;
+    std::string menu_list_named;
+    // Finds menu_list_path again; nullptr when it never changes.
+    MenuListSearch* menu_list_search = nullptr;
+    // Host path of the maintenance program.
     std::string kestravo_path;
 };

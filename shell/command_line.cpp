@@ -23,22 +23,30 @@ enum class OptionKind { Help, Version, Value };
 
 // One option: its names as the help shows them ("-h,--help"), the name of
 // its value in the help (nullptr for a flag), its help line, what it does,
-// and for an option with a value where the value goes.
+// and for an option with a value where the value goes: take_value keeps it
+// and gives nullptr, or gives why the value cannot be taken.
 struct OptionSpec {
     const char* names;
     const char* value_name;
     const char* help;
     OptionKind kind;
-    void (*take_value)(ParvelinOptions& options, std::string value) = nullptr;
+    const char* (*take_value)(ParvelinOptions& options, std::string value) = nullptr;
 };
 
-// Parvelin's options. One with a value is one more line, for example
-//   {"--menu-list", "PATH", "Read the menu list from PATH", OptionKind::Value,
-//    [](ParvelinOptions& o, std::string v) { o.menu_list = std::move(v); }},
-// which takes both "--menu-list PATH" and "--menu-list=PATH".
+// Keeps the menu list path of the run; an empty one names no file.
+const char* take_menu_list(ParvelinOptions& options, std::string value) {
+    if (value.empty())
+        return "the path is empty";
+    options.menu_list = std::move(value);
+    return nullptr;
+}
+
+// Parvelin's options. An option with a value takes both "--name VALUE" and
+// "--name=VALUE".
 constexpr OptionSpec kOptions[] = {
     {"-h,--help", nullptr, "Print this help and exit", OptionKind::Help},
     {"--version", nullptr, "Print the version and exit", OptionKind::Version},
+    {"--menu-list", "PATH", "The menu list file of this run", OptionKind::Value, take_menu_list},
 };
 
 // The option one of whose names is name, or nullptr.
@@ -144,8 +152,12 @@ ParvelinCommandLine parvelin_command_line(int argc, const char* const* argv,
                         not_understood(err, "option " + quoted(name) + " needs a value");
                     return result;
                 }
-                option->take_value(result.options,
-                                   attached ? std::string(*attached) : std::string(argv[++i]));
+                if (const char* refused =
+                        option->take_value(result.options, attached ? std::string(*attached)
+                                                                    : std::string(argv[++i]))) {
+                    result.end_status = not_understood(err, std::string(name) + ": " + refused);
+                    return result;
+                }
                 break;
         }
     }

@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 
-// What Parvelin's options ask for. Beyond --help and --version, which end
-// the program at once, it has none yet.
-struct ParvelinOptions {};
+// What Parvelin's options ask for, beyond --help and --version, which end
+// the program at once.
+struct ParvelinOptions {
+    // --menu-list PATH: the menu list file for this run.
+    std::optional<std::string> menu_list;
+};
 
 // The command line as read: the options, or the status to end with at once
 // (after --help or --version, or a command line that is not understood).

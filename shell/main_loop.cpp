@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/labels.h"
+#include "common/maintenance_program.h"
 #include "common/number_format.h"
 #include "shell/idle_blanker.h"
 #include "shell/kestravo_failure_box.h"
@@ -78,7 +79,8 @@ void move_up(ShellState& s) {
 void run_maintenance_program(ShellState& s) {
     Machine& m = *s.machine;
     show_cursor(s);
-    if (m.dos->run_child(m.kestravo_path.c_str(), {m.kestravo_path}) == -1) {
+    // Kestravo works on the file shown; the file is found again after it.
+    if (maintenance_program_run(m) == -1) {
         hide_cursor(s);
         show_kestravo_failure(s, m.dos->last_start_failure());
     }

@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
         return 1;
     // The shell's whole state lives in static storage for the program's run.
     static ShellState shell;
-    run_shell(shell, host_machine());
+    run_shell(shell, host_machine(command_line.options.menu_list));
 }

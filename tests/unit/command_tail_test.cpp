@@ -33,4 +33,28 @@ TEST(CommandTail, SplitsByTheRunTimeRules) {
         EXPECT_EQ(command_tail_split(c.line), c.args) << c.line;
 }
 
+TEST(CommandTail, AQuotedArgumentSplitsBackWhole) {
+    const char* args[] = {
+        "",
+        "/home/u/menu.dat",
+        "/home/u/My Menus/M.DAT",
+        "tab\there",
+        "a\"b",
+        "\"",
+        "end\\",
+        "end \\",
+        "a\\\"b c",
+        "\\\\ x\\\\",
+        "C:\\DIR\\",
+        "two  blanks",
+    };
+    for (const char* arg : args) {
+        std::string quoted = command_tail_quote(arg);
+        EXPECT_EQ(command_tail_split(" " + quoted + " next"),
+                  (std::vector<std::string>{arg, "next"}))
+            << arg << " as " << quoted;
+    }
+    EXPECT_EQ(command_tail_quote("/home/u/menu.dat"), "/home/u/menu.dat");
+}
+
 }  // namespace

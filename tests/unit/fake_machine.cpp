@@ -130,6 +130,7 @@ FakeMachine::FakeMachine() {
     machine.files = &files;
     machine.process = &process;
     machine.menu_list_path = "/fake/vantrelo/MENULIST.DAT";
+    machine.menu_list_save_path = machine.menu_list_path;
     machine.kestravo_path = "/fake/bin/kestravo";
 }
 

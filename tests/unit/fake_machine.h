@@ -1,6 +1,6 @@
 // Fakes of the platform for unit tests: a scripted keyboard, a clock the
 // test moves, a DOS that records its calls, a printer buffer, an in-memory
-// file store and a process whose end throws.
+// file store, a process whose end throws and a menu list search.
 #pragma once
 
 #include <deque>
@@ -121,6 +121,22 @@ class FakeProcess : public Process {
     std::string out;
     [[noreturn]] void exit_program(int status) override { throw ProgramEnded{status}; }
     void write_stdout(const std::string& text) override { out += text; }
+};
+
+// The search for the menu list file: gives `found`, counting the searches,
+// and runs on_search first (to change what is found, or a file). Not wired
+// into FakeMachine: a test that wants it sets machine.menu_list_search.
+class FakeMenuListSearch : public MenuListSearch {
+  public:
+    std::string found;
+    int searches = 0;
+    std::function<void()> on_search;
+    std::string file_to_read() override {
+        ++searches;
+        if (on_search)
+            on_search();
+        return found;
+    }
 };
 
 // A Machine wired to the fakes above.

@@ -1,34 +1,132 @@
-// The host paths of the menu list file, PRN and the sibling program.
+// The host paths of the menu list file (its places from the option and the
+// environment, and the file to read among them), PRN and the sibling program.
 #include "platform/host_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tests/unit/temp_tree.h"
 
 namespace {
 
-TEST(HostPaths, MenuListFileFromTheEnvironment) {
+// The environment of a test: the variables of a map.
+Environment environment_of(const std::map<std::string, std::string>& vars) {
+    return [&vars](const char* name) -> const char* {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+    };
+}
+
+std::string working_directory() {
+    char cwd[PATH_MAX];
+    return getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
+}
+
+TEST(HostPaths, MenuListPlacesFromTheOptionAndTheEnvironment) {
+    const std::string cwd = working_directory();
+    const std::string kUnder = "/vantrelo/MENULIST.DAT";
+    const std::string kHomeFile = "/home/u/.config" + kUnder;
+    const std::vector<std::string> kEtc = {"/etc/xdg" + kUnder};
     struct Case {
         std::map<std::string, std::string> vars;
-        const char* expected;
+        std::optional<std::string> option;
+        std::string named;
+        std::string own;
+        std::vector<std::string> system;
     } cases[] = {
-        {{{"HOME", "/home/u"}}, "/home/u/.config/vantrelo/MENULIST.DAT"},
-        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}}, "/cfg/vantrelo/MENULIST.DAT"},
-        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "rel"}},
-         "/home/u/.config/vantrelo/MENULIST.DAT"},
-        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", ""}}, "/home/u/.config/vantrelo/MENULIST.DAT"},
+        {{{"HOME", "/home/u"}}, {}, "", kHomeFile, kEtc},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}}, {}, "", "/cfg" + kUnder, kEtc},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg//"}}, {}, "", "/cfg" + kUnder, kEtc},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "rel"}}, {}, "", kHomeFile, kEtc},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", ""}}, {}, "", kHomeFile, kEtc},
+        // A file named for the run is the only place: no system menu then.
         {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"VANTRELO_MENULIST", "/m/LIST.DAT"}},
-         "/m/LIST.DAT"},
-        {{{"HOME", "/home/u"}, {"VANTRELO_MENULIST", ""}}, "/home/u/.config/vantrelo/MENULIST.DAT"},
+         {},
+         "/m/LIST.DAT",
+         "/m/LIST.DAT",
+         {}},
+        {{{"HOME", "/home/u"}, {"VANTRELO_MENULIST", ""}}, {}, "", kHomeFile, kEtc},
+        {{{"HOME", "/home/u"}, {"VANTRELO_MENULIST", "/m/LIST.DAT"}},
+         "/o/M.DAT",
+         "/o/M.DAT",
+         "/o/M.DAT",
+         {}},
+        {{{"HOME", "/home/u"}, {"VANTRELO_MENULIST", "/m/LIST.DAT"}},
+         "",
+         "/m/LIST.DAT",
+         "/m/LIST.DAT",
+         {}},
+        {{{"HOME", "/home/u"}}, "/o/M.DAT", "/o/M.DAT", "/o/M.DAT", {}},
+        // Relative names hold from the working directory of the start.
+        {{{"HOME", "/home/u"}}, "rel/M.DAT", cwd + "/rel/M.DAT", cwd + "/rel/M.DAT", {}},
+        {{{"HOME", "/home/u"}, {"VANTRELO_MENULIST", "L.DAT"}},
+         {},
+         cwd + "/L.DAT",
+         cwd + "/L.DAT",
+         {}},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_DIRS", "/a:rel:/b/::/"}},
+         {},
+         "",
+         kHomeFile,
+         {"/a" + kUnder, "/b" + kUnder, kUnder}},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_DIRS", ""}}, {}, "", kHomeFile, kEtc},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_DIRS", "rel:other"}}, {}, "", kHomeFile, {}},
     };
     for (const Case& c : cases) {
-        Environment env = [&c](const char* name) -> const char* {
-            auto it = c.vars.find(name);
-            return it == c.vars.end() ? nullptr : it->second.c_str();
-        };
-        EXPECT_EQ(host_paths_menu_list(env), c.expected);
+        MenuListPlaces places = host_paths_menu_list_places(environment_of(c.vars), c.option);
+        std::string what = c.option ? "option " + *c.option : "no option";
+        for (const auto& [name, value] : c.vars)
+            what += ", " + name + "=" + value;
+        EXPECT_EQ(places.named, c.named) << what;
+        EXPECT_EQ(places.own, c.own) << what;
+        EXPECT_EQ(places.system, c.system) << what;
+    }
+}
+
+TEST(HostPaths, TheFileToReadIsTheUsersOwnWhileThereIsOneElseTheFirstSystemMenu) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;                          // made, relative to the tree
+        std::vector<std::pair<std::string, std::string>> links;  // link, target
+        std::string expected;
+    } cases[] = {
+        {"no file anywhere", {}, {}, "own/vantrelo/M"},
+        {"only the own file", {"own/vantrelo/M"}, {}, "own/vantrelo/M"},
+        {"only the second system file", {"sys2/vantrelo/M"}, {}, "sys2/vantrelo/M"},
+        {"both system files", {"sys1/vantrelo/M", "sys2/vantrelo/M"}, {}, "sys1/vantrelo/M"},
+        {"the own and a system file", {"own/vantrelo/M", "sys1/vantrelo/M"}, {}, "own/vantrelo/M"},
+        {"a system folder without the file", {"sys1/vantrelo/OTHER"}, {}, "own/vantrelo/M"},
+        // A dangling link is no file yet: a save makes the file it leads to.
+        {"the own file a dangling link",
+         {"sys1/vantrelo/M"},
+         {{"own/vantrelo/M", "nowhere"}},
+         "sys1/vantrelo/M"},
+        // Not "no such file": the read says what is wrong, never hidden.
+        {"a file where the own folder should be",
+         {"own/vantrelo", "sys1/vantrelo/M"},
+         {},
+         "own/vantrelo/M"},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        for (const std::string& file : c.files)
+            tree.write_file(file, "x");
+        for (const auto& [link, target] : c.links) {
+            tree.make_dir(link.substr(0, link.rfind('/')));
+            ASSERT_EQ(symlink(target.c_str(), tree.at(link).c_str()), 0) << c.what;
+        }
+        MenuListPlaces places{"",
+                              tree.at("own/vantrelo/M"),
+                              {tree.at("sys1/vantrelo/M"), tree.at("sys2/vantrelo/M")}};
+        EXPECT_EQ(host_paths_menu_list_to_read(places), tree.at(c.expected)) << c.what;
     }
 }
 

@@ -39,6 +39,7 @@ TEST(ParvelinCommandLine, WhatEachCommandLineAsksFor) {
         int status;  // -1: the program goes on
         std::string out;
         std::string err;
+        std::string menu_list = "";  // the path the run names, if any
     } cases[] = {
         {{}, -1, "", ""},
         {{"--"}, -1, "", ""},
@@ -51,6 +52,13 @@ TEST(ParvelinCommandLine, WhatEachCommandLineAsksFor) {
         {{"-"}, 2, "", "parvelin: unexpected argument '-'\n" + kTryHelp},
         {{""}, 2, "", "parvelin: unexpected argument ''\n" + kTryHelp},
         {{"--", "--help"}, 2, "", "parvelin: unexpected argument '--help'\n" + kTryHelp},
+        {{"--menu-list", "My Menus/M.DAT"}, -1, "", "", "My Menus/M.DAT"},
+        {{"--menu-list=/m/M.DAT"}, -1, "", "", "/m/M.DAT"},
+        {{"--menu-list", "--version"}, -1, "", "", "--version"},  // a value, whatever it looks like
+        {{"--menu-list=a", "--menu-list", "b"}, -1, "", "", "b"},  // the last one holds
+        {{"--menu-list"}, 2, "", "parvelin: option '--menu-list' needs a value\n" + kTryHelp},
+        {{"--menu-list", ""}, 2, "", "parvelin: --menu-list: the path is empty\n" + kTryHelp},
+        {{"--menu-list="}, 2, "", "parvelin: --menu-list: the path is empty\n" + kTryHelp},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"parvelin"};
@@ -62,6 +70,7 @@ TEST(ParvelinCommandLine, WhatEachCommandLineAsksFor) {
         EXPECT_EQ(line.end_status.value_or(-1), c.status) << what;
         EXPECT_EQ(out.text(), c.out) << what;
         EXPECT_EQ(err.text(), c.err) << what;
+        EXPECT_EQ(line.options.menu_list.value_or(""), c.menu_list) << what;
     }
 }
 
@@ -78,6 +87,7 @@ TEST(ParvelinCommandLine, HelpListsEveryOptionInItsColumns) {
                   "Options:\n"
                   "  -h,--help                   Print this help and exit\n"
                   "  --version                   Print the version and exit\n"
+                  "  --menu-list PATH            The menu list file of this run\n"
                   "\n"
                   "See the manual page parvelin(1).\n");
         EXPECT_EQ(err.text(), "");

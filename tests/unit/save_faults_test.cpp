@@ -147,7 +147,10 @@ class SaveFaults : public ::testing::TestWithParam<bool> {
         fm.machine.files = &store;
         use_path(tree.at("config/MENULIST.DAT"));
     }
-    void use_path(const std::string& path) { fm.machine.menu_list_path = path; }
+    void use_path(const std::string& path) {
+        fm.machine.menu_list_path = path;
+        fm.machine.menu_list_save_path = path;
+    }
     const std::string& path() const { return fm.machine.menu_list_path; }
 
     // Writes the old file, as an earlier save left it.

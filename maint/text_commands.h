@@ -1,0 +1,21 @@
+// Kestravo's runs without its screens: the menu list written out as text
+// (--export), a text checked and made the menu list (--import), and a text
+// only checked (--check). They need no terminal, print nothing but their
+// result and their errors, and end with a status instead of a key wait.
+#pragma once
+
+#include <ostream>
+
+#include "maint/command_line.h"
+#include "platform/machine.h"
+
+// Runs the options' text command over the machine's files and gives the
+// exit status: 0 on success, 1 otherwise. The export without FILE goes to
+// out; the faults of a text ("FILE:LINE:COLUMN: message", all of them) and
+// every failure, with the system's reason, go to err. The export reads the
+// file Parvelin would show (menu_list_path); the import takes the editing
+// lock of the user's own file (menu_list_save_path), is refused while
+// another Kestravo holds it, and replaces that file atomically, only when
+// the whole text is without fault. Only machine.files is used.
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
+                      std::ostream& err);

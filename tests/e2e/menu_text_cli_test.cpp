@@ -1,0 +1,500 @@
+// The menu list from the command line with the real programs: Kestravo's
+// --export, --import and --check run without a terminal and without TERM
+// (standard input /dev/null, output and errors pipes, no controlling
+// terminal); a file made by the dialogs exports and imports to the same
+// bytes; a faulty import or one refused under another Kestravo's lock
+// leaves the old file as it was; --menu-list holds for both programs, Ins
+// included; and Parvelin over a system-wide menu, where Ins makes the user's
+// own copy and the system file is never written.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/menu_fixture.h"
+#include "tests/e2e/pty_screen.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
+
+// What a run without a terminal left behind.
+struct PlainRun {
+    std::optional<ExitStatus> status;  // empty when it had not ended in time (then killed)
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in a session of its own (so no controlling terminal),
+// standard input /dev/null, standard output and errors pipes, with exactly
+// PATH and the given variables as its environment: no TERM.
+PlainRun run_plain(const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env, const std::string& cwd) {
+    std::vector<std::string> argv = {kKestravoPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> envs = {"PATH=/usr/bin:/bin"};
+    for (const auto& [name, value] : env)
+        envs.push_back(name + "=" + value);
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> p;
+        for (auto& s : strings)
+            p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    std::vector<char*> c_argv = pointers(argv);
+    std::vector<char*> c_env = pointers(envs);
+    int out_pipe[2], err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, STDIN_FILENO);
+        dup2(out_pipe[1], STDOUT_FILENO);
+        dup2(err_pipe[1], STDERR_FILENO);
+        close_range(3, ~0U, 0);
+        if (chdir(cwd.c_str()) != 0)
+            _exit(126);
+        execve(c_argv[0], c_argv.data(), c_env.data());
+        _exit(127);
+    }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    PlainRun run;
+    std::string* sinks[] = {&run.out, &run.err};
+    pollfd fds[] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    auto deadline = Clock::now() + kWait;
+    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && Clock::now() < deadline) {
+        if (poll(fds, 2, 50) < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
+    }
+    for (pollfd& p : fds)
+        if (p.fd >= 0)
+            close(p.fd);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+        usleep(1000);
+    if (ended != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return run;
+    }
+    run.status = WIFSIGNALED(status) ? ExitStatus::killed_by(WTERMSIG(status))
+                                     : ExitStatus::exited(WEXITSTATUS(status));
+    return run;
+}
+
+// A file's contents as bytes.
+std::vector<uint8_t> bytes_of_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// What shows that a file was left alone: its bytes, inode and modification
+// time (set back a day first, so that a rewrite within the same clock tick
+// still shows).
+struct Untouched {
+    std::vector<uint8_t> bytes;
+    ino_t inode = 0;
+    timespec modified{};
+
+    static Untouched of(const std::string& path) {
+        const timespec a_day_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
+        utimensat(AT_FDCWD, path.c_str(), a_day_ago, 0);
+        return now(path);
+    }
+    static Untouched now(const std::string& path) {
+        Untouched u;
+        u.bytes = bytes_of_file(path);
+        struct stat st {};
+        stat(path.c_str(), &st);
+        u.inode = st.st_ino;
+        u.modified = st.st_mtim;
+        return u;
+    }
+    bool operator==(const Untouched& o) const {
+        return bytes == o.bytes && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+void PrintTo(const Untouched& u, std::ostream* os) {
+    *os << u.bytes.size() << " bytes, inode " << u.inode << ", modified " << u.modified.tv_sec
+        << "." << u.modified.tv_nsec;
+}
+
+// The text with the first `from` in it replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The names in the directory, sorted.
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A menu text of one page whose one entry has the name.
+std::string menu_text_named(const std::string& name) {
+    return "[colours]\nscreen_background = 0\nitem_foreground = 7\nselected_foreground = 15\n"
+           "selected_background = 0\ntitle_foreground = 15\ntime_date_foreground = 15\n"
+           "page_foreground = 15\n\n[[page]]\n[[page.entry]]\nname = '" +
+           name +
+           "'\nprogram_path = 'Z:\\BIN\\TRUE'\ndata_directory = 'C:\\'\ncommand_tail = ''\n"
+           "start_from = 'D'\n";
+}
+
+// The name of record e of page 1 in a menu list file, 20 characters.
+std::string name_in(const std::vector<uint8_t>& file, int e) {
+    const size_t at = 16 + 2 + 265 * static_cast<size_t>(e) + 1;
+    if (file.size() < at + 20)
+        return "<file too short>";
+    return std::string(file.begin() + static_cast<long>(at),
+                       file.begin() + static_cast<long>(at) + 20);
+}
+
+std::string padded(const std::string& s) {
+    return s + std::string(20 - s.size(), ' ');
+}
+
+class MenuTextCli : public ::testing::Test {
+  protected:
+    TempHome home;
+    std::map<std::string, std::string> env = {{"HOME", home.path()},
+                                              {"VANTRELO_MENULIST", home.menu_list()}};
+
+    PlainRun kestravo(const std::vector<std::string>& args) {
+        return run_plain(args, env, home.path());
+    }
+    std::string at(const std::string& relative) const { return home.path() + "/" + relative; }
+};
+
+// Kestravo's main menu in the pty.
+testing::AssertionResult main_menu(PtyScreen& s) {
+    return s.wait_for_text(8, 4, "Add program");
+}
+
+// Fills the entry form that shows: name, then program path, then Save.
+testing::AssertionResult fill_entry_form(PtyScreen& s, const std::string& name,
+                                         const std::string& program) {
+    auto form = s.wait_for_text(9, 0, "Enter name to be displayed on Parvelin:");
+    if (!form)
+        return form;
+    s.send(name);
+    s.send(key::Tab);
+    s.send(program);
+    s.send(key::CtrlEnter);
+    auto question = s.wait_for_text(20, 31, "Save or Exit? S");
+    if (!question)
+        return question;
+    s.send("s");
+    return testing::AssertionSuccess();
+}
+
+TEST_F(MenuTextCli, AFileMadeByTheDialogsExportsAndImportsToTheSameBytes) {
+    {
+        // The first run leads to the entry form of page 1; then a second
+        // page and a second program on page 1.
+        PtyScreen s(home.options_for(kKestravoPath));
+        ASSERT_TRUE(fill_entry_form(s, "Editor", "z:\\usr\\bin\\nano.exe"));
+        ASSERT_TRUE(main_menu(s));
+        s.send("p");
+        ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend new page? A"));
+        s.send(key::Enter);
+        ASSERT_TRUE(fill_entry_form(s, "Games", "z:\\games\\chess.com"));
+        ASSERT_TRUE(main_menu(s));
+        s.send("a");
+        ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
+        s.send(key::Enter);
+        ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
+        s.send(key::Enter);
+        ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
+        s.send(key::Enter);
+        ASSERT_TRUE(fill_entry_form(s, "Mail \"at\" 5", "c:\\bin\\mail.exe"));
+        ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
+        s.send(key::Enter);
+        ASSERT_TRUE(main_menu(s));
+        s.send("q");
+        ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
+    }
+    const std::vector<uint8_t> made = home.read_menu();
+    ASSERT_EQ(made.size(), 16u + 2 + 2 * 265 + 2 + 265);
+
+    PlainRun to_stdout = kestravo({"--export"});
+    EXPECT_EQ(to_stdout.status, ExitStatus::exited(0));
+    EXPECT_EQ(to_stdout.err, "");
+    EXPECT_NE(to_stdout.out.find("name = 'Mail \"at\" 5'"), std::string::npos) << to_stdout.out;
+    PlainRun to_file = kestravo({"--export", "menu.toml"});
+    EXPECT_EQ(to_file.status, ExitStatus::exited(0));
+    EXPECT_EQ(to_file.out + to_file.err, "");
+    const std::vector<uint8_t> text = bytes_of_file(at("menu.toml"));
+    EXPECT_EQ(std::string(text.begin(), text.end()), to_stdout.out);
+
+    PlainRun check = kestravo({"--check", "menu.toml"});
+    EXPECT_EQ(check.status, ExitStatus::exited(0));
+    EXPECT_EQ(check.out + check.err, "");
+    PlainRun import = kestravo({"--import", "menu.toml", "--menu-list", "fresh/COPY.DAT"});
+    EXPECT_EQ(import.status, ExitStatus::exited(0));
+    EXPECT_EQ(import.out + import.err, "");
+    EXPECT_EQ(bytes_of_file(at("fresh/COPY.DAT")), made);
+}
+
+TEST_F(MenuTextCli, AFaultyImportLeavesTheOldFileAsItWas) {
+    home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    const Untouched before = Untouched::of(home.menu_list());
+    const std::string good = menu_text_named("Mail");
+    // A fault line: where it starts, and a word its message holds.
+    struct Fault {
+        std::string place;
+        std::string word;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Fault> faults;
+    } cases[] = {
+        {"two faults of values",
+         replaced(replaced(good, "screen_background = 0", "screen_background = 40000"),
+                  "start_from = 'D'", "start_from = 'Q'"),
+         {{"bad.toml:2:21: ", "40000"}, {"bad.toml:16:14: ", "start_from"}}},
+        {"a syntax error", good + "[[page\n", {{"bad.toml:17:", ""}}},
+        {"an unknown key and a missing one",
+         replaced(good, "command_tail = ''", "tail = ''"),
+         {{"bad.toml:11:1: ", "command_tail"}, {"bad.toml:15:1: ", "tail"}}},
+    };
+    for (const Case& c : cases) {
+        write_text(at("bad.toml"), c.text);
+        const std::vector<std::string> files_before = listing(home.path());
+        PlainRun run = kestravo({"--import", "bad.toml"});
+        EXPECT_EQ(run.status, ExitStatus::exited(1)) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; (end = run.err.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            lines.push_back(run.err.substr(start, end - start));
+        ASSERT_EQ(lines.size(), c.faults.size()) << c.what << ":\n" << run.err;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].starts_with(c.faults[i].place)) << c.what << ": " << lines[i];
+            EXPECT_NE(lines[i].find(c.faults[i].word, c.faults[i].place.size()), std::string::npos)
+                << c.what << ": " << lines[i];
+        }
+        EXPECT_EQ(Untouched::now(home.menu_list()), before) << c.what;
+        EXPECT_EQ(listing(home.path()), files_before) << c.what << ": nothing left beside the file";
+    }
+}
+
+TEST_F(MenuTextCli, ImportIsRefusedWhileAKestravoHoldsTheLock) {
+    home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    write_text(at("menu.toml"), menu_text_named("Mail"));
+    const Untouched before = Untouched::of(home.menu_list());
+    PtyScreen s(home.options_for(kKestravoPath));
+    ASSERT_TRUE(main_menu(s));
+    PlainRun refused = kestravo({"--import", "menu.toml"});
+    EXPECT_EQ(refused.status, ExitStatus::exited(1));
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "kestravo: the menu list " + home.menu_list() +
+                               " is being changed elsewhere (a Kestravo has it open); nothing "
+                               "was written\n");
+    EXPECT_EQ(Untouched::now(home.menu_list()), before);
+    s.send("q");
+    ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
+    PlainRun after = kestravo({"--import", "menu.toml"});
+    EXPECT_EQ(after.status, ExitStatus::exited(0)) << after.err;
+    EXPECT_EQ(name_in(home.read_menu(), 0), padded("Mail"));
+}
+
+TEST_F(MenuTextCli, TheThreeOptionsWithoutATerminalTheirFailuresAndTheirCombinations) {
+    write_text(at("menu.toml"), menu_text_named("Mail"));
+    write_text(at("bad.toml"), "[colours\n");
+    fs::create_directories(at("a-folder"));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;  // a text standard output holds; empty: nothing on it
+        std::string err;  // a text standard error holds; empty: nothing on it
+    } cases[] = {
+        {{"--export"},
+         1,
+         "",
+         "kestravo: cannot read the menu list " + home.menu_list() +
+             ": No such file or directory\n"},
+        {{"--check", "menu.toml"}, 0, "", ""},
+        {{"--check", "bad.toml"}, 1, "", "bad.toml:1:"},
+        {{"--import", "none.toml"}, 1, "", "kestravo: cannot read none.toml: No such file"},
+        {{"--import", "menu.toml"}, 0, "", ""},
+        {{"--export"}, 0, "name = 'Mail'", ""},
+        {{"--export", "a-folder"}, 1, "", "kestravo: cannot write a-folder: Is a directory\n"},
+        {{"--export", "--import", "menu.toml"}, 2, "", "--export excludes --import"},
+        {{"--import", "menu.toml", "--check", "menu.toml"}, 2, "", "--import excludes --check"},
+        {{"--check"}, 2, "", "kestravo: --check"},
+        {{"--menu-list", "", "--export"}, 2, "", "--menu-list: the path is empty"},
+        {{"--help"}, 0, "Only one of --export, --import and --check is taken at a time", ""},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& arg : c.args)
+            what += " " + arg;
+        PlainRun run = kestravo(c.args);
+        EXPECT_EQ(run.status, ExitStatus::exited(c.status)) << what << ": " << run.err;
+        if (c.out.empty()) {
+            EXPECT_EQ(run.out, "") << what;
+        }
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << what << ": " << run.out;
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err, "") << what;
+        }
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << what << ": " << run.err;
+    }
+}
+
+TEST_F(MenuTextCli, MenuListOptionHoldsForBothProgramsAndForKestravoStartedByIns) {
+    // The environment names another file, which must stay as it is.
+    home.write_menu(menu_file_bytes(kColours, {{{"Env menu", "Z:\\BIN\\TRUE"}}}));
+    const Untouched env_file = Untouched::of(home.menu_list());
+    const std::string named = at("My Menus/NAMED.DAT");
+    fs::create_directories(at("My Menus"));
+    fs::create_directories(at("sub"));
+    std::ofstream(named, std::ios::binary) << [] {
+        std::vector<uint8_t> b =
+            menu_file_bytes(kColours, {{{"Named", "Z:\\BIN\\TRUE", "C:\\SUB"}}});
+        return std::string(b.begin(), b.end());
+    }();
+
+    PlainRun exported = kestravo({"--export", "--menu-list", named});
+    EXPECT_NE(exported.out.find("name = 'Named'"), std::string::npos) << exported.out;
+
+    // A relative path, with a blank in it.
+    PtyOptions o = home.options_for(kParvelinPath);
+    o.argv = {kParvelinPath, "--menu-list", "My Menus/NAMED.DAT"};
+    PtyScreen s(o);
+    ASSERT_TRUE(s.wait_for_text(4, 30, "Named"));
+    // The entry runs in C:\SUB, which stays the current directory: Kestravo
+    // starts there and must still find the same file.
+    s.send(key::Enter);
+    ASSERT_TRUE(s.wait_quiet(Millis(300)));
+    ASSERT_TRUE(s.wait_for_text(4, 30, "Named"));
+    s.send(key::Ins);
+    ASSERT_TRUE(main_menu(s));
+    s.send("a");
+    ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
+    s.send(key::Enter);
+    ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
+    s.send(key::Enter);
+    ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
+    s.send(key::Enter);
+    ASSERT_TRUE(fill_entry_form(s, "Added", "z:\\bin\\true.exe"));
+    ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
+    s.send(key::Enter);
+    ASSERT_TRUE(main_menu(s));
+    s.send("q");
+    ASSERT_TRUE(s.wait_for_text(6, 26, " 2. Added"));
+    s.send(key::Esc);
+    EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+    const std::vector<uint8_t> file = bytes_of_file(named);
+    EXPECT_EQ(name_in(file, 1), padded("Added"));
+    EXPECT_EQ(Untouched::now(home.menu_list()), env_file);
+    EXPECT_FALSE(fs::exists(at("sub/My Menus"))) << "a file beside the child's directory";
+}
+
+TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {
+    // The administrator installs the system menu with an explicit path; it
+    // is written where it names. The first directory of the list has none.
+    const std::string system_file = at("sys2/vantrelo/MENULIST.DAT");
+    const std::string own_file = at("cfg/vantrelo/MENULIST.DAT");
+    write_text(at("system.toml"), menu_text_named("System editor"));
+    PlainRun install = kestravo({"--import", "system.toml", "--menu-list", system_file});
+    ASSERT_EQ(install.status, ExitStatus::exited(0)) << install.err;
+    fs::create_directories(at("sys1/vantrelo"));
+    const Untouched system_before = Untouched::of(system_file);
+    const std::vector<std::string> system_folder = listing(at("sys2/vantrelo"));
+
+    env.erase("VANTRELO_MENULIST");
+    env["XDG_CONFIG_HOME"] = at("cfg");
+    env["XDG_CONFIG_DIRS"] = at("sys1") + ":relative:" + at("sys2");
+    // A printer that cannot be used: the printout goes to PRN.
+    env["VANTRELO_PRINTER"] = at("no-such-dir/printer");
+    PlainRun exported = kestravo({"--export"});
+    EXPECT_NE(exported.out.find("name = 'System editor'"), std::string::npos) << exported.err;
+
+    PtyOptions o = home.options_for(kParvelinPath);
+    o.env.erase("VANTRELO_MENULIST");
+    o.unset.push_back("VANTRELO_MENULIST");
+    for (const auto& [name, value] : env)
+        o.env[name] = value;
+    PtyScreen s(o);
+    ASSERT_TRUE(s.wait_for_text(4, 30, "System editor"));
+    s.send(key::F10);
+    const std::string own_prn = at("cfg/vantrelo/PRN");
+    ASSERT_TRUE(s.wait_until([&] { return fs::exists(own_prn); }, "PRN beside the user's path"));
+    EXPECT_FALSE(fs::exists(at("sys2/vantrelo/PRN")));
+    EXPECT_FALSE(fs::exists(own_file));
+
+    s.send(key::Ins);
+    ASSERT_TRUE(main_menu(s));
+    s.send("a");
+    ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
+    s.send(key::Enter);
+    ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
+    s.send(key::Enter);
+    ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
+    s.send(key::Enter);
+    ASSERT_TRUE(fill_entry_form(s, "Notes", "z:\\bin\\true.exe"));
+    ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
+    s.send(key::Enter);
+    ASSERT_TRUE(main_menu(s));
+    s.send("q");
+    // Parvelin finds the user's new copy and shows it.
+    ASSERT_TRUE(s.wait_for_text(6, 26, " 2. Notes"));
+    EXPECT_EQ(s.text(4, 30, 13), "System editor");
+    s.send(key::Esc);
+    EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+
+    const std::vector<uint8_t> own = bytes_of_file(own_file);
+    EXPECT_EQ(name_in(own, 0), padded("System editor"));
+    EXPECT_EQ(name_in(own, 1), padded("Notes"));
+    EXPECT_EQ(Untouched::now(system_file), system_before);
+    EXPECT_EQ(listing(at("sys2/vantrelo")), system_folder) << "nothing new in the system folder";
+}
+
+}  // namespace
+}  // namespace e2e
