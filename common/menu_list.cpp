@@ -87,9 +87,8 @@ size_t menu_list_file_size(const MenuList& list) {
 void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list) {
     std::memset(&list, 0, sizeof list);
     Reader in{bytes, size};
-    int16_t* colours = &list.colours.screen_background;
-    for (size_t i = 0; i < kColourBytes / 2; ++i)
-        colours[i] = in.word();
+    for (const ColourWordField& f : kColourWordFields)
+        list.colours.*f.member = in.word();
     list.page_count = clamp_count(in.word(), kMaxPages);
     for (int p = 0; p < list.page_count; ++p) {
         if (!in.has_word()) {
@@ -120,9 +119,8 @@ void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list) {
 std::vector<uint8_t> encode_menu_list(const MenuList& list) {
     std::vector<uint8_t> out;
     out.reserve(menu_list_file_size(list));
-    const int16_t* colours = &list.colours.screen_background;
-    for (size_t i = 0; i < kColourBytes / 2; ++i)
-        put_word(out, colours[i]);
+    for (const ColourWordField& f : kColourWordFields)
+        put_word(out, list.colours.*f.member);
     int16_t pages = clamp_count(list.page_count, kMaxPages);
     put_word(out, pages);
     for (int p = 0; p < pages; ++p) {

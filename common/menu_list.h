@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "common/screen_cells.h"
@@ -39,6 +40,35 @@ struct ColourWords {
     int16_t page_foreground;
 };
 static_assert(sizeof(ColourWords) == 14);
+
+// A colour word: its member and its name, the key of the text form.
+struct ColourWordField {
+    std::string_view name;
+    int16_t ColourWords::*member;
+};
+
+// The seven colour words in their order in the file, word 0 first. Code that
+// goes over the words uses this table rather than the struct's layout.
+inline constexpr ColourWordField kColourWordFields[] = {
+    {"screen_background", &ColourWords::screen_background},
+    {"item_foreground", &ColourWords::item_foreground},
+    {"selected_foreground", &ColourWords::selected_foreground},
+    {"selected_background", &ColourWords::selected_background},
+    {"title_foreground", &ColourWords::title_foreground},
+    {"time_date_foreground", &ColourWords::time_date_foreground},
+    {"page_foreground", &ColourWords::page_foreground},
+};
+
+// True when the table names every member once, in the struct's order.
+consteval bool colour_word_fields_in_order() {
+    ColourWords probe{0, 1, 2, 3, 4, 5, 6};
+    int16_t i = 0;
+    for (const ColourWordField& f : kColourWordFields)
+        if (probe.*f.member != i++)
+            return false;
+    return i * sizeof(int16_t) == sizeof(ColourWords);
+}
+static_assert(colour_word_fields_in_order());
 
 // The largest menu list file: the colours, the page count and three pages
 // of five entries.

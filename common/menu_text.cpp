@@ -26,22 +26,6 @@
 
 namespace {
 
-// A colour word's key and its member.
-struct ColourKey {
-    std::string_view key;
-    int16_t ColourWords::*word;
-};
-
-constexpr ColourKey kColourKeys[] = {
-    {"screen_background", &ColourWords::screen_background},
-    {"item_foreground", &ColourWords::item_foreground},
-    {"selected_foreground", &ColourWords::selected_foreground},
-    {"selected_background", &ColourWords::selected_background},
-    {"title_foreground", &ColourWords::title_foreground},
-    {"time_date_foreground", &ColourWords::time_date_foreground},
-    {"page_foreground", &ColourWords::page_foreground},
-};
-static_assert(std::size(kColourKeys) * sizeof(int16_t) == sizeof(ColourWords));
 
 // A text field of an entry: its key, where it lies in the record, and the
 // characters it holds before its closing NUL.
@@ -249,9 +233,9 @@ void read_colours(const toml::table& root, ColourWords& colours, Faults& faults)
         add_fault(faults, *node, "colours must be a table ([colours]), not " + kind_of(*node));
         return;
     }
-    for (const ColourKey& colour : kColourKeys) {
-        const std::string key(colour.key);
-        const toml::node* value = table->get(colour.key);
+    for (const ColourWordField& colour : kColourWordFields) {
+        const std::string key(colour.name);
+        const toml::node* value = table->get(colour.name);
         if (value == nullptr) {
             add_fault(faults, *table, "missing key " + key + " in [colours]");
             continue;
@@ -267,13 +251,13 @@ void read_colours(const toml::table& root, ColourWords& colours, Faults& faults)
                       key + " is " + std::to_string(word) + ", outside -32768..32767");
             continue;
         }
-        colours.*colour.word = static_cast<int16_t>(word);
+        colours.*colour.member = static_cast<int16_t>(word);
     }
     check_keys(
         *table,
         [](std::string_view key) {
-            return std::any_of(std::begin(kColourKeys), std::end(kColourKeys),
-                               [&](const ColourKey& c) { return c.key == key; });
+            return std::any_of(std::begin(kColourWordFields), std::end(kColourWordFields),
+                               [&](const ColourWordField& c) { return c.name == key; });
         },
         "in [colours]", faults);
 }
@@ -459,10 +443,10 @@ std::string export_menu_text(const MenuList& list) {
         "# Vantrelo menu list as text (see vantrelo-menu(5)); load it with: kestravo --import "
         "FILE\n";
     out += "\n[colours]\n";
-    for (const ColourKey& colour : kColourKeys) {
-        out += colour.key;
+    for (const ColourWordField& colour : kColourWordFields) {
+        out += colour.name;
         out += " = ";
-        out += std::to_string(list.colours.*colour.word);
+        out += std::to_string(list.colours.*colour.member);
         out += '\n';
     }
     // A page without entries cannot be imported, and Kestravo never writes

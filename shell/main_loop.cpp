@@ -1,5 +1,5 @@
-// Parvelin's start-up, the idle loop that keeps the clock running, and the
-// key table of the menu.
+// Parvelin's start-up, the idle loop that keeps the clock running, and what
+// the menu's keys do (their actions come from the key table of menu_keys).
 #include "shell/main_loop.h"
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "shell/idle_blanker.h"
 #include "shell/kestravo_failure_box.h"
 #include "shell/launcher.h"
+#include "shell/menu_keys.h"
 #include "shell/menu_screen.h"
 #include "shell/order_form.h"
 
@@ -97,60 +98,9 @@ void leave_shell(ShellState& s) {
     s.machine->process->exit_program(1);
 }
 
-// Keys with a character.
-void handle_character(ShellState& s, uint8_t c, uint8_t scan) {
-    if (c == 0x0D) {
-        // A page without entries has nothing to start.
-        if (s.selection < entry_count_of(s, s.shown_page))
-            launch_entry(s, s.shown_page, s.selection);
-    } else if (c == 0x1B) {
-        // Ctrl+[ gives the same character with another scan code.
-        if (scan == 0x01)
-            leave_shell(s);
-    } else if (c == 0x0C) {
-        // Ctrl-L: output from elsewhere (a background job) may have come
-        // over the menu; the terminal sends the whole screen again.
-        s.machine->console->repaint_screen();
-    } else if (c == ' ') {
-        move_down(s);
-    } else if (c >= '1' && c <= '9') {
-        int16_t slot = static_cast<int16_t>(c - '1');
-        if (slot < entry_count_of(s, s.shown_page))
-            launch_entry(s, s.shown_page, slot);
-    }
-}
-
-// Keys without a character, by scan code.
-void handle_extended(ShellState& s, uint8_t scan) {
-    int last_page = s.list.page_count - 1 < 0 ? 0 : s.list.page_count - 1;
-    switch (scan) {
-        case 0x47:  // Home
-            show_page(s, 0);
-            break;
-        case 0x48:  // Up
-            move_up(s);
-            break;
-        case 0x49:  // PgUp
-            show_page(s, s.shown_page - 1 < 0 ? last_page : s.shown_page - 1);
-            break;
-        case 0x4F:  // End
-            show_page(s, last_page);
-            break;
-        case 0x50:  // Down
-            move_down(s);
-            break;
-        case 0x51:  // PgDn
-            show_page(s, s.shown_page + 1 >= s.list.page_count ? 0 : s.shown_page + 1);
-            break;
-        case 0x52:  // Ins
-            run_maintenance_program(s);
-            break;
-        case 0x44:  // F10
-            print_order_form(s);
-            break;
-        default:
-            break;
-    }
+// The last page in use, or page 1 when none is.
+int last_page_of(const ShellState& s) {
+    return s.list.page_count - 1 < 0 ? 0 : s.list.page_count - 1;
 }
 
 }  // namespace
@@ -203,9 +153,52 @@ void idle_wait(ShellState& s) {
 }
 
 void handle_key(ShellState& s) {
-    KeyCode k = read_key(*s.machine->console);
-    if (key_char(k) != 0)
-        handle_character(s, key_char(k), key_scan(k));
-    else
-        handle_extended(s, key_scan(k));
+    const KeyCode k = read_key(*s.machine->console);
+    switch (menu_action(k)) {
+        case MenuAction::StartSelected:
+            // A page without entries has nothing to start.
+            if (s.selection < entry_count_of(s, s.shown_page))
+                launch_entry(s, s.shown_page, s.selection);
+            break;
+        case MenuAction::StartNumbered: {
+            const int16_t slot = static_cast<int16_t>(key_char(k) - '1');
+            if (slot < entry_count_of(s, s.shown_page))
+                launch_entry(s, s.shown_page, slot);
+            break;
+        }
+        case MenuAction::Leave:
+            leave_shell(s);
+            break;
+        case MenuAction::Repaint:
+            // Output from elsewhere (a background job) may have come over
+            // the menu; the terminal sends the whole screen again.
+            s.machine->console->repaint_screen();
+            break;
+        case MenuAction::Up:
+            move_up(s);
+            break;
+        case MenuAction::Down:
+            move_down(s);
+            break;
+        case MenuAction::FirstPage:
+            show_page(s, 0);
+            break;
+        case MenuAction::LastPage:
+            show_page(s, last_page_of(s));
+            break;
+        case MenuAction::PreviousPage:
+            show_page(s, s.shown_page - 1 < 0 ? last_page_of(s) : s.shown_page - 1);
+            break;
+        case MenuAction::NextPage:
+            show_page(s, s.shown_page + 1 >= s.list.page_count ? 0 : s.shown_page + 1);
+            break;
+        case MenuAction::Maintenance:
+            run_maintenance_program(s);
+            break;
+        case MenuAction::PrintOrderForm:
+            print_order_form(s);
+            break;
+        case MenuAction::None:
+            break;
+    }
 }

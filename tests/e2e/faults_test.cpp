@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/menu_fixture.h"
@@ -145,13 +146,28 @@ std::string differences(const std::vector<std::string>& want, const std::vector<
     return out.str();
 }
 
+// The second entry of the wrecker's menu. Its name fills all 20 characters
+// of the field, so its highlighted line is written up to column 49 with no
+// erase after it: on a terminal left in insert mode each write shifts the
+// old cells of its row right, and past column 49 they stay in sight.
+constexpr std::string_view kSecondName = "Second, a full name.";
+static_assert(kSecondName.size() == 20);
+
 // Runs the helper that wrecks the terminal with the command tail, and checks
-// that the menu comes back whole, in Parvelin's modes, and stays whole as
-// cells change.
+// that the menu comes back whole, in Parvelin's modes, and that the cells it
+// updates afterwards land in place: the screens with the first and with the
+// second entry highlighted are taken before the child runs, and must come
+// back cell for cell after it.
 void ParvelinChild::check_menu_after_wrecker(const std::string& tail) {
-    ASSERT_TRUE(
-        start({{"Wrecker", "T:\\LEAVE_TERMINAL_RAW", "C:\\", tail}, {"Second", "Z:\\BIN\\TRUE"}}));
+    ASSERT_TRUE(start({{"Wrecker", "T:\\LEAVE_TERMINAL_RAW", "C:\\", tail},
+                       {std::string(kSecondName), "Z:\\BIN\\TRUE"}}));
     const std::vector<std::string> menu = picture(s());
+    s().send(key::Down);
+    ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. " + std::string(kSecondName)));
+    const std::vector<std::string> second_selected = picture(s());
+    s().send(key::Up);
+    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the first entry selected"))
+        << differences(menu, picture(s()));
     const std::optional<termios> shell_modes = s().tty_modes();
     ASSERT_TRUE(shell_modes.has_value());
 
@@ -172,8 +188,9 @@ void ParvelinChild::check_menu_after_wrecker(const std::string& tail) {
     // The menu still takes keys as it did, and the cells it updates land in
     // place; then it ends with the terminal as it was.
     s().send(key::Down);
-    ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
-    EXPECT_EQ(s().cell(6, 30).attribute(), 0x4F);
+    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == second_selected; },
+                               "the second entry selected"))
+        << differences(second_selected, picture(s()));
     s().send(key::Up);
     ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the first entry selected"))
         << differences(menu, picture(s()));
@@ -189,9 +206,8 @@ TEST_F(ParvelinChild, AChildThatLeavesTheTerminalWreckedGetsTheMenuBackWhole) {
     check_menu_after_wrecker("");
 }
 
-// Fails until Parvelin switches insert mode off when it takes the terminal
-// back: the menu's cell updates are then inserted, pushing the rest of their
-// lines to the right.
+// Insert mode left on by the child must be switched off when Parvelin takes
+// the terminal back, or every cell update shifts the rest of its row right.
 TEST_F(ParvelinChild, AChildThatLeavesInsertModeOnGetsTheMenuBackWhole) {
     check_menu_after_wrecker("--insert-mode");
 }

@@ -8,23 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "shell/menu_screen.h"
-#include "tests/unit/fake_machine.h"
+#include "tests/unit/shell_fixture.h"
 
 namespace {
 
 const std::string kMessage = "Press any key to return to Parvelin.";
 
-class IdleBlankerTest : public ::testing::Test {
+// The menu of two pages of "Tool" entries on the screen, page 2 and its
+// second line highlighted.
+class IdleBlankerTest : public ShellFixture {
   protected:
-    FakeMachine fm;
-    ShellState s;
-    DisplayMemory& d = fm.machine.display;
-
     void SetUp() override {
-        s.machine = &fm.machine;
-        init_video(s.video, d);
-        s.list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+        s.list.colours = kShellTestColours;
         s.list.page_count = 2;
         s.list.entry_count[0] = 2;
         s.list.entry_count[1] = 3;
@@ -34,12 +29,7 @@ class IdleBlankerTest : public ::testing::Test {
                 std::memcpy(s.list.entries[p][i].name, "Tool", 4);
             }
         }
-        build_attributes(s);
-        s.shown_page = 1;
-        s.selection = 1;
-        redraw_menu_screen(s);
-        hide_cursor(s);
-        fm.console.max_wait_seconds = 0;  // tests that wait say how long
+        show_menu(1, 1);
     }
 
     // The row holding the message, -1 when none does; fails when the rest

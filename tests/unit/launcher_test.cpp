@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "platform/host_dos.h"
-#include "shell/menu_screen.h"
-#include "tests/unit/fake_machine.h"
+#include "tests/unit/shell_fixture.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
@@ -36,30 +35,22 @@ MenuEntry entry(char start_from, const std::string& path, const std::string& dat
     return e;
 }
 
-class LauncherTest : public ::testing::Test {
+// The menu of two pages of three entries on the screen, the first line of
+// page 1 highlighted, over drives C: and D: with a few directories.
+class LauncherTest : public ShellFixture {
   protected:
-    FakeMachine fm;
-    ShellState s;
-    DisplayMemory& d = fm.machine.display;
-
     void SetUp() override {
-        s.machine = &fm.machine;
-        init_video(s.video, d);
-        s.list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+        s.list.colours = kShellTestColours;
         s.list.page_count = 2;
         s.list.entry_count[0] = 3;
         s.list.entry_count[1] = 3;
         for (int p = 0; p < 2; ++p)
             for (int i = 0; i < 3; ++i)
                 s.list.entries[p][i] = entry('D', "C:\\APPS\\TOOL.EXE", "C:\\");
-        build_attributes(s);
-        fm.console.max_wait_seconds = 0;  // tests that wait say how long
         fm.dos.existing = {"C:\\",     "D:\\",     "C:\\APPS", "C:\\APPS\\WP",
                            "C:\\DOCS", "D:\\DOCS", "D:\\WORK", "D:\\OLD"};
-        redraw_menu_screen(s);
+        show_menu();
     }
-    std::string text(int r, int c, int n) { return screen_text(d, r, c, n); }
-    uint8_t attr(int r, int c) { return screen_attr(d, r, c); }
     bool box_on_screen() { return display_cell(d, 14, 5).ch == 0xBA; }
 };
 

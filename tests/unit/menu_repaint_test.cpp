@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/menu_list.h"
-#include "shell/main_loop.h"
-#include "tests/unit/fake_machine.h"
+#include "tests/unit/shell_fixture.h"
 
 namespace {
 
@@ -16,7 +14,7 @@ constexpr KeyCode kCtrlL = 0x260C;
 // One page of two entries.
 MenuList two_entries() {
     MenuList list{};
-    list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+    list.colours = kShellTestColours;
     list.page_count = 1;
     list.entry_count[0] = 2;
     for (int i = 0; i < 2; ++i) {
@@ -29,24 +27,23 @@ MenuList two_entries() {
     return list;
 }
 
-TEST(MenuRepaint, CtrlLRepaintsTheWholeScreenAndChangesNothingElse) {
-    FakeMachine fm;
-    fm.files.files[fm.machine.menu_list_path] = encode_menu_list(two_entries());
-    fm.console.max_wait_seconds = 0;
+using MenuRepaint = ShellFixture;
+
+TEST_F(MenuRepaint, CtrlLRepaintsTheWholeScreenAndChangesNothingElse) {
+    set_file(two_entries());
     fm.console.type({keys::Down, kCtrlL});
     std::string before;
     int repaints_before = -1;
     fm.console.on_take = [&](KeyCode k) {
         if (k != kCtrlL)
             return;
-        before = screen_dump(fm.machine.display);
+        before = screen_dump(d);
         repaints_before = fm.console.repaints;
     };
-    ShellState s;
-    EXPECT_THROW(run_shell(s, fm.machine), ScriptExhausted);
+    EXPECT_EQ(run(), -1) << "the script runs out with the shell still going";
     EXPECT_EQ(repaints_before, 0) << "no other key asks for it";
     EXPECT_EQ(fm.console.repaints, 1);
-    EXPECT_EQ(screen_dump(fm.machine.display), before);
+    EXPECT_EQ(screen_dump(d), before);
     EXPECT_EQ(s.selection, 1);
     EXPECT_TRUE(fm.dos.runs.empty());
 }

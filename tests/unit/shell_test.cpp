@@ -4,10 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/menu_list.h"
-#include "shell/main_loop.h"
-#include "shell/menu_screen.h"
-#include "tests/unit/fake_machine.h"
+#include "tests/unit/shell_fixture.h"
 
 namespace {
 
@@ -22,7 +19,7 @@ MenuEntry entry(const std::string& name, const std::string& path) {
 // Page 1: three entries; page 2: two.
 MenuList fixture_list() {
     MenuList list{};
-    list.colours = ColourWords{1, 14, 15, 4, 11, 10, 12};
+    list.colours = kShellTestColours;
     list.page_count = 2;
     list.entry_count[0] = 3;
     list.entries[0][0] = entry("Word processor", "C:\\WP\\WP.EXE");
@@ -34,33 +31,10 @@ MenuList fixture_list() {
     return list;
 }
 
-class ShellTest : public ::testing::Test {
+// The shell started on the file of fixture_list().
+class ShellTest : public ShellFixture {
   protected:
-    FakeMachine fm;
-    ShellState s;
-    const DisplayMemory& d = fm.machine.display;
-
-    void SetUp() override {
-        set_file(fixture_list());
-        // Tests that let time pass say how much.
-        fm.console.max_wait_seconds = 0;
-    }
-    void set_file(const MenuList& list) {
-        fm.files.files[fm.machine.menu_list_path] = encode_menu_list(list);
-    }
-    // Runs the shell over the scripted keys; returns the exit status, or -1
-    // when the script ran out with the shell still going.
-    int run() {
-        try {
-            run_shell(s, fm.machine);
-        } catch (const ProgramEnded& e) {
-            return e.status;
-        } catch (const ScriptExhausted&) {
-        }
-        return -1;
-    }
-    std::string text(int r, int c, int n) { return screen_text(d, r, c, n); }
-    uint8_t attr(int r, int c) { return screen_attr(d, r, c); }
+    void SetUp() override { set_file(fixture_list()); }
 };
 
 TEST_F(ShellTest, MenuScreenLayoutAndColours) {

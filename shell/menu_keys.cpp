@@ -1,0 +1,44 @@
+// The key table of Parvelin's menu and the actions of keys by their
+// character.
+#include "shell/menu_keys.h"
+
+#include <cstdint>
+
+namespace {
+
+struct MenuKey {
+    KeyCode key;
+    MenuAction action;
+};
+
+// The keys of the menu that only their whole key code tells.
+constexpr MenuKey kMenuKeys[] = {
+    {keys::Esc, MenuAction::Leave},          {keys::Up, MenuAction::Up},
+    {keys::Down, MenuAction::Down},          {keys::Home, MenuAction::FirstPage},
+    {keys::End, MenuAction::LastPage},       {keys::PgUp, MenuAction::PreviousPage},
+    {keys::PgDn, MenuAction::NextPage},      {keys::Ins, MenuAction::Maintenance},
+    {keys::F10, MenuAction::PrintOrderForm},
+};
+
+constexpr uint8_t kEnterChar = 0x0D;
+constexpr uint8_t kCtrlLChar = 0x0C;
+
+}  // namespace
+
+MenuAction menu_action(KeyCode key) {
+    for (const MenuKey& k : kMenuKeys)
+        if (k.key == key)
+            return k.action;
+    // These count by their character whatever the scan code. Esc's
+    // character with another scan code (Ctrl+[) is no key of the menu.
+    const uint8_t ch = key_char(key);
+    if (ch == kEnterChar)
+        return MenuAction::StartSelected;
+    if (ch == kCtrlLChar)
+        return MenuAction::Repaint;
+    if (ch == ' ')
+        return MenuAction::Down;
+    if (ch >= '1' && ch <= '9')
+        return MenuAction::StartNumbered;
+    return MenuAction::None;
+}
