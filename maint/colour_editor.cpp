@@ -24,14 +24,6 @@ namespace {
 
 constexpr uint8_t kFullBlock = 0xDB;
 
-// The members of ColourWords in their order.
-constexpr int16_t ColourWords::*kWordMembers[kColourWordCount] = {
-    &ColourWords::screen_background,   &ColourWords::item_foreground,
-    &ColourWords::selected_foreground, &ColourWords::selected_background,
-    &ColourWords::title_foreground,    &ColourWords::time_date_foreground,
-    &ColourWords::page_foreground,
-};
-
 // The colour items of the colour menu, in row order.
 struct ColourItem {
     const char* text;
@@ -94,7 +86,7 @@ void define_colour_menu(ColourEditor& e) {
 }  // namespace
 
 int16_t& colour_word(ColourWords& colours, int index) {
-    return colours.*kWordMembers[index];
+    return colours.*kColourWordFields[index].member;
 }
 
 int colour_choice_count(bool monochrome, int index) {

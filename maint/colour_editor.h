@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "common/menu_list.h"
 #include "common/screen_cells.h"
 #include "maint/kestravo.h"
 
 // Number of colour words, in the order of ColourWords.
-inline constexpr int kColourWordCount = 7;
+inline constexpr int kColourWordCount = static_cast<int>(std::size(kColourWordFields));
 // Tag of the colour menu's first colour item; tag - 10 is the word's index.
 inline constexpr int kFirstColourTag = 10;
 // Tag of "Exit color menu".
