@@ -38,6 +38,7 @@ inline constexpr KeyCode CtrlT = 0x1414;
 inline constexpr KeyCode CtrlU = 0x1615;
 inline constexpr KeyCode CtrlY = 0x1519;
 inline constexpr KeyCode CtrlR = 0x1312;
+inline constexpr KeyCode CtrlL = 0x260C;
 inline constexpr KeyCode F1 = 0x3B00;
 inline constexpr KeyCode F2 = 0x3C00;
 inline constexpr KeyCode F3 = 0x3D00;

@@ -21,7 +21,7 @@ constexpr MenuKey kMenuKeys[] = {
 };
 
 constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kCtrlLChar = 0x0C;
+constexpr uint8_t kCtrlLChar = key_char(keys::CtrlL);
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr KeyCode kCtrlL = 0x260C;
+constexpr KeyCode kCtrlL = keys::CtrlL;
 
 // One page of two entries.
 MenuList two_entries() {
