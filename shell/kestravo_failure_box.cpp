@@ -7,12 +7,10 @@
 #include <string_view>
 
 #include "common/host_text.h"
+#include "shell/launcher.h"
 
 namespace {
 
-constexpr int32_t kBoxSeconds = 60;
-constexpr uint8_t kBoxAttr = 0x4F;     // bright white on red
-constexpr uint8_t kPromptAttr = 0xC0;  // black on red, blinking
 constexpr int kTop = 14;
 constexpr int kBottom = 19;
 constexpr int kLeft = 2;
@@ -41,18 +39,12 @@ void show_kestravo_failure(ShellState& s, const StartFailure& failure) {
         box_row('\xC8', "", '\xCD', '\xBC'),
     };
     for (int row = kTop; row <= kBottom; ++row)
-        put_text(s.video, row, kLeft, rows[row - kTop].c_str(), kBoxAttr);
+        put_text(s.video, row, kLeft, rows[row - kTop].c_str(), kFailureBoxAttr);
     // The prompt stands in a gap of the bottom border, one blank each side.
-    put_text(s.video, kBottom, kPromptColumn - 1, " ", kBoxAttr);
-    put_text(s.video, kBottom, kPromptColumn, kPrompt.data(), kPromptAttr);
-    put_text(s.video, kBottom, kPromptColumn + static_cast<int>(kPrompt.size()), " ", kBoxAttr);
+    put_text(s.video, kBottom, kPromptColumn - 1, " ", kFailureBoxAttr);
+    put_text(s.video, kBottom, kPromptColumn, kPrompt.data(), kFailureBoxPromptAttr);
+    put_text(s.video, kBottom, kPromptColumn + static_cast<int>(kPrompt.size()), " ",
+             kFailureBoxAttr);
 
-    Machine& m = *s.machine;
-    const int32_t start = m.clock->clock_seconds();
-    for (;;) {
-        if (key_waiting(*m.console))
-            return;
-        if (m.clock->clock_seconds() - kBoxSeconds >= start)
-            return;
-    }
+    wait_under_failure_box(s);
 }

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int32_t kFailureBoxSeconds = 60;
-constexpr uint8_t kBoxAttr = 0x4F;     // bright white on red
-constexpr uint8_t kPromptAttr = 0xC0;  // black on red, blinking
 constexpr int kBoxTop = 12;
 constexpr int kBoxLeft = 5;
 
@@ -108,9 +106,12 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
 
 void show_launch_failure(ShellState& s) {
     for (int i = 0; i < 8; ++i)
-        put_text(s.video, kBoxTop + i, kBoxLeft, kFailureBox[i], kBoxAttr);
-    put_text(s.video, 19, 10, "Press any key to continue", kPromptAttr);
+        put_text(s.video, kBoxTop + i, kBoxLeft, kFailureBox[i], kFailureBoxAttr);
+    put_text(s.video, 19, 10, "Press any key to continue", kFailureBoxPromptAttr);
+    wait_under_failure_box(s);
+}
 
+void wait_under_failure_box(ShellState& s) {
     Machine& m = *s.machine;
     int32_t start = m.clock->clock_seconds();
     for (;;) {
