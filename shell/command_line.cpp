@@ -99,9 +99,15 @@ int not_understood(std::FILE* err, const std::string& problem) {
     return kUsageStatus;
 }
 
-// The text quoted, for the reports of a command line not understood.
+// The text quoted, for the reports of a command line not understood. Built
+// by appending: GCC 12 warns falsely (-Wrestrict) about "'" + std::string.
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
 }
 
 }  // namespace

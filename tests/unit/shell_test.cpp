@@ -244,7 +244,7 @@ TEST_F(ShellTest, InsWhenKestravoCannotStartSaysWhyOverTheMenuUntilAKey) {
     run();
     ASSERT_EQ(fm.dos.runs.size(), 1u);
     const std::string bar(74, '\xCD');
-    const std::string side = "\xBA" + std::string(74, ' ') + "\xBA";
+    const std::string side = std::string(1, '\xBA') + std::string(74, ' ') + "\xBA";
     const std::string menu_row = std::string(80, ' ');
     auto row = [&](const std::string& inside) {
         return "  \xBA  " + inside + std::string(72 - inside.size(), ' ') + "\xBA  ";
