@@ -163,6 +163,35 @@ testing::AssertionResult fill_entry_form(PtyScreen& s, const std::string& name,
     return testing::AssertionSuccess();
 }
 
+// From the main menu, appends a program to page 1 with Add program, fills
+// its form and says no to another; ends back at the main menu.
+testing::AssertionResult append_to_page_1(PtyScreen& s, const std::string& name,
+                                          const std::string& program) {
+    // The page, "This Page?" and where on it: each answered with its default.
+    struct Question {
+        int row, col;
+        const char* text;
+    };
+    const Question questions[] = {{3, 3, "Add to which page?"},
+                                  {7, 11, "This Page? Y"},
+                                  {3, 3, "[I]nsert or [A]ppend program? A"}};
+    s.send("a");
+    for (const Question& q : questions) {
+        auto shown = s.wait_for_text(q.row, q.col, q.text);
+        if (!shown)
+            return shown;
+        s.send(key::Enter);
+    }
+    auto form = fill_entry_form(s, name, program);
+    if (!form)
+        return form;
+    auto another = s.wait_for_text(3, 3, "Add another program? N");
+    if (!another)
+        return another;
+    s.send(key::Enter);
+    return main_menu(s);
+}
+
 TEST_F(MenuTextCli, AFileMadeByTheDialogsExportsAndImportsToTheSameBytes) {
     {
         // The first run leads to the entry form of page 1; then a second
@@ -175,17 +204,7 @@ TEST_F(MenuTextCli, AFileMadeByTheDialogsExportsAndImportsToTheSameBytes) {
         s.send(key::Enter);
         ASSERT_TRUE(fill_entry_form(s, "Games", "z:\\games\\chess.com"));
         ASSERT_TRUE(main_menu(s));
-        s.send("a");
-        ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
-        s.send(key::Enter);
-        ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
-        s.send(key::Enter);
-        ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
-        s.send(key::Enter);
-        ASSERT_TRUE(fill_entry_form(s, "Mail \"at\" 5", "c:\\bin\\mail.exe"));
-        ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
-        s.send(key::Enter);
-        ASSERT_TRUE(main_menu(s));
+        ASSERT_TRUE(append_to_page_1(s, "Mail \"at\" 5", "c:\\bin\\mail.exe"));
         s.send("q");
         ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
     }
@@ -347,17 +366,7 @@ TEST_F(MenuTextCli, MenuListOptionHoldsForBothProgramsAndForKestravoStartedByIns
     ASSERT_TRUE(s.wait_for_text(4, 30, "Named"));
     s.send(key::Ins);
     ASSERT_TRUE(main_menu(s));
-    s.send("a");
-    ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
-    s.send(key::Enter);
-    ASSERT_TRUE(fill_entry_form(s, "Added", "z:\\bin\\true.exe"));
-    ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
-    s.send(key::Enter);
-    ASSERT_TRUE(main_menu(s));
+    ASSERT_TRUE(append_to_page_1(s, "Added", "z:\\bin\\true.exe"));
     s.send("q");
     ASSERT_TRUE(s.wait_for_text(6, 26, " 2. Added"));
     s.send(key::Esc);
@@ -403,17 +412,7 @@ TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {
 
     s.send(key::Ins);
     ASSERT_TRUE(main_menu(s));
-    s.send("a");
-    ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
-    s.send(key::Enter);
-    ASSERT_TRUE(fill_entry_form(s, "Notes", "z:\\bin\\true.exe"));
-    ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
-    s.send(key::Enter);
-    ASSERT_TRUE(main_menu(s));
+    ASSERT_TRUE(append_to_page_1(s, "Notes", "z:\\bin\\true.exe"));
     s.send("q");
     // Parvelin finds the user's new copy and shows it.
     ASSERT_TRUE(s.wait_for_text(6, 26, " 2. Notes"));
