@@ -3,177 +3,46 @@
 // understood, standard streams that are not terminals, and drive settings
 // that cannot be used. Each stream is a pseudo-terminal, a pipe or
 // /dev/null, as a test asks, and everything the program writes is kept.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
-#include <optional>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/e2e/exec_strings.h"
 #include "tests/e2e/menu_fixture.h"
+#include "tests/e2e/program_run.h"
 #include "tests/e2e/pty_screen.h"
-
-extern char** environ;
 
 namespace e2e {
 namespace {
 
 const std::string kVersion = VANTRELO_VERSION;
 
-// How one standard stream of the program is connected (Full: /dev/full,
-// where every write fails).
-enum class Stream { Terminal, Pipe, Null, Full };
-
-// What a run left behind.
-struct ProgramRun {
-    std::optional<ExitStatus> status;  // empty when it had not ended in time (then killed)
-    std::string out;                   // standard output, when a pipe
-    std::string err;                   // standard error, always a pipe
-    std::string terminal;              // what reached the pseudo-terminal
-    termios modes_before{};
-    termios modes_after{};
-};
-
 // The test's environment less what steers the programs, with TERM set and
 // the given variables added.
 std::vector<std::string> program_environment(const std::map<std::string, std::string>& env) {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string kv = *e;
-        auto eq = kv.find('=');
-        if (eq != std::string::npos)
-            vars[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
+    std::map<std::string, std::string> vars = own_environment();
     std::erase_if(vars, [](const auto& kv) { return kv.first.starts_with("VANTRELO_"); });
     vars["TERM"] = "xterm-256color";
     for (const auto& [name, value] : env)
         vars[name] = value;
-    std::vector<std::string> out;
-    for (const auto& [name, value] : vars)
-        out.push_back(name + "=" + value);
-    return out;
+    return environment_strings(vars);
 }
 
-// Pointers into the strings, ending in a null pointer.
-std::vector<char*> c_strings(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (auto& s : strings)
-        out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
-// Runs the program with its standard input and output connected as asked
-// (a terminal of 80 x 25 in its own session when either is one) and gives
-// it `wait` to end.
+// Runs the program with its standard input and output connected as asked,
+// in a session of its own whose controlling terminal is a pseudo-terminal of
+// 80 x 25, and gives it `wait` to end.
 ProgramRun run_program(std::vector<std::string> argv, Stream in, Stream out,
                        const std::map<std::string, std::string>& env = {}, Millis wait = kWait) {
-    ProgramRun run;
-    winsize size{25, 80, 0, 0};
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0)
-        throw std::runtime_error("openpty failed");
-    tcgetattr(master, &run.modes_before);
-    int out_pipe[2], err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    std::vector<std::string> envs = program_environment(env);
-    std::vector<char*> c_argv = c_strings(argv);
-    std::vector<char*> c_env = c_strings(envs);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        int null = open("/dev/null", O_RDWR);
-        int full = open("/dev/full", O_WRONLY);
-        auto target = [&](Stream s, int pipe_end) {
-            switch (s) {
-                case Stream::Terminal:
-                    return slave;
-                case Stream::Pipe:
-                    return pipe_end;
-                case Stream::Full:
-                    return full;
-                default:
-                    return null;
-            }
-        };
-        dup2(target(in, null), STDIN_FILENO);
-        dup2(target(out, out_pipe[1]), STDOUT_FILENO);
-        dup2(err_pipe[1], STDERR_FILENO);
-        close_range(3, ~0U, 0);
-        execve(c_argv[0], c_argv.data(), c_env.data());
-        _exit(127);
-    }
-    close(slave);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-
-    // Everything the program writes is taken in until it has ended and
-    // closed its streams, or the time is up.
-    std::string* sinks[] = {&run.terminal, &run.out, &run.err};
-    pollfd fds[] = {{master, POLLIN, 0}, {out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    auto deadline = Clock::now() + wait;
-    bool ended = false;
-    for (;;) {
-        int status = 0;
-        if (!ended && waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            run.status = WIFSIGNALED(status) ? ExitStatus::killed_by(WTERMSIG(status))
-                                             : ExitStatus::exited(WEXITSTATUS(status));
-        }
-        bool open = false;
-        for (pollfd& p : fds)
-            open = open || p.fd >= 0;
-        auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now()).count();
-        if ((ended && !open) || left <= 0)
-            break;
-        if (!open) {
-            usleep(1000);
-            continue;
-        }
-        if (poll(fds, 3, static_cast<int>(std::min<long>(left, 50))) < 0 && errno != EINTR)
-            break;
-        for (int i = 0; i < 3; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buffer[4096];
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                // End of a pipe, or EIO once no process holds the terminal.
-                if (i > 0)
-                    close(fds[i].fd);
-                fds[i].fd = -1;
-            }
-        }
-    }
-    if (!ended) {
-        kill(-pid, SIGKILL);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    tcgetattr(master, &run.modes_after);
-    close(master);
-    for (int i = 1; i < 3; ++i)
-        if (fds[i].fd >= 0)
-            close(fds[i].fd);
-    return run;
+    return e2e::run_program(RunOptions{.argv = std::move(argv),
+                                       .env = program_environment(env),
+                                       .in = in,
+                                       .out = out,
+                                       .wait = wait});
 }
 
 // What a program should have printed and how it should have ended.

@@ -117,26 +117,6 @@ class ParvelinChild : public ::testing::Test {
     void check_menu_after_wrecker(const std::string& tail);
 };
 
-// Every cell as it looks, the clock left out since it ticks: its character
-// and colours; of a blank, whose foreground cannot be seen, only the background.
-std::vector<std::string> picture(PtyScreen& s) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) {
-        std::ostringstream line;
-        for (int col = 0; col < 80; ++col) {
-            if (row == 0 && col >= 69 && col < 77)
-                continue;
-            const ScreenCell c = s.cell(row, col);
-            if (c.ch == " " && !c.reverse && !c.underline)
-                line << " /bg" << c.bg << ' ';
-            else
-                line << c.describe() << ' ';
-        }
-        rows.push_back(line.str());
-    }
-    return rows;
-}
-
 // The rows in which two pictures differ, for failure messages.
 std::string differences(const std::vector<std::string>& want, const std::vector<std::string>& got) {
     std::ostringstream out;
@@ -161,13 +141,14 @@ static_assert(kSecondName.size() == 20);
 void ParvelinChild::check_menu_after_wrecker(const std::string& tail) {
     ASSERT_TRUE(start({{"Wrecker", "T:\\LEAVE_TERMINAL_RAW", "C:\\", tail},
                        {std::string(kSecondName), "Z:\\BIN\\TRUE"}}));
-    const std::vector<std::string> menu = picture(s());
+    const std::vector<std::string> menu = menu_picture(s());
     s().send(key::Down);
     ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. " + std::string(kSecondName)));
-    const std::vector<std::string> second_selected = picture(s());
+    const std::vector<std::string> second_selected = menu_picture(s());
     s().send(key::Up);
-    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the first entry selected"))
-        << differences(menu, picture(s()));
+    ASSERT_TRUE(
+        s().wait_until([&] { return menu_picture(s()) == menu; }, "the first entry selected"))
+        << differences(menu, menu_picture(s()));
     const std::optional<termios> shell_modes = s().tty_modes();
     ASSERT_TRUE(shell_modes.has_value());
 
@@ -178,8 +159,9 @@ void ParvelinChild::check_menu_after_wrecker(const std::string& tail) {
     ASSERT_FALSE(same_modes(*shell_modes, *child_modes)) << "the child changed the modes";
     s().send("x");
 
-    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the whole menu repainted"))
-        << differences(menu, picture(s()));
+    ASSERT_TRUE(
+        s().wait_until([&] { return menu_picture(s()) == menu; }, "the whole menu repainted"))
+        << differences(menu, menu_picture(s()));
     const std::optional<termios> after = s().tty_modes();
     ASSERT_TRUE(after.has_value());
     EXPECT_TRUE(same_modes(*shell_modes, *after)) << "Parvelin's own modes are back";
@@ -188,12 +170,13 @@ void ParvelinChild::check_menu_after_wrecker(const std::string& tail) {
     // The menu still takes keys as it did, and the cells it updates land in
     // place; then it ends with the terminal as it was.
     s().send(key::Down);
-    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == second_selected; },
+    ASSERT_TRUE(s().wait_until([&] { return menu_picture(s()) == second_selected; },
                                "the second entry selected"))
-        << differences(second_selected, picture(s()));
+        << differences(second_selected, menu_picture(s()));
     s().send(key::Up);
-    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the first entry selected"))
-        << differences(menu, picture(s()));
+    ASSERT_TRUE(
+        s().wait_until([&] { return menu_picture(s()) == menu; }, "the first entry selected"))
+        << differences(menu, menu_picture(s()));
     s().send(key::Esc);
     ASSERT_EQ(s().wait_exit(), ExitStatus::exited(1));
     const std::optional<termios> end = s().tty_modes();
@@ -264,15 +247,15 @@ TEST_F(ParvelinChild, WhatAChildLeavesOnIsUndoneWhenTheMenuComesBack) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(
             start({{"Modes", "T:\\LEAVE_MODES_ON", "C:\\", c.tail}, {"Second", "Z:\\BIN\\TRUE"}}));
-        const std::vector<std::string> menu = picture(s());
+        const std::vector<std::string> menu = menu_picture(s());
         const std::optional<termios> shell_modes = s().tty_modes();
         ASSERT_TRUE(shell_modes.has_value());
 
         s().send(key::Enter);
         ASSERT_TRUE(s().wait_until(
-            [&] { return !received_after(s(), "MODES ON").empty() && picture(s()) == menu; },
+            [&] { return !received_after(s(), "MODES ON").empty() && menu_picture(s()) == menu; },
             "the child's run and the whole menu back"))
-            << differences(menu, picture(s()));
+            << differences(menu, menu_picture(s()));
         expect_modes_off(s());
         EXPECT_FALSE(s().cursor().visible);
         const std::optional<termios> after = s().tty_modes();
@@ -297,7 +280,7 @@ TEST_F(ParvelinChild, WhatAChildLeavesOnIsUndoneWhenTheMenuComesBack) {
 
 TEST_F(ParvelinChild, CtrlLRepaintsTheMenuOverOutputFromElsewhere) {
     ASSERT_TRUE(start({{"Editor", "Z:\\BIN\\TRUE"}, {"Second", "Z:\\BIN\\TRUE"}}));
-    const std::vector<std::string> menu = picture(s());
+    const std::vector<std::string> menu = menu_picture(s());
     {
         // A background job writes to the terminal behind Parvelin's back.
         std::ofstream tty("/proc/" + std::to_string(s().pid()) + "/fd/1");
@@ -308,8 +291,9 @@ TEST_F(ParvelinChild, CtrlLRepaintsTheMenuOverOutputFromElsewhere) {
     ASSERT_TRUE(
         s().wait_until([&] { return s().find("BACKGROUND JOB").has_value(); }, "the job's output"));
     s().send("\x0c");
-    ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the whole menu repainted"))
-        << differences(menu, picture(s()));
+    ASSERT_TRUE(
+        s().wait_until([&] { return menu_picture(s()) == menu; }, "the whole menu repainted"))
+        << differences(menu, menu_picture(s()));
     s().send(key::Down);
     ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
 }

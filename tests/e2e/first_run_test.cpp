@@ -94,10 +94,14 @@ class KestravoCannotStart : public ::testing::Test {
         std::filesystem::copy_file(kParvelinPath, parvelin);
         ASSERT_EQ(chmod(parvelin.c_str(), 0755), 0);
     }
-    // Puts a file named kestravo beside the copy.
-    void put_kestravo(const std::string& text, mode_t mode) {
-        std::ofstream(kestravo) << text;
-        ASSERT_EQ(chmod(kestravo.c_str(), mode), 0);
+    // Leaves beside the copy no file named kestravo, or a text file of
+    // that name with this mode.
+    void put_kestravo(std::optional<mode_t> mode) {
+        std::filesystem::remove(kestravo);
+        if (!mode)
+            return;
+        std::ofstream(kestravo) << "just some text\n";
+        ASSERT_EQ(chmod(kestravo.c_str(), *mode), 0);
     }
 };
 
@@ -116,9 +120,7 @@ const Missing kMissing[] = {
 TEST_F(KestravoCannotStart, TheMessageSaysWhyAndWaitsForTheNextKeyWithoutSpinning) {
     for (const Missing& m : kMissing) {
         SCOPED_TRACE(m.what);
-        std::filesystem::remove(kestravo);
-        if (m.mode)
-            put_kestravo("just some text\n", *m.mode);
+        put_kestravo(m.mode);
         PtyScreen s(without_menu_list(home, parvelin));
         ASSERT_TRUE(s.wait_for_text(13, 32, "Press any key to continue."));
         EXPECT_FALSE(s.find("Cannot start Kestravo.").has_value()) << "before any start";
@@ -147,9 +149,7 @@ TEST_F(KestravoCannotStart, TheMessageSaysWhyAndWaitsForTheNextKeyWithoutSpinnin
 TEST_F(KestravoCannotStart, InsShowsWhyInABoxOverTheMenuUntilAKey) {
     for (const Missing& m : kMissing) {
         SCOPED_TRACE(m.what);
-        std::filesystem::remove(kestravo);
-        if (m.mode)
-            put_kestravo("just some text\n", *m.mode);
+        put_kestravo(m.mode);
         home.write_menu(menu_file_bytes({1, 14, 15, 4, 11, 10, 12}, {{{"Editor", "Z:\\BIN\\TRUE"},
                                                                       {"Mail", "Z:\\BIN\\TRUE"}}}));
         PtyScreen s(home.options_for(parvelin));

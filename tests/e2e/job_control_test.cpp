@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,26 +15,6 @@
 
 namespace e2e {
 namespace {
-
-// Every cell as it looks, the clock left out since it ticks: its character
-// and colours; of a blank, whose foreground cannot be seen, only the background.
-std::vector<std::string> picture(PtyScreen& s) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) {
-        std::ostringstream line;
-        for (int col = 0; col < 80; ++col) {
-            if (row == 0 && col >= 69 && col < 77)
-                continue;
-            const ScreenCell c = s.cell(row, col);
-            if (c.ch == " " && !c.reverse && !c.underline)
-                line << " /bg" << c.bg << ' ';
-            else
-                line << c.describe() << ' ';
-        }
-        rows.push_back(line.str());
-    }
-    return rows;
-}
 
 // True when the terminal is in cooked mode with echo and signals, as a
 // child that reads lines gets it.
@@ -111,7 +90,7 @@ TEST_F(ParvelinJob, StoppedAndContinuedWhileAChildRunsTheChildKeepsItsModes) {
 }
 
 TEST_F(ParvelinJob, StoppedAndContinuedAtTheMenuItRepaintsInItsOwnModes) {
-    const std::vector<std::string> menu = picture(s());
+    const std::vector<std::string> menu = menu_picture(s());
     const std::optional<termios> own = s().tty_modes();
     ASSERT_TRUE(own.has_value());
     const pid_t job = s().foreground_group();
@@ -120,7 +99,8 @@ TEST_F(ParvelinJob, StoppedAndContinuedAtTheMenuItRepaintsInItsOwnModes) {
         SCOPED_TRACE(strsignal(signal));
         ASSERT_EQ(::kill(-job, signal), 0);
         ASSERT_TRUE(stopped_then_fg());
-        ASSERT_TRUE(s().wait_until([&] { return picture(s()) == menu; }, "the whole menu back"));
+        ASSERT_TRUE(
+            s().wait_until([&] { return menu_picture(s()) == menu; }, "the whole menu back"));
         const std::optional<termios> now = s().tty_modes();
         ASSERT_TRUE(now.has_value());
         EXPECT_TRUE(same_modes(*own, *now));
@@ -135,11 +115,11 @@ TEST_F(ParvelinJob, StoppedAndContinuedAtTheMenuItRepaintsInItsOwnModes) {
 
 TEST_F(ParvelinJob, CtrlZAtTheMenuIsAKeyThatDoesNothing) {
     // Raw mode has no signal keys: the byte reaches the menu.
-    const std::vector<std::string> menu = picture(s());
+    const std::vector<std::string> menu = menu_picture(s());
     s().send("\x1a");
     s().pump(Millis(300));
     EXPECT_FALSE(s().find("Stopped").has_value());
-    EXPECT_EQ(picture(s()), menu);
+    EXPECT_EQ(menu_picture(s()), menu);
     s().send(key::Down);
     ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
     EXPECT_TRUE(leave());

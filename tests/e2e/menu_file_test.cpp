@@ -40,6 +40,26 @@ struct Program {
 
 const Program kPrograms[] = {{"Parvelin", kParvelinPath, false}, {"Kestravo", kKestravoPath, true}};
 
+// From Kestravo's main menu, appends a page with add menu Page whose first
+// entry has only the name, and answers Save.
+testing::AssertionResult append_page(PtyScreen& s, const std::string& name) {
+    s.send("p");
+    auto question = s.wait_for_text(3, 3, "[I]nsert or [A]ppend new page? A");
+    if (!question)
+        return question;
+    s.send(key::Enter);
+    auto form = s.wait_for_text(9, 0, "Enter name to be displayed on Parvelin:");
+    if (!form)
+        return form;
+    s.send(name);
+    s.send(key::CtrlEnter);
+    auto save = s.wait_for_text(20, 31, "Save or Exit? S");
+    if (!save)
+        return save;
+    s.send(key::Enter);
+    return testing::AssertionSuccess();
+}
+
 class MenuFile : public ::testing::Test {
   protected:
     TempHome home;
@@ -97,14 +117,7 @@ TEST_F(MenuFile, AFileTheUserMayNotWriteStaysAsItIs) {
         GTEST_SKIP() << why_not;
     PtyScreen s(*o);
     ASSERT_TRUE(s.wait_for_text(8, 4, "Add program"));
-    s.send("p");
-    ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend new page? A"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(9, 0, "Enter name to be displayed on Parvelin:"));
-    s.send("Games");
-    s.send(key::CtrlEnter);
-    ASSERT_TRUE(s.wait_for_text(20, 31, "Save or Exit? S"));
-    s.send(key::Enter);
+    ASSERT_TRUE(append_page(s, "Games"));
     ASSERT_TRUE(s.wait_for_text(12, 32, "Cannot open file."));
     ASSERT_TRUE(s.wait_for_text(13, 32, "Press any key to continue."));
     s.send("x");
@@ -210,14 +223,7 @@ TEST_F(MenuFile, OneKestravoAtATimeChangesTheFileAndParvelinNeverWaits) {
     EXPECT_EQ(home.read_menu(), menu);
 
     // The first one's change is saved whole.
-    first.send("p");
-    ASSERT_TRUE(first.wait_for_text(3, 3, "[I]nsert or [A]ppend new page? A"));
-    first.send(key::Enter);
-    ASSERT_TRUE(first.wait_for_text(9, 0, "Enter name to be displayed on Parvelin:"));
-    first.send("Games");
-    first.send(key::CtrlEnter);
-    ASSERT_TRUE(first.wait_for_text(20, 31, "Save or Exit? S"));
-    first.send(key::Enter);
+    ASSERT_TRUE(append_page(first, "Games"));
     ASSERT_TRUE(first.wait_for_text(8, 4, "Add program"));
     first.send("q");
     EXPECT_EQ(first.wait_exit(), ExitStatus::exited(1));

@@ -1,4 +1,5 @@
-// Building menu list files and temporary homes for the end-to-end tests.
+// Building menu list files and temporary homes for the end-to-end tests, and
+// the picture of Parvelin's menu screen.
 #include "tests/e2e/menu_fixture.h"
 
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -81,6 +83,24 @@ PtyOptions TempHome::options_for(const std::string& program) const {
 std::vector<uint8_t> TempHome::read_menu() const {
     std::ifstream in(menu_list(), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> menu_picture(PtyScreen& s) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) {
+        std::ostringstream line;
+        for (int col = 0; col < 80; ++col) {
+            if (row == 0 && col >= 69 && col < 77)
+                continue;
+            const ScreenCell c = s.cell(row, col);
+            if (c.ch == " " && !c.reverse && !c.underline)
+                line << " /bg" << c.bg << ' ';
+            else
+                line << c.describe() << ' ';
+        }
+        rows.push_back(line.str());
+    }
+    return rows;
 }
 
 namespace {

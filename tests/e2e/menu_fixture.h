@@ -1,6 +1,7 @@
 // Menu list files for the end-to-end tests, written byte by byte from the
 // file layout (so a fault in the programs' own codec cannot hide itself),
-// and a temporary home for each test.
+// a temporary home for each test, and Parvelin's menu screen as a picture
+// that two moments can be compared by.
 #pragma once
 
 #include <array>
@@ -50,6 +51,11 @@ class TempHome {
   private:
     std::string path_;
 };
+
+// Every cell of Parvelin's screen as it looks, one string a row, the clock
+// left out since it ticks: its character and colours; of a blank, whose
+// foreground cannot be seen, only the background.
+std::vector<std::string> menu_picture(PtyScreen& s);
 
 // The user and group that permission cases run the programs as when the
 // tests run as root.

@@ -7,23 +7,19 @@
 // included; and Parvelin over a system-wide menu, where Ins makes the user's
 // own copy and the system file is never written.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/exec_strings.h"
 #include "tests/e2e/menu_fixture.h"
+#include "tests/e2e/program_run.h"
 #include "tests/e2e/pty_screen.h"
 
 namespace e2e {
@@ -33,85 +29,21 @@ namespace fs = std::filesystem;
 
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 
-// What a run without a terminal left behind.
-struct PlainRun {
-    std::optional<ExitStatus> status;  // empty when it had not ended in time (then killed)
-    std::string out;
-    std::string err;
-};
-
-// Runs the program in a session of its own (so no controlling terminal),
+// Runs Kestravo in a session of its own with no controlling terminal,
 // standard input /dev/null, standard output and errors pipes, with exactly
 // PATH and the given variables as its environment: no TERM.
-PlainRun run_plain(const std::vector<std::string>& args,
-                   const std::map<std::string, std::string>& env, const std::string& cwd) {
+ProgramRun run_plain(const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::string& cwd) {
     std::vector<std::string> argv = {kKestravoPath};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> envs = {"PATH=/usr/bin:/bin"};
-    for (const auto& [name, value] : env)
-        envs.push_back(name + "=" + value);
-    auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> p;
-        for (auto& s : strings)
-            p.push_back(s.data());
-        p.push_back(nullptr);
-        return p;
-    };
-    std::vector<char*> c_argv = pointers(argv);
-    std::vector<char*> c_env = pointers(envs);
-    int out_pipe[2], err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
-        dup2(out_pipe[1], STDOUT_FILENO);
-        dup2(err_pipe[1], STDERR_FILENO);
-        close_range(3, ~0U, 0);
-        if (chdir(cwd.c_str()) != 0)
-            _exit(126);
-        execve(c_argv[0], c_argv.data(), c_env.data());
-        _exit(127);
-    }
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    PlainRun run;
-    std::string* sinks[] = {&run.out, &run.err};
-    pollfd fds[] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    auto deadline = Clock::now() + kWait;
-    while ((fds[0].fd >= 0 || fds[1].fd >= 0) && Clock::now() < deadline) {
-        if (poll(fds, 2, 50) < 0 && errno != EINTR)
-            break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buffer[4096];
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-            }
-        }
-    }
-    for (pollfd& p : fds)
-        if (p.fd >= 0)
-            close(p.fd);
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
-        usleep(1000);
-    if (ended != pid) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return run;
-    }
-    run.status = WIFSIGNALED(status) ? ExitStatus::killed_by(WTERMSIG(status))
-                                     : ExitStatus::exited(WEXITSTATUS(status));
-    return run;
+    std::map<std::string, std::string> vars = env;
+    vars.emplace("PATH", "/usr/bin:/bin");
+    return run_program(RunOptions{.argv = argv,
+                                  .env = environment_strings(vars),
+                                  .in = Stream::Null,
+                                  .out = Stream::Pipe,
+                                  .terminal = false,
+                                  .cwd = cwd});
 }
 
 // A file's contents as bytes.
@@ -203,7 +135,7 @@ class MenuTextCli : public ::testing::Test {
     std::map<std::string, std::string> env = {{"HOME", home.path()},
                                               {"VANTRELO_MENULIST", home.menu_list()}};
 
-    PlainRun kestravo(const std::vector<std::string>& args) {
+    ProgramRun kestravo(const std::vector<std::string>& args) {
         return run_plain(args, env, home.path());
     }
     std::string at(const std::string& relative) const { return home.path() + "/" + relative; }
@@ -231,6 +163,35 @@ testing::AssertionResult fill_entry_form(PtyScreen& s, const std::string& name,
     return testing::AssertionSuccess();
 }
 
+// From the main menu, appends a program to page 1 with Add program, fills
+// its form and says no to another; ends back at the main menu.
+testing::AssertionResult append_to_page_1(PtyScreen& s, const std::string& name,
+                                          const std::string& program) {
+    // The page, "This Page?" and where on it: each answered with its default.
+    struct Question {
+        int row, col;
+        const char* text;
+    };
+    const Question questions[] = {{3, 3, "Add to which page?"},
+                                  {7, 11, "This Page? Y"},
+                                  {3, 3, "[I]nsert or [A]ppend program? A"}};
+    s.send("a");
+    for (const Question& q : questions) {
+        auto shown = s.wait_for_text(q.row, q.col, q.text);
+        if (!shown)
+            return shown;
+        s.send(key::Enter);
+    }
+    auto form = fill_entry_form(s, name, program);
+    if (!form)
+        return form;
+    auto another = s.wait_for_text(3, 3, "Add another program? N");
+    if (!another)
+        return another;
+    s.send(key::Enter);
+    return main_menu(s);
+}
+
 TEST_F(MenuTextCli, AFileMadeByTheDialogsExportsAndImportsToTheSameBytes) {
     {
         // The first run leads to the entry form of page 1; then a second
@@ -243,37 +204,27 @@ TEST_F(MenuTextCli, AFileMadeByTheDialogsExportsAndImportsToTheSameBytes) {
         s.send(key::Enter);
         ASSERT_TRUE(fill_entry_form(s, "Games", "z:\\games\\chess.com"));
         ASSERT_TRUE(main_menu(s));
-        s.send("a");
-        ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
-        s.send(key::Enter);
-        ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
-        s.send(key::Enter);
-        ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
-        s.send(key::Enter);
-        ASSERT_TRUE(fill_entry_form(s, "Mail \"at\" 5", "c:\\bin\\mail.exe"));
-        ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
-        s.send(key::Enter);
-        ASSERT_TRUE(main_menu(s));
+        ASSERT_TRUE(append_to_page_1(s, "Mail \"at\" 5", "c:\\bin\\mail.exe"));
         s.send("q");
         ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
     }
     const std::vector<uint8_t> made = home.read_menu();
     ASSERT_EQ(made.size(), 16u + 2 + 2 * 265 + 2 + 265);
 
-    PlainRun to_stdout = kestravo({"--export"});
+    ProgramRun to_stdout = kestravo({"--export"});
     EXPECT_EQ(to_stdout.status, ExitStatus::exited(0));
     EXPECT_EQ(to_stdout.err, "");
     EXPECT_NE(to_stdout.out.find("name = 'Mail \"at\" 5'"), std::string::npos) << to_stdout.out;
-    PlainRun to_file = kestravo({"--export", "menu.toml"});
+    ProgramRun to_file = kestravo({"--export", "menu.toml"});
     EXPECT_EQ(to_file.status, ExitStatus::exited(0));
     EXPECT_EQ(to_file.out + to_file.err, "");
     const std::vector<uint8_t> text = bytes_of_file(at("menu.toml"));
     EXPECT_EQ(std::string(text.begin(), text.end()), to_stdout.out);
 
-    PlainRun check = kestravo({"--check", "menu.toml"});
+    ProgramRun check = kestravo({"--check", "menu.toml"});
     EXPECT_EQ(check.status, ExitStatus::exited(0));
     EXPECT_EQ(check.out + check.err, "");
-    PlainRun import = kestravo({"--import", "menu.toml", "--menu-list", "fresh/COPY.DAT"});
+    ProgramRun import = kestravo({"--import", "menu.toml", "--menu-list", "fresh/COPY.DAT"});
     EXPECT_EQ(import.status, ExitStatus::exited(0));
     EXPECT_EQ(import.out + import.err, "");
     EXPECT_EQ(bytes_of_file(at("fresh/COPY.DAT")), made);
@@ -305,7 +256,7 @@ TEST_F(MenuTextCli, AFaultyImportLeavesTheOldFileAsItWas) {
     for (const Case& c : cases) {
         write_text(at("bad.toml"), c.text);
         const std::vector<std::string> files_before = listing(home.path());
-        PlainRun run = kestravo({"--import", "bad.toml"});
+        ProgramRun run = kestravo({"--import", "bad.toml"});
         EXPECT_EQ(run.status, ExitStatus::exited(1)) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
         std::vector<std::string> lines;
@@ -329,7 +280,7 @@ TEST_F(MenuTextCli, ImportIsRefusedWhileAKestravoHoldsTheLock) {
     const Untouched before = Untouched::of(home.menu_list());
     PtyScreen s(home.options_for(kKestravoPath));
     ASSERT_TRUE(main_menu(s));
-    PlainRun refused = kestravo({"--import", "menu.toml"});
+    ProgramRun refused = kestravo({"--import", "menu.toml"});
     EXPECT_EQ(refused.status, ExitStatus::exited(1));
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err, "kestravo: the menu list " + home.menu_list() +
@@ -338,7 +289,7 @@ TEST_F(MenuTextCli, ImportIsRefusedWhileAKestravoHoldsTheLock) {
     EXPECT_EQ(Untouched::now(home.menu_list()), before);
     s.send("q");
     ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
-    PlainRun after = kestravo({"--import", "menu.toml"});
+    ProgramRun after = kestravo({"--import", "menu.toml"});
     EXPECT_EQ(after.status, ExitStatus::exited(0)) << after.err;
     EXPECT_EQ(name_in(home.read_menu(), 0), padded("Mail"));
 }
@@ -374,7 +325,7 @@ TEST_F(MenuTextCli, TheThreeOptionsWithoutATerminalTheirFailuresAndTheirCombinat
         std::string what;
         for (const std::string& arg : c.args)
             what += " " + arg;
-        PlainRun run = kestravo(c.args);
+        ProgramRun run = kestravo(c.args);
         EXPECT_EQ(run.status, ExitStatus::exited(c.status)) << what << ": " << run.err;
         if (c.out.empty()) {
             EXPECT_EQ(run.out, "") << what;
@@ -400,7 +351,7 @@ TEST_F(MenuTextCli, MenuListOptionHoldsForBothProgramsAndForKestravoStartedByIns
         return std::string(b.begin(), b.end());
     }();
 
-    PlainRun exported = kestravo({"--export", "--menu-list", named});
+    ProgramRun exported = kestravo({"--export", "--menu-list", named});
     EXPECT_NE(exported.out.find("name = 'Named'"), std::string::npos) << exported.out;
 
     // A relative path, with a blank in it.
@@ -415,17 +366,7 @@ TEST_F(MenuTextCli, MenuListOptionHoldsForBothProgramsAndForKestravoStartedByIns
     ASSERT_TRUE(s.wait_for_text(4, 30, "Named"));
     s.send(key::Ins);
     ASSERT_TRUE(main_menu(s));
-    s.send("a");
-    ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
-    s.send(key::Enter);
-    ASSERT_TRUE(fill_entry_form(s, "Added", "z:\\bin\\true.exe"));
-    ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
-    s.send(key::Enter);
-    ASSERT_TRUE(main_menu(s));
+    ASSERT_TRUE(append_to_page_1(s, "Added", "z:\\bin\\true.exe"));
     s.send("q");
     ASSERT_TRUE(s.wait_for_text(6, 26, " 2. Added"));
     s.send(key::Esc);
@@ -442,7 +383,7 @@ TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {
     const std::string system_file = at("sys2/vantrelo/MENULIST.DAT");
     const std::string own_file = at("cfg/vantrelo/MENULIST.DAT");
     write_text(at("system.toml"), menu_text_named("System editor"));
-    PlainRun install = kestravo({"--import", "system.toml", "--menu-list", system_file});
+    ProgramRun install = kestravo({"--import", "system.toml", "--menu-list", system_file});
     ASSERT_EQ(install.status, ExitStatus::exited(0)) << install.err;
     fs::create_directories(at("sys1/vantrelo"));
     const Untouched system_before = Untouched::of(system_file);
@@ -453,7 +394,7 @@ TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {
     env["XDG_CONFIG_DIRS"] = at("sys1") + ":relative:" + at("sys2");
     // A printer that cannot be used: the printout goes to PRN.
     env["VANTRELO_PRINTER"] = at("no-such-dir/printer");
-    PlainRun exported = kestravo({"--export"});
+    ProgramRun exported = kestravo({"--export"});
     EXPECT_NE(exported.out.find("name = 'System editor'"), std::string::npos) << exported.err;
 
     PtyOptions o = home.options_for(kParvelinPath);
@@ -471,17 +412,7 @@ TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {
 
     s.send(key::Ins);
     ASSERT_TRUE(main_menu(s));
-    s.send("a");
-    ASSERT_TRUE(s.wait_for_text(3, 3, "Add to which page?"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(7, 11, "This Page? Y"));
-    s.send(key::Enter);
-    ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend program? A"));
-    s.send(key::Enter);
-    ASSERT_TRUE(fill_entry_form(s, "Notes", "z:\\bin\\true.exe"));
-    ASSERT_TRUE(s.wait_for_text(3, 3, "Add another program? N"));
-    s.send(key::Enter);
-    ASSERT_TRUE(main_menu(s));
+    ASSERT_TRUE(append_to_page_1(s, "Notes", "z:\\bin\\true.exe"));
     s.send("q");
     // Parvelin finds the user's new copy and shows it.
     ASSERT_TRUE(s.wait_for_text(6, 26, " 2. Notes"));

@@ -22,8 +22,7 @@
 #include <stdexcept>
 
 #include "platform/utf8.h"
-
-extern char** environ;
+#include "tests/e2e/exec_strings.h"
 
 namespace e2e {
 namespace {
@@ -112,14 +111,7 @@ int pc_colour(const VTermScreen* screen, const VTermState* state, VTermColor c, 
 // Builds the child's environment: the test's own, less what would steer the program
 // from outside the test, then the terminal and locale, then the options.
 std::vector<std::string> child_environment(const PtyOptions& o) {
-    std::map<std::string, std::string> vars;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string_view kv(*e);
-        auto eq = kv.find('=');
-        if (eq != std::string_view::npos) {
-            vars[std::string(kv.substr(0, eq))] = std::string(kv.substr(eq + 1));
-        }
-    }
+    std::map<std::string, std::string> vars = own_environment();
     std::erase_if(vars, [](const auto& kv) {
         const std::string& name = kv.first;
         return name == "LINES" || name == "COLUMNS" || name == "NO_COLOR" ||
@@ -134,21 +126,7 @@ std::vector<std::string> child_environment(const PtyOptions& o) {
     for (const auto& name : o.unset) {
         vars.erase(name);
     }
-    std::vector<std::string> out;
-    for (const auto& [name, value] : vars) {
-        out.push_back(name + "=" + value);
-    }
-    return out;
-}
-
-// Pointers into strings, ending in a null pointer, as execve wants them.
-std::vector<char*> c_strings(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (auto& s : strings) {
-        out.push_back(s.data());
-    }
-    out.push_back(nullptr);
-    return out;
+    return environment_strings(vars);
 }
 
 // Runs in the forked child: takes the pty as its terminal and starts the program; never returns.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/menu_list.h"
+#include "tests/fuzz/list_limits.h"
 
 namespace {
 
@@ -24,36 +25,10 @@ void check(bool ok, const char* what) {
         fail(what);
 }
 
-// True when the field holds a NUL in its last byte.
-template <size_t N>
-bool bounded(const char (&field)[N]) {
-    return field[N - 1] == '\0';
-}
-
-// True when every byte of the entry is zero.
-bool all_zero(const MenuEntry& e) {
-    const auto* raw = reinterpret_cast<const uint8_t*>(&e);
-    for (size_t i = 0; i < sizeof e; ++i)
-        if (raw[i] != 0)
-            return false;
-    return true;
-}
-
 // Checks the limits every loaded list keeps, whatever the file held.
 void check_limits(const MenuList& list) {
-    check(list.page_count >= 0 && list.page_count <= kMaxPages, "page_count outside 0..3");
-    for (int p = 0; p < kMaxPages; ++p) {
-        const int count = list.entry_count[p];
-        check(count >= 0 && count <= kMaxEntries, "entry count outside 0..5");
-        check(p < list.page_count || count == 0, "a page past page_count has entries");
-        for (int e = 0; e < kMaxEntries; ++e) {
-            const MenuEntry& entry = list.entries[p][e];
-            check(bounded(entry.name) && bounded(entry.program_path) &&
-                      bounded(entry.data_directory) && bounded(entry.command_tail),
-                  "a text field without its closing NUL");
-            check(e < count || all_zero(entry), "a slot the file did not fill is not cleared");
-        }
-    }
+    if (const char* broken = broken_limit(list))
+        fail(broken);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "common/menu_list.h"
 #include "common/menu_text.h"
+#include "tests/fuzz/list_limits.h"
 
 namespace {
 
@@ -72,34 +73,18 @@ void for_each_text(Entry& e, Visit visit) {
     visit(e.command_tail, sizeof e.command_tail - 1);
 }
 
-// True when every byte of the entry is zero.
-bool all_zero(const MenuEntry& e) {
-    const auto* raw = reinterpret_cast<const uint8_t*>(&e);
-    for (size_t i = 0; i < sizeof e; ++i)
-        if (raw[i] != 0)
-            return false;
-    return true;
-}
-
-// Checks an imported list: counts within the model, texts blank-padded and
-// closed by their NUL, start_from D or P, slots not in use zero.
+// Checks an imported list: the limits of every list, no page in use
+// without entries, texts blank-padded to their NUL, start_from D or P.
 void check_imported(const MenuList& list) {
-    check(list.page_count >= 0 && list.page_count <= kMaxPages, "page_count outside 0..3");
-    for (int p = 0; p < kMaxPages; ++p) {
+    if (const char* broken = broken_limit(list))
+        fail(broken);
+    for (int p = 0; p < list.page_count; ++p) {
         const int count = list.entry_count[p];
-        if (p < list.page_count)
-            check(count >= 1 && count <= kMaxEntries, "a page in use without 1..5 entries");
-        else
-            check(count == 0, "a page past page_count has entries");
-        for (int e = 0; e < kMaxEntries; ++e) {
+        check(count >= 1, "a page in use without entries");
+        for (int e = 0; e < count; ++e) {
             const MenuEntry& entry = list.entries[p][e];
-            if (e >= count) {
-                check(all_zero(entry), "a slot not in use is not zero");
-                continue;
-            }
             check(entry.start_from == 'D' || entry.start_from == 'P', "start_from not D or P");
             for_each_text(entry, [](const char* field, size_t width) {
-                check(field[width] == '\0', "a text field without its closing NUL");
                 check(field[width - 1] != '\0', "a text field padded with NULs, not blanks");
             });
         }

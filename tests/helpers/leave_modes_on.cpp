@@ -12,26 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Writes all of text to standard output.
-void put(const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-}  // namespace
+#include "tests/helpers/write_all.h"
 
 int main(int argc, char** argv) {
     bool nonblock = false;
@@ -46,7 +30,7 @@ int main(int argc, char** argv) {
     for (const char* mode : {"9", "1000", "1002", "1003", "1005", "1006", "1015", "1004", "2004"})
         s += std::string("\x1b[?") + mode + "h";
     s += "\x1b[?6h\x1b[?7l\x1b[?1h\x1b=\x1b[?25lMODES ON";
-    put(s);
+    write_all(s);
     if (nonblock) {
         for (int fd : {STDIN_FILENO, STDOUT_FILENO})
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

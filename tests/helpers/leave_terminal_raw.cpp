@@ -13,22 +13,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Writes all of text to standard output.
-void put(const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-}  // namespace
+#include "tests/helpers/write_all.h"
 
 int main(int argc, char** argv) {
     termios modes{};
@@ -48,7 +33,7 @@ int main(int argc, char** argv) {
     s += "\x1b[?1h\x1b=\x1b[5;20r\x1b[?25l\x1b[1;5;35;44m\x1b[?6h\x1b[?7l\x1b(0";
     if (argc > 1 && std::strcmp(argv[1], "--insert-mode") == 0)
         s += "\x1b[4h";
-    put(s);
+    write_all(s);
     char key;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/write_all.h"
+
 namespace {
 
 // The write end of a pipe the SIGWINCH handler writes to, so the main loop never misses one.
@@ -30,21 +32,6 @@ void on_winch(int) {
     ssize_t ignored = write(winch_pipe, "w", 1);
     (void)ignored;
     errno = saved;
-}
-
-// Writes all of text to standard output.
-void put(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 // The escape sequence that moves the cursor to a 0-based row and column.
@@ -79,15 +66,15 @@ void paint(bool hide_cursor, bool app_cursor, const std::vector<std::string>& en
         s += "\x1b[?25l";
     }
     s += at(10, 20);
-    put(s);
+    write_all(s);
 }
 
 // Shows the current terminal size on row 13.
 void show_size() {
     winsize ws{};
     ioctl(STDIN_FILENO, TIOCGWINSZ, &ws);
-    put(at(13, 0) + "size " + std::to_string(ws.ws_row) + "x" + std::to_string(ws.ws_col) +
-        at(10, 20));
+    write_all(at(13, 0) + "size " + std::to_string(ws.ws_row) + "x" + std::to_string(ws.ws_col) +
+              at(10, 20));
 }
 
 }  // namespace
@@ -166,7 +153,7 @@ int main(int argc, char** argv) {
             keys += hex;
             quit = quit || buf[i] == 'q';
         }
-        put(at(12, 0) + keys + at(10, 20));
+        write_all(at(12, 0) + keys + at(10, 20));
         if (quit) {
             status = exit_status;
             break;
