@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +12,7 @@
 #include <csignal>
 #include <cstdint>
 
-#include "platform/nano_clock.h"
+#include "platform/host_clock.h"
 #include "platform/termination.h"
 
 namespace {
@@ -24,11 +23,9 @@ constexpr int64_t kGraceNs = 3 * kNsPerSecond;
 // Without a descriptor for the child's end, how often its end is looked for.
 constexpr int kFallbackPollMs = 50;
 
-// Nanoseconds on CLOCK_MONOTONIC.
+// Nanoseconds on the monotonic clock the programs count seconds on.
 int64_t monotonic_ns() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+    return HostClock().now_ns();
 }
 
 // The signal a child is sent when the program was asked to end by `signal`:

@@ -43,11 +43,14 @@ std::string join(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
+std::string dos_path_drive_variable(int drive) {
+    return std::string("VANTRELO_DRIVE_") + static_cast<char>('A' + drive);
+}
+
 DriveRoots dos_path_drive_roots(const Environment& env) {
     DriveRoots roots;
     for (int drive = 0; drive < dos_drive_count; ++drive) {
-        std::string name = std::string("VANTRELO_DRIVE_") + static_cast<char>('A' + drive);
-        if (auto dir = absolute_directory(env(name.c_str())))
+        if (auto dir = absolute_directory(env(dos_path_drive_variable(drive).c_str())))
             roots[drive] = *dir;
     }
     if (roots[drive_c].empty()) {

@@ -33,6 +33,10 @@ struct DosPathSplit {
     std::string last_name;
 };
 
+// The environment variable that sets the directory of the drive (A = 0):
+// VANTRELO_DRIVE_A to VANTRELO_DRIVE_Z.
+std::string dos_path_drive_variable(int drive);
+
 // Drive L is $VANTRELO_DRIVE_L when that names an absolute, existing
 // directory; without such a setting C: is the home directory and Z: is /.
 // The host directories are stored with symbolic links resolved.

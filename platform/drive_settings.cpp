@@ -33,7 +33,7 @@ std::string unusable_because(const std::string& value) {
 std::vector<DriveSettingProblem> drive_settings_problems(const Environment& env) {
     std::vector<DriveSettingProblem> problems;
     for (int drive = 0; drive < dos_drive_count; ++drive) {
-        std::string variable = std::string("VANTRELO_DRIVE_") + static_cast<char>('A' + drive);
+        std::string variable = dos_path_drive_variable(drive);
         const char* value = env(variable.c_str());
         if (value == nullptr || *value == '\0')
             continue;

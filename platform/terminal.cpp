@@ -265,7 +265,6 @@ void Terminal::start() {
     output_->set_size(rows_, cols_);
     too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
     started_ = true;
-    set_restore_hook([](void* self) { static_cast<Terminal*>(self)->restore(); }, this);
 }
 
 // Takes the size of the terminal anew and plans a full repaint.
