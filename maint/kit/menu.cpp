@@ -6,6 +6,7 @@
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "platform/key_actions.h"
 
 namespace {
 
@@ -21,13 +22,8 @@ enum class MenuAction {
     HotKey,
 };
 
-struct MenuKey {
-    KeyCode key;
-    MenuAction action;
-};
-
 // The moving keys of a menu.
-constexpr MenuKey kMenuKeys[] = {
+constexpr KeyAction<MenuAction> kMenuKeys[] = {
     {keys::Up, MenuAction::Up},
     {keys::Down, MenuAction::Down},
     {keys::Home, MenuAction::First},
@@ -37,9 +33,8 @@ constexpr MenuKey kMenuKeys[] = {
 // The action of a key: the table first, then its character; any other
 // character is searched among the hot keys.
 MenuAction menu_action(KeyCode key) {
-    for (const MenuKey& k : kMenuKeys)
-        if (k.key == key)
-            return k.action;
+    if (std::optional<MenuAction> action = key_action(kMenuKeys, key))
+        return *action;
     uint8_t ch = key_char(key);
     if (ch == kEnterChar)
         return MenuAction::Choose;
