@@ -50,11 +50,6 @@ KitMenu* menu_in_definition(Kit& kit) {
     return kit.menus.back().get();
 }
 
-// 1 for a menu window with a border, 0 for one without.
-int border_width_of(const KitMenu& m) {
-    return m.style.border == Border::None ? 0 : 1;
-}
-
 // True when the bar may stand on the item.
 bool selectable(const MenuItem& item) {
     return item.selectable;
@@ -64,7 +59,7 @@ bool selectable(const MenuItem& item) {
 // first cell showing the hot character in the hot-letter attribute).
 void draw_item(Kit& kit, const KitMenu& m, int index, bool selected) {
     const MenuItem& item = m.items[static_cast<size_t>(index)];
-    int b = border_width_of(m);
+    int b = window_border_width(m.style.border);
     int row = m.area.rows.first + b + item.row;
     int col = m.area.cols.first + b + item.col;
     int last_col = m.area.cols.last - b;
@@ -228,7 +223,7 @@ bool menu_end(Kit& kit, const MenuSetup& setup) {
         kit.menus.pop_back();
         return false;
     }
-    int inside = m->area.cols.last - m->area.cols.first + 1 - 2 * border_width_of(*m);
+    int inside = window_inside_cols(m->area, m->style.border);
     m->setup = setup;
     m->setup.bar_width = std::min(setup.bar_width, inside);
     m->text_attr = kit_map_attr(kit, setup.text_attr);

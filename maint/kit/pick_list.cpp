@@ -99,9 +99,7 @@ std::optional<int> pick_list(Kit& kit, const PickList& pick) {
     list.bar_attr = kit_bar_attr(kit, pick.bar_attr, pick.style.text_attr);
     for (const std::string& text : pick.texts)
         list.width = std::max(list.width, static_cast<int>(text.size()));
-    int b = pick.style.border == Border::None ? 0 : 1;
-    int inside = pick.area.cols.last - pick.area.cols.first + 1 - 2 * b;
-    if (inside < list.width || list.count == 0)
+    if (window_inside_cols(pick.area, pick.style.border) < list.width || list.count == 0)
         return std::nullopt;
     if (!open_window(kit, pick.area, pick.style))
         return std::nullopt;
