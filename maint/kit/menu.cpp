@@ -50,11 +50,6 @@ KitMenu* menu_in_definition(Kit& kit) {
     return kit.menus.back().get();
 }
 
-// True when the bar may stand on the item.
-bool selectable(const MenuItem& item) {
-    return item.selectable;
-}
-
 // Draws one item's bar, selected (all in the bar attribute) or not (the
 // first cell showing the hot character in the hot-letter attribute).
 void draw_item(Kit& kit, const KitMenu& m, int index, bool selected) {
@@ -72,7 +67,7 @@ void draw_item(Kit& kit, const KitMenu& m, int index, bool selected) {
         uint8_t attr = m.text_attr;
         if (selected) {
             attr = m.bar_attr;
-        } else if (!selectable(item)) {
+        } else if (!item.selectable) {
             attr = m.unselectable_attr;
         } else if (!hot_drawn && ch == static_cast<uint8_t>(item.hot)) {
             attr = m.hot_attr;
@@ -88,7 +83,7 @@ int end_item(const KitMenu& m, int step) {
     int n = static_cast<int>(m.items.size());
     for (int k = 0; k < n; ++k) {
         int i = step > 0 ? k : n - 1 - k;
-        if (selectable(m.items[static_cast<size_t>(i)]))
+        if (m.items[static_cast<size_t>(i)].selectable)
             return i;
     }
     return -1;
@@ -99,7 +94,7 @@ int step_item(const KitMenu& m, int from, int step) {
     int n = static_cast<int>(m.items.size());
     for (int k = 1; k <= n; ++k) {
         int i = ((from + step * k) % n + n) % n;
-        if (selectable(m.items[static_cast<size_t>(i)]))
+        if (m.items[static_cast<size_t>(i)].selectable)
             return i;
     }
     return from;
@@ -112,7 +107,7 @@ int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
     for (int k = 1; k <= n; ++k) {
         int i = (bar + k) % n;
         const MenuItem& item = m.items[static_cast<size_t>(i)];
-        if (selectable(item) && item.hot != 0 && upper(item.hot) == upper(ch))
+        if (item.selectable && item.hot != 0 && upper(item.hot) == upper(ch))
             return i;
     }
     return -1;
@@ -122,7 +117,7 @@ int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
 // first selectable one.
 int start_item(const KitMenu& m) {
     for (size_t i = 0; i < m.items.size(); ++i)
-        if (m.items[i].tag == m.setup.initial_tag && selectable(m.items[i]))
+        if (m.items[i].tag == m.setup.initial_tag && m.items[i].selectable)
             return static_cast<int>(i);
     return end_item(m, +1);
 }
