@@ -16,7 +16,8 @@ constexpr int kBoxLeft = 5;
 
 // The failure box, eight lines of 36 cells in code page 437.
 const char* const kFailureBox[8] = {
-    // The top line, in two literals joined into one.
+    // The top line, two literals joined into one; the parentheses tell the
+    // compiler that no comma between them was forgotten.
     ("\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
      "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB"),
     "\xBA                                  \xBA",

@@ -3,16 +3,14 @@
 #include "shell/menu_keys.h"
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/key_actions.h"
 
 namespace {
 
-struct MenuKey {
-    KeyCode key;
-    MenuAction action;
-};
-
 // The keys of the menu that only their whole key code tells.
-constexpr MenuKey kMenuKeys[] = {
+constexpr KeyAction<MenuAction> kMenuKeys[] = {
     {keys::Esc, MenuAction::Leave},          {keys::Up, MenuAction::Up},
     {keys::Down, MenuAction::Down},          {keys::Home, MenuAction::FirstPage},
     {keys::End, MenuAction::LastPage},       {keys::PgUp, MenuAction::PreviousPage},
@@ -26,9 +24,8 @@ constexpr uint8_t kCtrlLChar = key_char(keys::CtrlL);
 }  // namespace
 
 MenuAction menu_action(KeyCode key) {
-    for (const MenuKey& k : kMenuKeys)
-        if (k.key == key)
-            return k.action;
+    if (std::optional<MenuAction> action = key_action(kMenuKeys, key))
+        return *action;
     // These count by their character whatever the scan code. Esc's
     // character with another scan code (Ctrl+[) is no key of the menu.
     const uint8_t ch = key_char(key);

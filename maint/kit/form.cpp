@@ -10,6 +10,7 @@
 #include "maint/kit/picture.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "platform/key_actions.h"
 
 namespace {
 
@@ -42,13 +43,8 @@ enum class FormAction {
     Escape,
 };
 
-struct FormKey {
-    KeyCode key;
-    FormAction action;
-};
-
 // The editing keys of a form.
-constexpr FormKey kFormKeys[] = {
+constexpr KeyAction<FormAction> kFormKeys[] = {
     {keys::Tab, FormAction::NextField},
     {keys::ShiftTab, FormAction::PreviousField},
     {keys::Enter, FormAction::Enter},
@@ -76,9 +72,8 @@ constexpr FormKey kFormKeys[] = {
 
 // The action of a key: the table first, then its character.
 FormAction form_action(KeyCode key) {
-    for (const FormKey& k : kFormKeys)
-        if (k.key == key)
-            return k.action;
+    if (std::optional<FormAction> action = key_action(kFormKeys, key))
+        return *action;
     uint8_t ch = key_char(key);
     if (ch >= 0x20 && ch <= 0x7E)
         return FormAction::Character;

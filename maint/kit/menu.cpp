@@ -6,6 +6,7 @@
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "platform/key_actions.h"
 
 namespace {
 
@@ -21,13 +22,8 @@ enum class MenuAction {
     HotKey,
 };
 
-struct MenuKey {
-    KeyCode key;
-    MenuAction action;
-};
-
 // The moving keys of a menu.
-constexpr MenuKey kMenuKeys[] = {
+constexpr KeyAction<MenuAction> kMenuKeys[] = {
     {keys::Up, MenuAction::Up},
     {keys::Down, MenuAction::Down},
     {keys::Home, MenuAction::First},
@@ -37,9 +33,8 @@ constexpr MenuKey kMenuKeys[] = {
 // The action of a key: the table first, then its character; any other
 // character is searched among the hot keys.
 MenuAction menu_action(KeyCode key) {
-    for (const MenuKey& k : kMenuKeys)
-        if (k.key == key)
-            return k.action;
+    if (std::optional<MenuAction> action = key_action(kMenuKeys, key))
+        return *action;
     uint8_t ch = key_char(key);
     if (ch == kEnterChar)
         return MenuAction::Choose;
@@ -55,21 +50,11 @@ KitMenu* menu_in_definition(Kit& kit) {
     return kit.menus.back().get();
 }
 
-// 1 for a menu window with a border, 0 for one without.
-int border_width_of(const KitMenu& m) {
-    return m.style.border == Border::None ? 0 : 1;
-}
-
-// True when the bar may stand on the item.
-bool selectable(const MenuItem& item) {
-    return item.selectable;
-}
-
 // Draws one item's bar, selected (all in the bar attribute) or not (the
 // first cell showing the hot character in the hot-letter attribute).
 void draw_item(Kit& kit, const KitMenu& m, int index, bool selected) {
     const MenuItem& item = m.items[static_cast<size_t>(index)];
-    int b = border_width_of(m);
+    int b = window_border_width(m.style.border);
     int row = m.area.rows.first + b + item.row;
     int col = m.area.cols.first + b + item.col;
     int last_col = m.area.cols.last - b;
@@ -82,7 +67,7 @@ void draw_item(Kit& kit, const KitMenu& m, int index, bool selected) {
         uint8_t attr = m.text_attr;
         if (selected) {
             attr = m.bar_attr;
-        } else if (!selectable(item)) {
+        } else if (!item.selectable) {
             attr = m.unselectable_attr;
         } else if (!hot_drawn && ch == static_cast<uint8_t>(item.hot)) {
             attr = m.hot_attr;
@@ -98,7 +83,7 @@ int end_item(const KitMenu& m, int step) {
     int n = static_cast<int>(m.items.size());
     for (int k = 0; k < n; ++k) {
         int i = step > 0 ? k : n - 1 - k;
-        if (selectable(m.items[static_cast<size_t>(i)]))
+        if (m.items[static_cast<size_t>(i)].selectable)
             return i;
     }
     return -1;
@@ -109,7 +94,7 @@ int step_item(const KitMenu& m, int from, int step) {
     int n = static_cast<int>(m.items.size());
     for (int k = 1; k <= n; ++k) {
         int i = ((from + step * k) % n + n) % n;
-        if (selectable(m.items[static_cast<size_t>(i)]))
+        if (m.items[static_cast<size_t>(i)].selectable)
             return i;
     }
     return from;
@@ -122,7 +107,7 @@ int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
     for (int k = 1; k <= n; ++k) {
         int i = (bar + k) % n;
         const MenuItem& item = m.items[static_cast<size_t>(i)];
-        if (selectable(item) && item.hot != 0 && upper(item.hot) == upper(ch))
+        if (item.selectable && item.hot != 0 && upper(item.hot) == upper(ch))
             return i;
     }
     return -1;
@@ -132,7 +117,7 @@ int find_hot_item(const KitMenu& m, int bar, uint8_t ch) {
 // first selectable one.
 int start_item(const KitMenu& m) {
     for (size_t i = 0; i < m.items.size(); ++i)
-        if (m.items[i].tag == m.setup.initial_tag && selectable(m.items[i]))
+        if (m.items[i].tag == m.setup.initial_tag && m.items[i].selectable)
             return static_cast<int>(i);
     return end_item(m, +1);
 }
@@ -233,7 +218,7 @@ bool menu_end(Kit& kit, const MenuSetup& setup) {
         kit.menus.pop_back();
         return false;
     }
-    int inside = m->area.cols.last - m->area.cols.first + 1 - 2 * border_width_of(*m);
+    int inside = window_inside_cols(m->area, m->style.border);
     m->setup = setup;
     m->setup.bar_width = std::min(setup.bar_width, inside);
     m->text_attr = kit_map_attr(kit, setup.text_attr);

@@ -5,6 +5,7 @@
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "platform/key_actions.h"
 
 namespace {
 
@@ -20,13 +21,8 @@ enum class PickAction {
     Letter,
 };
 
-struct PickKey {
-    KeyCode key;
-    PickAction action;
-};
-
 // The moving keys of a pick list.
-constexpr PickKey kPickKeys[] = {
+constexpr KeyAction<PickAction> kPickKeys[] = {
     {keys::Up, PickAction::Previous}, {keys::Left, PickAction::Previous},
     {keys::Down, PickAction::Next},   {keys::Right, PickAction::Next},
     {keys::Home, PickAction::First},  {keys::End, PickAction::Last},
@@ -35,9 +31,8 @@ constexpr PickKey kPickKeys[] = {
 // The action of a key: the table first, then its character; any other
 // character is searched among the texts' first letters.
 PickAction pick_action(KeyCode key) {
-    for (const PickKey& k : kPickKeys)
-        if (k.key == key)
-            return k.action;
+    if (std::optional<PickAction> action = key_action(kPickKeys, key))
+        return *action;
     uint8_t ch = key_char(key);
     if (ch == kEnterChar)
         return PickAction::Choose;
@@ -104,9 +99,7 @@ std::optional<int> pick_list(Kit& kit, const PickList& pick) {
     list.bar_attr = kit_bar_attr(kit, pick.bar_attr, pick.style.text_attr);
     for (const std::string& text : pick.texts)
         list.width = std::max(list.width, static_cast<int>(text.size()));
-    int b = pick.style.border == Border::None ? 0 : 1;
-    int inside = pick.area.cols.last - pick.area.cols.first + 1 - 2 * b;
-    if (inside < list.width || list.count == 0)
+    if (window_inside_cols(pick.area, pick.style.border) < list.width || list.count == 0)
         return std::nullopt;
     if (!open_window(kit, pick.area, pick.style))
         return std::nullopt;

@@ -115,7 +115,7 @@ bool acceptable(const Kit& kit, Rect area, Border border) {
     int border_type = static_cast<int>(border);
     if (border_type < 0 || border_type > static_cast<int>(Border::None))
         return false;
-    int least = border == Border::None ? 0 : 1;
+    int least = window_border_width(border);
     if (area.rows.last < area.rows.first + least || area.cols.last < area.cols.first + least)
         return false;
     // Corners off the screen are refused too: the covered cells must exist.
@@ -136,7 +136,11 @@ KitWindow* active_window(Kit& kit) {
 }
 
 int window_border_width(const KitWindow& w) {
-    return w.border == Border::None ? 0 : 1;
+    return window_border_width(w.border);
+}
+
+int window_border_width(Border border) {
+    return border == Border::None ? 0 : 1;
 }
 
 int window_inside_rows(const KitWindow& w) {
@@ -144,7 +148,11 @@ int window_inside_rows(const KitWindow& w) {
 }
 
 int window_inside_cols(const KitWindow& w) {
-    return w.area.cols.last - w.area.cols.first + 1 - 2 * window_border_width(w);
+    return window_inside_cols(w.area, w.border);
+}
+
+int window_inside_cols(Rect area, Border border) {
+    return area.cols.last - area.cols.first + 1 - 2 * window_border_width(border);
 }
 
 int window_screen_row(const KitWindow& w, int row) {

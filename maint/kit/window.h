@@ -41,9 +41,13 @@ bool unhide_window(Kit& kit, WindowHandle handle);
 KitWindow* active_window(Kit& kit);
 // 1 for a bordered window, 0 for one without border.
 int window_border_width(const KitWindow& w);
+// The same for a window of the border, before it is open.
+int window_border_width(Border border);
 // Number of rows and columns inside the window.
 int window_inside_rows(const KitWindow& w);
 int window_inside_cols(const KitWindow& w);
+// Number of columns inside a window over the rectangle with the border.
+int window_inside_cols(Rect area, Border border);
 // The screen row and column of a window-relative place.
 int window_screen_row(const KitWindow& w, int row);
 int window_screen_col(const KitWindow& w, int col);
