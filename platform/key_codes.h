@@ -6,8 +6,12 @@
 
 using KeyCode = uint16_t;
 
-inline constexpr uint8_t key_char(KeyCode k) { return static_cast<uint8_t>(k & 0xFF); }
-inline constexpr uint8_t key_scan(KeyCode k) { return static_cast<uint8_t>(k >> 8); }
+inline constexpr uint8_t key_char(KeyCode k) {
+    return static_cast<uint8_t>(k & 0xFF);
+}
+inline constexpr uint8_t key_scan(KeyCode k) {
+    return static_cast<uint8_t>(k >> 8);
+}
 
 namespace keys {
 inline constexpr KeyCode Enter = 0x1C0D;
@@ -50,3 +54,10 @@ inline constexpr KeyCode F8 = 0x4200;
 inline constexpr KeyCode F9 = 0x4300;
 inline constexpr KeyCode F10 = 0x4400;
 }  // namespace keys
+
+// The characters of keys that the programs act on by their character,
+// whatever their scan code (so the keypad's Enter is Enter too).
+inline constexpr uint8_t kEnterChar = key_char(keys::Enter);
+inline constexpr uint8_t kEscChar = key_char(keys::Esc);
+inline constexpr uint8_t kBackspaceChar = key_char(keys::Backspace);
+inline constexpr uint8_t kCtrlLChar = key_char(keys::CtrlL);

@@ -18,9 +18,6 @@ constexpr KeyAction<MenuAction> kMenuKeys[] = {
     {keys::F10, MenuAction::PrintOrderForm},
 };
 
-constexpr uint8_t kEnterChar = 0x0D;
-constexpr uint8_t kCtrlLChar = key_char(keys::CtrlL);
-
 }  // namespace
 
 MenuAction menu_action(KeyCode key) {

@@ -99,12 +99,6 @@ enum class Edge { Top, Bottom };
 // case, or a numeric field (its digits kept at its right end).
 enum class Conversion { None, Upper, Numeric };
 
-// The characters of the keys the kit acts on by their character, whatever
-// their scan code (so the keypad's Enter is Enter too).
-inline constexpr uint8_t kEnterChar = 0x0D;
-inline constexpr uint8_t kEscChar = 0x1B;
-inline constexpr uint8_t kBackspaceChar = 0x08;
-
 // A character in upper case, as hot keys, answers and list letters compare.
 inline int upper(int c) {
     return std::toupper(static_cast<unsigned char>(c));
