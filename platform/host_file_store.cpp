@@ -247,6 +247,10 @@ bool host_file_store_make_directories(const std::string& dir) {
     return mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
+bool host_file_store_make_directory_of(const std::string& file) {
+    return host_file_store_make_directories(directory_of(file));
+}
+
 ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,
                                     std::vector<uint8_t>& out) {
     out.clear();
