@@ -6,7 +6,8 @@
 #include <string>
 
 // The text as screen bytes: each UTF-8 character that code page 437 holds
-// becomes its byte; control characters and anything else become '?'.
+// becomes its byte; control characters, anything else and each byte that is
+// no valid UTF-8 (an overlong form among them) become '?'.
 std::string host_text_screen_bytes(const std::string& text);
 
 // "PATH: REASON" as screen bytes, at most width cells; a longer line keeps

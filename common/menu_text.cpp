@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // A text field of an entry: its key, where it lies in the record, and the
 // characters it holds before its closing NUL.
 struct TextField {
@@ -55,22 +54,6 @@ char* field_bytes(MenuEntry& entry, const TextField& field) {
 }
 
 // ---- Strings ----
-
-// The code points of UTF-8 text; a byte that starts no valid sequence gives
-// U+FFFD.
-std::u32string decode_utf8(std::string_view text) {
-    std::u32string out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        if (const std::optional<char32_t> c = next_code_point(text, pos)) {
-            out += *c;
-        } else {
-            out += U'\uFFFD';
-            ++pos;
-        }
-    }
-    return out;
-}
 
 // True for the characters a TOML string cannot hold as they are, and for the
 // C1 controls, which a terminal showing the text or a fault might act on.

@@ -1,4 +1,5 @@
-// Strict UTF-8 decoding, one sequence at a time, and code point names.
+// Strict UTF-8 decoding, one sequence at a time or a whole text, and code
+// point names.
 #include "common/utf8_decode.h"
 
 #include <cstdio>
@@ -41,6 +42,20 @@ std::optional<char32_t> next_code_point(std::string_view text, size_t& pos) {
         return std::nullopt;
     pos += length;
     return c;
+}
+
+std::u32string decode_utf8(std::string_view text) {
+    std::u32string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (const std::optional<char32_t> c = next_code_point(text, pos)) {
+            out += *c;
+        } else {
+            out += U'\uFFFD';
+            ++pos;
+        }
+    }
+    return out;
 }
 
 std::string code_point_name(char32_t c) {

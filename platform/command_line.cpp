@@ -21,7 +21,6 @@ void command_line_add_standard_flags(CLI::App& parser, const std::string& versio
     parser.set_help_flag("-h,--help", "Print this help and exit");
     parser.set_version_flag("--version", parser.get_name() + " " + version,
                             "Print the version and exit");
-    parser.footer("See the manual page " + parser.get_name() + "(1).");
 }
 
 std::optional<int> command_line_parse(CLI::App& parser, int argc, const char* const* argv,

@@ -38,9 +38,7 @@ LockResult FileLock::take(const std::string& path) {
         return {LockStatus::Unavailable, std::strerror(ELOOP)};
     const std::string lock_path = host_paths_lock_file(resolved);
     // A first run has no directory yet; the save would make it too.
-    const size_t slash = lock_path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        host_file_store_make_directories(lock_path.substr(0, slash));
+    host_file_store_make_directory_of(lock_path);
 
     const int fd = open_lock_file(lock_path);
     if (fd < 0)

@@ -131,6 +131,23 @@ void remove_leftovers(const std::string& dir, const std::string& prefix) {
     closedir(d);
 }
 
+// Reads an answer of unknown length, as the extended attribute calls give
+// it: get(nullptr, 0) tells its length, get(buffer, capacity) fills the
+// buffer, and when the answer grew meanwhile (ERANGE) the length is asked
+// again. The length, or -1 with errno.
+template <typename Get>
+ssize_t read_sized(std::string& buffer, Get get) {
+    ssize_t length = get(nullptr, 0);
+    while (length > 0) {
+        buffer.resize(static_cast<size_t>(length));
+        length = get(buffer.data(), buffer.size());
+        if (length >= 0 || errno != ERANGE)
+            break;
+        length = get(nullptr, 0);
+    }
+    return length;
+}
+
 // Gives the new file the old one's owner and group (where the user may: a
 // user who may not give the owner keeps at least a group he is in), its
 // extended attributes and its permission bits, in that order, since a change
@@ -143,15 +160,10 @@ int copy_attributes(const struct stat& old, const std::string& target, int fd) {
         // Neither may be given: the new file stays the user's own.
     }
 
-    ssize_t size = llistxattr(target.c_str(), nullptr, 0);
     std::string names;
-    while (size > 0) {
-        names.resize(static_cast<size_t>(size));
-        size = llistxattr(target.c_str(), names.data(), names.size());
-        if (size >= 0 || errno != ERANGE)
-            break;
-        size = llistxattr(target.c_str(), nullptr, 0);
-    }
+    const ssize_t size = read_sized(names, [&](char* buffer, size_t capacity) {
+        return llistxattr(target.c_str(), buffer, capacity);
+    });
     if (size < 0 && errno != ENOTSUP)
         return errno;
     names.resize(size > 0 ? static_cast<size_t>(size) : 0);
@@ -159,14 +171,9 @@ int copy_attributes(const struct stat& old, const std::string& target, int fd) {
         const char* name = names.c_str() + at;
         const bool acl = std::strcmp(name, kAclAttribute) == 0;
         std::string value;
-        ssize_t length = lgetxattr(target.c_str(), name, nullptr, 0);
-        while (length > 0) {
-            value.resize(static_cast<size_t>(length));
-            length = lgetxattr(target.c_str(), name, value.data(), value.size());
-            if (length >= 0 || errno != ERANGE)
-                break;
-            length = lgetxattr(target.c_str(), name, nullptr, 0);
-        }
+        const ssize_t length = read_sized(value, [&](char* buffer, size_t capacity) {
+            return lgetxattr(target.c_str(), name, buffer, capacity);
+        });
         if (length < 0) {
             if (acl && errno != ENODATA)
                 return errno;
@@ -238,6 +245,10 @@ bool host_file_store_make_directories(const std::string& dir) {
     if (parent != dir && !host_file_store_make_directories(parent))
         return false;
     return mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
+}
+
+bool host_file_store_make_directory_of(const std::string& file) {
+    return host_file_store_make_directories(directory_of(file));
 }
 
 ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,

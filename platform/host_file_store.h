@@ -12,6 +12,9 @@
 // Creates the directory and any missing parents (as mkdir -p); true when it
 // exists afterwards (else errno tells why).
 bool host_file_store_make_directories(const std::string& dir);
+// Creates the directory the file is to be in, and any missing parents, so
+// the file can be made there; true when it exists afterwards.
+bool host_file_store_make_directory_of(const std::string& file);
 
 class HostFileStore : public FileStore {
   public:

@@ -133,8 +133,7 @@ std::string host_paths_absolute(const std::string& path) {
 }
 
 std::string host_paths_printer_file(const std::string& menu_list_path) {
-    size_t slash = menu_list_path.rfind('/');
-    return slash == std::string::npos ? "PRN" : menu_list_path.substr(0, slash + 1) + "PRN";
+    return directory_prefix(menu_list_path) + "PRN";
 }
 
 std::string host_paths_sibling_program(const std::string& name) {

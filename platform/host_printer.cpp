@@ -59,10 +59,7 @@ void HostPrinter::end_job() {
     bool taken =
         setting_ && setting_->starts_with('/') ? append_to_file(*setting_) : feed_command();
     if (!taken) {
-        size_t slash = fallback_file_.rfind('/');
-        if (slash != std::string::npos && slash > 0) {
-            host_file_store_make_directories(fallback_file_.substr(0, slash));
-        }
+        host_file_store_make_directory_of(fallback_file_);
         append_to_file(fallback_file_);
     }
     job_.clear();

@@ -392,6 +392,8 @@ TEST_F(MenuListLoad, ThePathLineShowsWhatTheScreenCanAndKeepsTheEndOfALongPath) 
         std::string row;  // row 13 as the screen shows it, blanks trimmed
     } cases[] = {
         {"/home/jos\xc3\xa9/\xe2\x98\x83/M\x01.DAT", "/home/jos\x82/?/M?.DAT: Is a directory"},
+        // Bytes that are no valid UTF-8, an overlong '/' among them: one '?' each.
+        {"/x/\xc0\xaf\xff.DAT", "/x/???.DAT: Is a directory"},
         {"/x" + std::string(100, 'd') + "/MENULIST.DAT",
          "..." + std::string(48, 'd') + "/MENULIST.DAT: Is a directory"},
     };
