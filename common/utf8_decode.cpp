@@ -4,44 +4,16 @@
 
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 std::optional<char32_t> next_code_point(std::string_view text, size_t& pos) {
     if (pos >= text.size())
         return std::nullopt;
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    size_t length;
-    char32_t c;
-    char32_t smallest;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        smallest = 0x10000;
-    } else {
+    const Utf8Char c = utf8_first_char(text.substr(pos));
+    if (c.kind != Utf8Char::Char)
         return std::nullopt;
-    }
-    if (text.size() - pos < length)
-        return std::nullopt;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return std::nullopt;
-        c = c << 6 | (byte(i) & 0x3F);
-    }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    pos += length;
-    return c;
+    pos += c.length;
+    return c.code_point;
 }
 
 std::u32string decode_utf8(std::string_view text) {

@@ -1,6 +1,6 @@
-// Code points of UTF-8 text: decoding, strictly (no overlong forms, no
-// surrogates, nothing above U+10FFFF, as the TOML parser reads its input),
-// one at a time or a whole text, and their names.
+// Code points of UTF-8 text, through the platform's strict decoder (no
+// overlong forms, no surrogates, nothing above U+10FFFF, as the TOML parser
+// reads its input): one at a time or a whole text, and their names.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 #include "platform/key_table.h"
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -197,44 +198,12 @@ Extent cut_off(std::string_view input, bool more_may_come) {
     return more_may_come ? wait_for_more() : no_key(input.size());
 }
 
-// A UTF-8 character of two to four bytes. Overlong forms and surrogates are
-// no characters.
+// A UTF-8 character of two to four bytes.
 Extent scan_utf8(std::string_view input, bool more_may_come) {
-    const auto lead = static_cast<unsigned char>(input[0]);
-    std::size_t length;
-    char32_t cp;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-    } else {
-        return no_key(1);  // a stray continuation byte or an invalid lead
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i == input.size())
-            return cut_off(input, more_may_come);
-        if (!in_range(input[i], 0x80, 0xBF))
-            return no_key(i);
-        cp = (cp << 6) | (static_cast<unsigned char>(input[i]) & 0x3F);
-    }
-    constexpr char32_t kShortest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kShortest[length] || (cp >= 0xD800 && cp <= 0xDFFF))
-        return no_key(length);
-    return key_of(length);
-}
-
-// The code point of a well-formed UTF-8 character.
-char32_t utf8_code_point(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    char32_t cp = bytes.size() == 2 ? lead & 0x1F : bytes.size() == 3 ? lead & 0x0F : lead & 0x07;
-    for (std::size_t i = 1; i < bytes.size(); ++i)
-        cp = (cp << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-    return cp;
+    const Utf8Char c = utf8_first_char(input);
+    if (c.kind == Utf8Char::Incomplete)
+        return cut_off(input, more_may_come);
+    return c.kind == Utf8Char::Char ? key_of(c.length) : no_key(c.length);
 }
 
 // An X10 mouse report, "Esc [ M" and three values (button, column, row):
@@ -462,7 +431,7 @@ DecodeResult KeyTable::decode(std::string_view input, bool more_may_come) const 
     if (const auto key = find(bytes))
         return complete(*key, e.n);
     if (!in_range(bytes[0], 0x00, 0x7F)) {
-        const auto byte = cp437::from_unicode(utf8_code_point(bytes));
+        const auto byte = cp437::from_unicode(utf8_first_char(bytes).code_point);
         return byte ? complete(*byte, e.n) : drop(e.n);
     }
     // Esc before a key of the table: that key with Alt.
