@@ -76,11 +76,20 @@ int16_t clamp_count(int16_t n, int16_t max) {
 
 const MenuEntry blank_entry = make_blank_entry();
 
+int pages_in_use(const MenuList& list) {
+    return clamp_count(list.page_count, kMaxPages);
+}
+
+int entries_in_use(const MenuList& list, int page) {
+    if (page < 0 || page >= kMaxPages)
+        return 0;
+    return clamp_count(list.entry_count[page], kMaxEntries);
+}
+
 size_t menu_list_file_size(const MenuList& list) {
     size_t size = kColourBytes + 2;
-    for (int p = 0; p < clamp_count(list.page_count, kMaxPages); ++p)
-        size +=
-            2 + kRecordBytes * static_cast<size_t>(clamp_count(list.entry_count[p], kMaxEntries));
+    for (int p = 0; p < pages_in_use(list); ++p)
+        size += 2 + kRecordBytes * static_cast<size_t>(entries_in_use(list, p));
     return size;
 }
 
@@ -121,11 +130,11 @@ std::vector<uint8_t> encode_menu_list(const MenuList& list) {
     out.reserve(menu_list_file_size(list));
     for (const ColourWordField& f : kColourWordFields)
         put_word(out, list.colours.*f.member);
-    int16_t pages = clamp_count(list.page_count, kMaxPages);
-    put_word(out, pages);
+    const int pages = pages_in_use(list);
+    put_word(out, static_cast<int16_t>(pages));
     for (int p = 0; p < pages; ++p) {
-        int16_t count = clamp_count(list.entry_count[p], kMaxEntries);
-        put_word(out, count);
+        const int count = entries_in_use(list, p);
+        put_word(out, static_cast<int16_t>(count));
         for (int e = 0; e < count; ++e) {
             const auto* raw = reinterpret_cast<const uint8_t*>(&list.entries[p][e]);
             out.insert(out.end(), raw, raw + kRecordBytes);

@@ -88,6 +88,12 @@ struct MenuList {
 // The template of a new entry: 'D' and every text field all blanks.
 extern const MenuEntry blank_entry;
 
+// The counts of a list kept within its tables, whatever a damaged list
+// holds: the pages in use, 0 to 3, and the entries in use on a page (an
+// index counted from 0), 0 to 5, or 0 for an index that names no page.
+int pages_in_use(const MenuList& list);
+int entries_in_use(const MenuList& list, int page);
+
 enum class LoadMode { Shell, Maintenance };
 
 // What a Maintenance-mode load found.

@@ -145,11 +145,6 @@ std::u32string field_text(const MenuEntry& entry, const TextField& field) {
     return text;
 }
 
-// A count of the list kept within 0 and its limit, as the binary encoder keeps it.
-int within(int16_t count, int limit) {
-    return std::clamp<int>(count, 0, limit);
-}
-
 // ---- Import ----
 
 // A fault found in the parsed document, at its place.
@@ -434,8 +429,8 @@ std::string export_menu_text(const MenuList& list) {
     }
     // A page without entries cannot be imported, and Kestravo never writes
     // one: it is left out, and the later pages move up.
-    for (int p = 0; p < within(list.page_count, kMaxPages); ++p) {
-        const int count = within(list.entry_count[p], kMaxEntries);
+    for (int p = 0; p < pages_in_use(list); ++p) {
+        const int count = entries_in_use(list, p);
         if (count == 0)
             continue;
         out += "\n[[page]]\n";

@@ -7,7 +7,6 @@
 #include "maint/kit/form.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "maint/list_counts.h"
 #include "maint/number_prompt.h"
 #include "maint/palette.h"
 #include "maint/pickers.h"

@@ -14,7 +14,6 @@
 #include "maint/kit/pick_list.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "maint/list_counts.h"
 #include "maint/main_menu.h"
 #include "maint/number_prompt.h"
 #include "maint/palette.h"

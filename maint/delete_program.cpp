@@ -4,7 +4,6 @@
 #include "maint/dialogs.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "maint/list_counts.h"
 #include "maint/palette.h"
 #include "maint/pickers.h"
 #include "maint/question_box.h"
