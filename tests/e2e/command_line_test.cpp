@@ -193,16 +193,18 @@ TEST_F(DriveSettingsAtStart, ADirectoryTheUserMayNotEnterIsNamed) {
         GTEST_SKIP() << "needs root to run the program as another user";
     if (access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "needs setpriv (util-linux) to run the program as another user";
-    // The home and the programs must be reachable by the unprivileged user.
+    // The home and the programs must be reachable by the unprivileged user,
+    // the directory stays root's: unprivileged_options would give it away.
     ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
-    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+    const std::string id = std::to_string(kUnprivilegedId);
+    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
                                      "--clear-groups", kParvelinPath};
     ProgramRun run =
         run_program(argv, Stream::Terminal, Stream::Terminal, env({{"VANTRELO_DRIVE_D", dir}}));
     ASSERT_TRUE(run.status.has_value());
     if (run.status == ExitStatus::exited(127) || run.err.find("setpriv") != std::string::npos)
-        GTEST_SKIP() << "cannot run the program as user 65534: " << run.err;
+        GTEST_SKIP() << "cannot run the program as user " << id << ": " << run.err;
     EXPECT_EQ(*run.status, ExitStatus::exited(1));
     EXPECT_EQ(run.err,
               "parvelin: VANTRELO_DRIVE_D=\"" + dir + "\": cannot be entered: Permission denied\n");
