@@ -35,14 +35,11 @@ std::vector<std::string> program_environment(const std::map<std::string, std::st
 
 // Runs the program with its standard input and output connected as asked,
 // in a session of its own whose controlling terminal is a pseudo-terminal of
-// 80 x 25, and gives it `wait` to end.
+// 80 x 25, and gives it the harness's wait to end.
 ProgramRun run_program(std::vector<std::string> argv, Stream in, Stream out,
-                       const std::map<std::string, std::string>& env = {}, Millis wait = kWait) {
-    return e2e::run_program(RunOptions{.argv = std::move(argv),
-                                       .env = program_environment(env),
-                                       .in = in,
-                                       .out = out,
-                                       .wait = wait});
+                       const std::map<std::string, std::string>& env = {}) {
+    return e2e::run_program(
+        RunOptions{.argv = std::move(argv), .env = program_environment(env), .in = in, .out = out});
 }
 
 // What a program should have printed and how it should have ended.
@@ -122,9 +119,9 @@ TEST(StartChecks, StreamsThatAreNotTerminalsEndTheProgramAtOnce) {
     for (const std::string program : {"parvelin", "kestravo"}) {
         for (const auto& c : cases) {
             std::string what = program + ": " + c.problem;
-            ProgramRun run = run_program(
-                {std::string(BIN_DIR) + "/" + program}, c.in, c.out,
-                {{"HOME", home.path()}, {"VANTRELO_MENULIST", home.menu_list()}}, Millis(5000));
+            ProgramRun run =
+                run_program({std::string(BIN_DIR) + "/" + program}, c.in, c.out,
+                            {{"HOME", home.path()}, {"VANTRELO_MENULIST", home.menu_list()}});
             ASSERT_TRUE(run.status.has_value()) << what << ": did not end";
             EXPECT_EQ(*run.status, ExitStatus::exited(1)) << what;
             EXPECT_EQ(run.err, program + ": " + c.problem + "\n") << what;
@@ -166,7 +163,7 @@ TEST_F(DriveSettingsAtStart, EverySettingThatCannotBeUsedIsNamedBeforeTheTermina
                          {"VANTRELO_DRIVE_Q", "/tmp/a\x1b[2Jb"}});
     for (const std::string program : {"parvelin", "kestravo"}) {
         ProgramRun run = run_program({std::string(BIN_DIR) + "/" + program}, Stream::Terminal,
-                                     Stream::Terminal, settings, Millis(5000));
+                                     Stream::Terminal, settings);
         ASSERT_TRUE(run.status.has_value()) << program << " did not end";
         EXPECT_EQ(*run.status, ExitStatus::exited(1)) << program;
         std::string p = program + ": ";
@@ -196,16 +193,18 @@ TEST_F(DriveSettingsAtStart, ADirectoryTheUserMayNotEnterIsNamed) {
         GTEST_SKIP() << "needs root to run the program as another user";
     if (access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "needs setpriv (util-linux) to run the program as another user";
-    // The home and the programs must be reachable by the unprivileged user.
+    // The home and the programs must be reachable by the unprivileged user,
+    // the directory stays root's: unprivileged_options would give it away.
     ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
-    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+    const std::string id = std::to_string(kUnprivilegedId);
+    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
                                      "--clear-groups", kParvelinPath};
-    ProgramRun run = run_program(argv, Stream::Terminal, Stream::Terminal,
-                                 env({{"VANTRELO_DRIVE_D", dir}}), Millis(5000));
+    ProgramRun run =
+        run_program(argv, Stream::Terminal, Stream::Terminal, env({{"VANTRELO_DRIVE_D", dir}}));
     ASSERT_TRUE(run.status.has_value());
     if (run.status == ExitStatus::exited(127) || run.err.find("setpriv") != std::string::npos)
-        GTEST_SKIP() << "cannot run the program as user 65534: " << run.err;
+        GTEST_SKIP() << "cannot run the program as user " << id << ": " << run.err;
     EXPECT_EQ(*run.status, ExitStatus::exited(1));
     EXPECT_EQ(run.err,
               "parvelin: VANTRELO_DRIVE_D=\"" + dir + "\": cannot be entered: Permission denied\n");

@@ -197,9 +197,7 @@ TEST_F(ParvelinChild, AChildThatLeavesInsertModeOnGetsTheMenuBackWhole) {
 
 // Every byte received after the last time the text was received.
 std::string received_after(PtyScreen& s, std::string_view text) {
-    std::string all;
-    for (const OutputChunk& chunk : s.log())
-        all += chunk.bytes;
+    const std::string all = s.received();
     const std::size_t at = all.rfind(text);
     return at == std::string::npos ? std::string() : all.substr(at + text.size());
 }

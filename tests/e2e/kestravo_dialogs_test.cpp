@@ -13,27 +13,6 @@ namespace {
 
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 
-// Offset of record e of page p in a file whose earlier pages hold the
-// given counts of entries.
-size_t record_at(const std::vector<int>& earlier_counts, int e) {
-    size_t at = 16;
-    for (int count : earlier_counts)
-        at += 2 + 265 * static_cast<size_t>(count);
-    return at + 2 + 265 * static_cast<size_t>(e);
-}
-
-// The name of the record at the offset, 20 characters.
-std::string name_at(const std::vector<uint8_t>& file, size_t at) {
-    if (file.size() < at + 21)
-        return "<file too short>";
-    return std::string(file.begin() + static_cast<long>(at) + 1,
-                       file.begin() + static_cast<long>(at) + 21);
-}
-
-std::string padded(const std::string& s) {
-    return s + std::string(20 - s.size(), ' ');
-}
-
 class KestravoDialogs : public ::testing::Test {
   protected:
     TempHome home;

@@ -21,14 +21,6 @@ std::string file_text(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every byte the program has written so far.
-std::string received(PtyScreen& s) {
-    std::string all;
-    for (const OutputChunk& chunk : s.log())
-        all += chunk.bytes;
-    return all;
-}
-
 class ParvelinBurst : public ::testing::Test {
   protected:
     TempHome home;
@@ -60,7 +52,7 @@ TEST_F(ParvelinBurst, KeysTypedAfterInsAreKestravos) {
     // seen in what was received, if only for a moment on the screen.
     s().send(std::string(key::Ins) + "q");
     ASSERT_TRUE(
-        s().wait_until([&] { return received(s()).find("Select one") != std::string::npos; },
+        s().wait_until([&] { return s().received().find("Select one") != std::string::npos; },
                        "Kestravo's main menu"));
     ASSERT_TRUE(s().wait_for_text(4, 24, "=> 1. Reader"));
     ASSERT_TRUE(s().wait_quiet(Millis(300)));

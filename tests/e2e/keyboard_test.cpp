@@ -50,9 +50,9 @@ TEST(KestravoKeyboard, BackspaceIsTheEraseCharacterAndTheOtherByteDeletesAWord) 
         ASSERT_TRUE(s.wait_until([&] { return s.find("abc def").has_value(); }, "typed text"));
         const Position at = *s.find("abc def");
         s.send(c.backspace);
-        EXPECT_TRUE(s.wait_for_text(at.row, at.col, "abc de ", Millis(3000)));
+        EXPECT_TRUE(s.wait_for_text(at.row, at.col, "abc de "));
         s.send(c.word);
-        EXPECT_TRUE(s.wait_for_text(at.row, at.col, "abc    ", Millis(3000)));
+        EXPECT_TRUE(s.wait_for_text(at.row, at.col, "abc    "));
     }
 }
 
@@ -82,7 +82,7 @@ class ParvelinKeyboard : public ::testing::Test {
         ASSERT_TRUE(s.wait_for_text(4, 24, "=> 1. One"));
         s.send(bytes);
         s.send(key::Down);
-        s.wait_for_text(6, 24, "=> 2. Two", Millis(3000));
+        s.wait_for_text(6, 24, "=> 2. Two");
         // A started entry or a moved highlight may pass through line 2.
         s.wait_quiet(Millis(300));
         EXPECT_EQ(s.text(6, 24, 9), "=> 2. Two") << s.dump();

@@ -50,6 +50,27 @@ std::vector<uint8_t> menu_file_bytes(const std::array<int, 7>& colours,
     return b;
 }
 
+// The colour words, then a page's count before its records of 265 bytes.
+size_t record_at(const std::vector<int>& earlier_counts, int e) {
+    size_t at = 16;
+    for (int count : earlier_counts)
+        at += 2 + 265 * static_cast<size_t>(count);
+    return at + 2 + 265 * static_cast<size_t>(e);
+}
+
+// The name follows the record's start_from byte.
+std::string name_at(const std::vector<uint8_t>& file, size_t at) {
+    if (file.size() < at + 21)
+        return "<file too short>";
+    return std::string(file.begin() + static_cast<long>(at) + 1,
+                       file.begin() + static_cast<long>(at) + 21);
+}
+
+// Blanks after the name up to the field's width.
+std::string padded(const std::string& name) {
+    return name + std::string(20 - name.size(), ' ');
+}
+
 TempHome::TempHome() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vantrelo-e2e-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr)

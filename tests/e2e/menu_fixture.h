@@ -1,10 +1,12 @@
 // Menu list files for the end-to-end tests, written byte by byte from the
 // file layout (so a fault in the programs' own codec cannot hide itself),
-// a temporary home for each test, and Parvelin's menu screen as a picture
+// and a record's name read back by its offset in the same layout; a
+// temporary home for each test, and Parvelin's menu screen as a picture
 // that two moments can be compared by.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +33,17 @@ using FixturePage = std::vector<FixtureEntry>;
 // The bytes of a menu list file with these colours and pages.
 std::vector<uint8_t> menu_file_bytes(const std::array<int, 7>& colours,
                                      const std::vector<FixturePage>& pages);
+
+// Offset of record e of a page in a menu list file whose earlier pages hold
+// the given counts of entries.
+size_t record_at(const std::vector<int>& earlier_counts, int e);
+
+// The name of the record at the offset, 20 characters; "<file too short>"
+// when the file ends before it.
+std::string name_at(const std::vector<uint8_t>& file, size_t at);
+
+// The name as its field holds it: blank-padded to 20 characters.
+std::string padded(const std::string& name);
 
 // A fresh directory removed at the end of the test, holding the menu list
 // file and serving as HOME (drive C:).

@@ -116,19 +116,6 @@ std::string menu_text_named(const std::string& name) {
            "start_from = 'D'\n";
 }
 
-// The name of record e of page 1 in a menu list file, 20 characters.
-std::string name_in(const std::vector<uint8_t>& file, int e) {
-    const size_t at = 16 + 2 + 265 * static_cast<size_t>(e) + 1;
-    if (file.size() < at + 20)
-        return "<file too short>";
-    return std::string(file.begin() + static_cast<long>(at),
-                       file.begin() + static_cast<long>(at) + 20);
-}
-
-std::string padded(const std::string& s) {
-    return s + std::string(20 - s.size(), ' ');
-}
-
 class MenuTextCli : public ::testing::Test {
   protected:
     TempHome home;
@@ -291,7 +278,7 @@ TEST_F(MenuTextCli, ImportIsRefusedWhileAKestravoHoldsTheLock) {
     ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
     ProgramRun after = kestravo({"--import", "menu.toml"});
     EXPECT_EQ(after.status, ExitStatus::exited(0)) << after.err;
-    EXPECT_EQ(name_in(home.read_menu(), 0), padded("Mail"));
+    EXPECT_EQ(name_at(home.read_menu(), record_at({}, 0)), padded("Mail"));
 }
 
 TEST_F(MenuTextCli, TheThreeOptionsWithoutATerminalTheirFailuresAndTheirCombinations) {
@@ -372,7 +359,7 @@ TEST_F(MenuTextCli, MenuListOptionHoldsForBothProgramsAndForKestravoStartedByIns
     s.send(key::Esc);
     EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
     const std::vector<uint8_t> file = bytes_of_file(named);
-    EXPECT_EQ(name_in(file, 1), padded("Added"));
+    EXPECT_EQ(name_at(file, record_at({}, 1)), padded("Added"));
     EXPECT_EQ(Untouched::now(home.menu_list()), env_file);
     EXPECT_FALSE(fs::exists(at("sub/My Menus"))) << "a file beside the child's directory";
 }
@@ -421,8 +408,8 @@ TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {
     EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
 
     const std::vector<uint8_t> own = bytes_of_file(own_file);
-    EXPECT_EQ(name_in(own, 0), padded("System editor"));
-    EXPECT_EQ(name_in(own, 1), padded("Notes"));
+    EXPECT_EQ(name_at(own, record_at({}, 0)), padded("System editor"));
+    EXPECT_EQ(name_at(own, record_at({}, 1)), padded("Notes"));
     EXPECT_EQ(Untouched::now(system_file), system_before);
     EXPECT_EQ(listing(at("sys2/vantrelo")), system_folder) << "nothing new in the system folder";
 }

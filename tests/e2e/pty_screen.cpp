@@ -810,6 +810,15 @@ const std::vector<OutputChunk>& PtyScreen::log() {
     return log_;
 }
 
+// The chunks of the log joined in the order they were read.
+std::string PtyScreen::received() {
+    take_output(0);
+    std::string all;
+    for (const OutputChunk& chunk : log_)
+        all += chunk.bytes;
+    return all;
+}
+
 // Bytes received in all.
 std::size_t PtyScreen::bytes_received() {
     take_output(0);

@@ -257,6 +257,8 @@ class PtyScreen {
     // --- Raw output ---
     // Every chunk of bytes received, with the time it was read.
     const std::vector<OutputChunk>& log();
+    // Every byte received, in one string.
+    std::string received();
     // Bytes received in all.
     std::size_t bytes_received();
     // Bytes received in chunks read at or after the given time.

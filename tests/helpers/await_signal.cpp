@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/helpers/write_all.h"
+
 int main(int argc, char** argv) {
     bool until_key = false;
     for (int i = 1; i < argc; ++i) {
@@ -22,10 +24,8 @@ int main(int argc, char** argv) {
         }
         until_key = until_key || std::strcmp(argv[i], "--until-key") == 0;
     }
-    const std::string on = "\x1b[?1049h\x1b[?1000h\x1b[?1006hCHILD WAITING";
-    if (write(STDOUT_FILENO, on.data(), on.size()) < 0) {
-        // Output may go nowhere (a print command's is thrown away).
-    }
+    // Output may go nowhere (a print command's is thrown away).
+    write_all("\x1b[?1049h\x1b[?1000h\x1b[?1006hCHILD WAITING");
     if (const char* path = std::getenv("AWAIT_SIGNAL_FILE")) {
         const std::string pid = std::to_string(getpid()) + "\n";
         const std::string partial = std::string(path) + ".new";

@@ -8,20 +8,13 @@
 #include <map>
 
 #include "platform/host_dos.h"
+#include "tests/unit/fake_machine.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
 
 constexpr int drive_c = 2;
 constexpr int drive_d = 3;
-
-// An environment lookup over a fixed table.
-Environment environment_of(const std::map<std::string, std::string>& vars) {
-    return [vars](const char* name) -> const char* {
-        auto it = vars.find(name);
-        return it == vars.end() ? nullptr : it->second.c_str();
-    };
-}
 
 // Drives C: and D: over two directories of a tree; `outside` lies beside
 // them, where no path may reach.

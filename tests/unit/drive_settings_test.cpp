@@ -9,17 +9,10 @@
 #include <map>
 
 #include "platform/dos_path.h"
+#include "tests/unit/fake_machine.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
-
-// An environment lookup over a fixed table.
-Environment environment_of(const std::map<std::string, std::string>& vars) {
-    return [vars](const char* name) -> const char* {
-        auto it = vars.find(name);
-        return it == vars.end() ? nullptr : it->second.c_str();
-    };
-}
 
 TEST(DriveSettings, ValuesTheDriveMapCannotUseAreNamedWithTheReason) {
     TempTree tree;

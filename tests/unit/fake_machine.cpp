@@ -156,3 +156,11 @@ std::string screen_dump(const DisplayMemory& d) {
     }
     return s;
 }
+
+// Looks the name up in the lambda's own copy of the table.
+Environment environment_of(const std::map<std::string, std::string>& vars) {
+    return [vars](const char* name) -> const char* {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+    };
+}

@@ -1,6 +1,7 @@
 // Fakes of the platform for unit tests: a scripted keyboard, a clock the
 // test moves, a DOS that records its calls, a printer buffer, an in-memory
-// file store, a process whose end throws and a menu list search.
+// file store, a process whose end throws, a menu list search and an
+// environment over a table.
 #pragma once
 
 #include <deque>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/machine.h"
 
 // Thrown by FakeProcess::exit_program.
@@ -138,6 +140,10 @@ class FakeMenuListSearch : public MenuListSearch {
         return found;
     }
 };
+
+// An environment that holds exactly the variables of the table (a copy of
+// it, so the table may be a temporary).
+Environment environment_of(const std::map<std::string, std::string>& vars);
 
 // A Machine wired to the fakes above.
 struct FakeMachine {

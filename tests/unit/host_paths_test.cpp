@@ -13,17 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/unit/fake_machine.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
-
-// The environment of a test: the variables of a map.
-Environment environment_of(const std::map<std::string, std::string>& vars) {
-    return [&vars](const char* name) -> const char* {
-        auto it = vars.find(name);
-        return it == vars.end() ? nullptr : it->second.c_str();
-    };
-}
 
 std::string working_directory() {
     char cwd[PATH_MAX];

@@ -10,9 +10,9 @@
 
 #include "common/maintenance_program.h"
 #include "common/menu_list.h"
-#include "shell/main_loop.h"
 #include "tests/unit/fake_machine.h"
 #include "tests/unit/kestravo_fixture.h"
+#include "tests/unit/shell_fixture.h"
 
 namespace {
 
@@ -57,21 +57,10 @@ TEST(MaintenanceProgram, TheFileIsPassedOnOnlyWhenOneWasNamedQuotedForTheCommand
     }
 }
 
-class ShellPaths : public ::testing::Test {
+// The shell over the fakes with a menu list search a test can steer.
+class ShellPaths : public ShellFixture {
   protected:
-    FakeMachine fm;
     FakeMenuListSearch search;
-    ShellState s;
-
-    void SetUp() override { fm.console.max_wait_seconds = 0; }
-    void run() {
-        try {
-            run_shell(s, fm.machine);
-        } catch (const ProgramEnded&) {
-        } catch (const ScriptExhausted&) {
-        }
-    }
-    std::string text(int r, int c, int n) { return screen_text(fm.machine.display, r, c, n); }
 };
 
 TEST_F(ShellPaths, AfterInsTheUsersNewCopyOfASystemMenuIsShown) {
