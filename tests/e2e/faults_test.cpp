@@ -28,8 +28,9 @@
 namespace e2e {
 namespace {
 
-// An ending must come this soon after its cause.
-constexpr Millis kPromptly{1000};
+// An ending must come this soon after its cause: well under the 3 seconds a
+// child is given, with room for a loaded machine and the sanitizers' exit.
+constexpr Millis kPromptly{2000};
 
 // The options a program starts with: the test's home, drive T: on the test helpers.
 PtyOptions options_for(const std::string& program, const TempHome& home) {

@@ -118,7 +118,8 @@ const Missing kMissing[] = {
 };
 
 TEST_F(KestravoCannotStart, TheMessageSaysWhyAndWaitsForTheNextKeyWithoutSpinning) {
-    for (const Missing& m : kMissing) {
+    for (size_t i = 0; i < std::size(kMissing); ++i) {
+        const Missing& m = kMissing[i];
         SCOPED_TRACE(m.what);
         put_kestravo(m.mode);
         PtyScreen s(without_menu_list(home, parvelin));
@@ -137,10 +138,15 @@ TEST_F(KestravoCannotStart, TheMessageSaysWhyAndWaitsForTheNextKeyWithoutSpinnin
         EXPECT_LT(used * 1000 / sysconf(_SC_CLK_TCK), 100) << "ms of processor time in a second";
         EXPECT_TRUE(s.running());
 
-        // The next key tries again and comes back to the message; Esc still leaves.
+        // The next key tries again and comes back to the message, with the
+        // reason of that try (Kestravo is made to fail another way first).
+        // Esc still leaves.
+        const Missing& next = kMissing[(i + 1) % std::size(kMissing)];
+        put_kestravo(next.mode);
         s.send("y");
-        s.pump(Millis(200));
-        ASSERT_TRUE(s.wait_for_text(16, (80 - static_cast<int>(line.size())) / 2, line));
+        const std::string next_line = as_shown(kestravo + ": " + next.reason, 80);
+        ASSERT_TRUE(s.wait_for_text(16, (80 - static_cast<int>(next_line.size())) / 2, next_line));
+        EXPECT_TRUE(s.running());
         s.send(key::Esc);
         EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
     }

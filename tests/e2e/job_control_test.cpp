@@ -74,8 +74,8 @@ TEST_F(ParvelinJob, StoppedAndContinuedWhileAChildRunsTheChildKeepsItsModes) {
     s().pump(Millis(100));
     s().send("\x1a");  // Ctrl-Z: the terminal stops the job, Parvelin and its child
     ASSERT_TRUE(stopped_then_fg());
-    s().pump(Millis(300));
-    EXPECT_TRUE(cooked(s())) << "the child runs on in its own modes";
+    EXPECT_TRUE(s().wait_until([&] { return cooked(s()); }, "the child's own modes after fg"))
+        << "the child runs on in its own modes";
     s().send("typed line\r");
     ASSERT_TRUE(s().wait_until(
         [&] {
