@@ -76,6 +76,15 @@ TEST_F(ParvelinJob, StoppedAndContinuedWhileAChildRunsTheChildKeepsItsModes) {
     ASSERT_TRUE(stopped_then_fg());
     EXPECT_TRUE(s().wait_until([&] { return cooked(s()); }, "the child's own modes after fg"))
         << "the child runs on in its own modes";
+    // The shell names the job it continues; the line is typed after that,
+    // so its two echoes stand on rows of their own.
+    ASSERT_TRUE(s().wait_until(
+        [&] {
+            const std::optional<Position> fg = s().find("$ fg");
+            return fg && s().text(fg->row + 1, 0, static_cast<int>(kParvelinPath.size())) ==
+                             kParvelinPath;
+        },
+        "the job named by the shell"));
     s().send("typed line\r");
     ASSERT_TRUE(s().wait_until(
         [&] {
