@@ -11,7 +11,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/layer_rules.cmake)
 # check runs again whenever a file of the layer or the rules change.
 function(vantrelo_layer layer)
   vantrelo_layer_files(files ${PROJECT_SOURCE_DIR} ${layer})
-  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${layer}_layer_check.stamp)
+  # A layer's name may hold a '/' (platform/terminal); its check target's may not.
+  string(REPLACE "/" "_" name ${layer})
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_layer_check.stamp)
   set(check ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_layers.cmake)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLAYER=${layer} -DSTAMP=${stamp}
@@ -19,9 +21,9 @@ function(vantrelo_layer layer)
     DEPENDS ${files} ${check} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/layer_rules.cmake
     COMMENT "Checking the includes of the ${layer} layer"
     VERBATIM)
-  add_custom_target(${layer}_layer_check DEPENDS ${stamp})
+  add_custom_target(${name}_layer_check DEPENDS ${stamp})
   foreach(target ${ARGN})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    add_dependencies(${target} ${layer}_layer_check)
+    add_dependencies(${target} ${name}_layer_check)
   endforeach()
 endfunction()

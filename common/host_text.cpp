@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/utf8_decode.h"
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 std::string host_text_screen_bytes(const std::string& text) {
     std::string out;

@@ -1,7 +1,7 @@
 // Starting the maintenance program on the shell's menu list.
 #include "common/maintenance_program.h"
 
-#include "platform/command_tail.h"
+#include "platform/dos/command_tail.h"
 
 std::vector<std::string> maintenance_program_arguments(const Machine& machine) {
     std::vector<std::string> args = {machine.kestravo_path};

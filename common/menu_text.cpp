@@ -14,8 +14,8 @@
 
 #include "common/toml_guard.h"
 #include "common/utf8_decode.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/base/cp437.h"
+#include "platform/base/utf8.h"
 
 // toml++ compiled into this file from its headers alone (no shared library
 // joins the programs) and without exceptions: parse errors come back as a

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/display_memory.h"
+#include "platform/terminal/display_memory.h"
 
 struct VideoState {
     // Start of the text display memory.

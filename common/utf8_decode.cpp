@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 
 std::optional<char32_t> next_code_point(std::string_view text, size_t& pos) {
     if (pos >= text.size())

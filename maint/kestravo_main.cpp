@@ -4,7 +4,7 @@
 #include "maint/command_line.h"
 #include "maint/start_up.h"
 #include "maint/text_commands.h"
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 #include "platform/host_machine.h"
 #include "platform/start_checks.h"
 

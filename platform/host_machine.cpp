@@ -2,15 +2,15 @@
 // program's Machine.
 #include "platform/host_machine.h"
 
-#include "platform/environment.h"
-#include "platform/host_clock.h"
-#include "platform/host_dos.h"
-#include "platform/host_file_store.h"
-#include "platform/host_paths.h"
+#include "platform/base/environment.h"
+#include "platform/base/host_clock.h"
+#include "platform/base/termination.h"
+#include "platform/dos/host_dos.h"
+#include "platform/files/host_file_store.h"
+#include "platform/files/host_paths.h"
 #include "platform/host_printer.h"
-#include "platform/host_process.h"
-#include "platform/terminal.h"
-#include "platform/termination.h"
+#include "platform/process/host_process.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/child_process.h"
-#include "platform/command_tail.h"
-#include "platform/host_file_store.h"
+#include "platform/dos/command_tail.h"
+#include "platform/files/host_file_store.h"
+#include "platform/process/child_process.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 #include "platform/printer.h"
 
 class HostPrinter : public Printer {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/display_memory.h"
-#include "platform/dos.h"
-#include "platform/file_store.h"
-#include "platform/menu_list_search.h"
+#include "platform/base/clock.h"
+#include "platform/dos/dos.h"
+#include "platform/files/file_store.h"
+#include "platform/files/menu_list_search.h"
 #include "platform/printer.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/display_memory.h"
 
 struct Machine {
     DisplayMemory display;

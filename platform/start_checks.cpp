@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/drive_settings.h"
+#include "platform/dos/drive_settings.h"
 
 std::optional<std::string> start_checks_streams_problem() {
     bool input = isatty(STDIN_FILENO) != 0;

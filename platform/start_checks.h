@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 // Nothing when both standard input and standard output are terminals; else
 // the words that name the problem ("standard output is not a terminal").

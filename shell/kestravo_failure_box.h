@@ -2,7 +2,7 @@
 // when Ins asked for it.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "shell/shell_state.h"
 
 // Draws the box with the path tried and the system's reason over the menu

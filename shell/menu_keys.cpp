@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/key_actions.h"
+#include "platform/terminal/key_actions.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // that the main loop acts on what a key means rather than on its code.
 #pragma once
 
-#include "platform/key_codes.h"
+#include "platform/terminal/key_codes.h"
 
 // What a key does at the menu.
 enum class MenuAction {

@@ -2,7 +2,7 @@
 // streams (see shell/command_line.cpp): its texts go out through stdio.
 #include <cstdio>
 
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 #include "platform/host_machine.h"
 #include "platform/start_checks.h"
 #include "shell/command_line.h"

@@ -10,7 +10,7 @@
 #include "maint/kit/picture.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "platform/key_actions.h"
+#include "platform/terminal/key_actions.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/screen_cells.h"
-#include "platform/key_codes.h"
 #include "platform/machine.h"
+#include "platform/terminal/key_codes.h"
 
 // A run of screen rows or columns, from first to last, both included.
 struct Span {

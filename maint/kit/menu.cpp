@@ -6,7 +6,7 @@
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "platform/key_actions.h"
+#include "platform/terminal/key_actions.h"
 
 namespace {
 

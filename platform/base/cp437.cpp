@@ -1,5 +1,5 @@
 // The code page 437 tables: Unicode glyphs, line-drawing and ASCII stand-ins.
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace cp437 {
 namespace {

@@ -1,5 +1,5 @@
 // The process environment as a lookup function.
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The host's clocks: a monotonic seconds and nanosecond count, and the
 // local wall time.
-#include "platform/host_clock.h"
+#include "platform/base/host_clock.h"
 
 #include <time.h>
 

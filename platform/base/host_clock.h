@@ -2,8 +2,8 @@
 // local wall time.
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/nano_clock.h"
+#include "platform/base/clock.h"
+#include "platform/base/nano_clock.h"
 
 class HostClock : public Clock, public NanoClock {
   public:

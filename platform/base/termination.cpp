@@ -1,5 +1,5 @@
 // The ending signals, the wake-up pipe and the restoring exit path.
-#include "platform/termination.h"
+#include "platform/base/termination.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Encoding code points as UTF-8, and decoding them strictly.
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 
 void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {

@@ -1,5 +1,5 @@
 // Splitting a DOS command line into program arguments.
-#include "platform/command_tail.h"
+#include "platform/dos/command_tail.h"
 
 std::vector<std::string> command_tail_split(std::string_view line) {
     std::vector<std::string> args;

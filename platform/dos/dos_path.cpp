@@ -1,5 +1,5 @@
 // DOS path resolution over the drive map and the drives' current directories.
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

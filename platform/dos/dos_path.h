@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 // Number of drive letters, A to Z.
 constexpr int dos_drive_count = 26;

@@ -1,6 +1,6 @@
 // The check of the drive settings: absolute, existing, a directory, and
 // one the user may enter.
-#include "platform/drive_settings.h"
+#include "platform/dos/drive_settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 
 // One drive setting that cannot be used.
 struct DriveSettingProblem {

@@ -1,5 +1,5 @@
 // The DOS of the host: drives, current directories and program starts.
-#include "platform/host_dos.h"
+#include "platform/dos/host_dos.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/child_process.h"
-#include "platform/command_tail.h"
+#include "platform/dos/command_tail.h"
+#include "platform/process/child_process.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_path.h"
-#include "platform/terminal_handover.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
+#include "platform/terminal/terminal_handover.h"
 
 class HostDos : public Dos {
   public:

@@ -1,5 +1,5 @@
 // The editing lock of a file, held with flock(2) on its lock file.
-#include "platform/file_lock.h"
+#include "platform/files/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host_file_store.h"
-#include "platform/host_paths.h"
+#include "platform/files/host_file_store.h"
+#include "platform/files/host_paths.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
 class FileLock {
   public:

@@ -1,6 +1,6 @@
 // Whole files on the host file system: bounded reads that never block,
 // atomic replacement that keeps what the old file was, and the editing lock.
-#include "platform/host_file_store.h"
+#include "platform/files/host_file_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/host_paths.h"
+#include "platform/files/host_paths.h"
 
 namespace {
 

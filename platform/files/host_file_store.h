@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/file_lock.h"
-#include "platform/file_store.h"
+#include "platform/files/file_lock.h"
+#include "platform/files/file_store.h"
 
 // Creates the directory and any missing parents (as mkdir -p); true when it
 // exists afterwards (else errno tells why).

@@ -1,5 +1,5 @@
 // The host paths of the programs' fixed files.
-#include "platform/host_paths.h"
+#include "platform/files/host_paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

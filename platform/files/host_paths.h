@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
-#include "platform/menu_list_search.h"
+#include "platform/base/environment.h"
+#include "platform/files/menu_list_search.h"
 
 // Where the menu list file may be. named: the path given by --menu-list,
 // else $VANTRELO_MENULIST when set and not empty, made absolute against the

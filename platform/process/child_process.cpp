@@ -1,5 +1,5 @@
 // Starting a program file as a child process and waiting for its end.
-#include "platform/child_process.h"
+#include "platform/process/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <csignal>
 #include <cstdint>
 
-#include "platform/host_clock.h"
-#include "platform/termination.h"
+#include "platform/base/host_clock.h"
+#include "platform/base/termination.h"
 
 namespace {
 

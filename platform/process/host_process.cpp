@@ -1,11 +1,11 @@
 // The program's own process on the host.
-#include "platform/host_process.h"
+#include "platform/process/host_process.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/termination.h"
+#include "platform/base/termination.h"
 
 void HostProcess::exit_program(int status) {
     end_process(status);

@@ -1,5 +1,5 @@
 // The key reads every program uses, over a Console.
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 bool key_waiting(Console& c) {
     return c.owed_scan >= 0 || c.key_pending();

@@ -3,7 +3,7 @@
 // program asks of its terminal, a repaint of everything.
 #pragma once
 
-#include "platform/key_codes.h"
+#include "platform/terminal/key_codes.h"
 
 class Console {
   public:

@@ -1,9 +1,11 @@
 // BIOS video services over the emulated display memory.
-#include "platform/display_memory.h"
+#include "platform/terminal/display_memory.h"
 
 #include <algorithm>
 
-uint8_t bios_video_mode(const DisplayMemory& d) { return d.video_mode; }
+uint8_t bios_video_mode(const DisplayMemory& d) {
+    return d.video_mode;
+}
 
 void bios_set_cursor_shape(DisplayMemory& d, uint8_t start, uint8_t end) {
     d.cursor_start = start;
@@ -21,5 +23,6 @@ void bios_scroll_clear(DisplayMemory& d, int top, int left, int bottom, int righ
     bottom = std::min(bottom, kScreenRows - 1);
     right = std::min(right, kScreenCols - 1);
     for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) display_cell(d, r, c) = Cell{' ', attr};
+        for (int c = left; c <= right; ++c)
+            display_cell(d, r, c) = Cell{' ', attr};
 }

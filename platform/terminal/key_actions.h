@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "platform/key_codes.h"
+#include "platform/terminal/key_codes.h"
 
 // One row of a screen's key table: the key code and what it does there.
 template <typename Action>

@@ -1,7 +1,7 @@
 // The keyboard buffer's reader: one byte at a time from its source, decoded
 // through the key table, with the wait of an unfinished sequence timed on
 // the clock it is given.
-#include "platform/key_reader.h"
+#include "platform/terminal/key_reader.h"
 
 #include <algorithm>
 

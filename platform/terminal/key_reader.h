@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/key_codes.h"
-#include "platform/key_table.h"
-#include "platform/nano_clock.h"
+#include "platform/base/nano_clock.h"
+#include "platform/terminal/key_codes.h"
+#include "platform/terminal/key_table.h"
 
 // Where the reader's bytes come from: the terminal's input, or a script.
 class KeySource {

@@ -1,8 +1,8 @@
 // The key table and the decoder of terminal input bytes.
-#include "platform/key_table.h"
+#include "platform/terminal/key_table.h"
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/base/cp437.h"
+#include "platform/base/utf8.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_codes.h"
+#include "platform/terminal/key_codes.h"
 
 // One entry of the key table: the bytes a terminal sends for a key and the
 // PC key code (scan code high, character low) they stand for.

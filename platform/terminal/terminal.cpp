@@ -1,7 +1,7 @@
 // The terminal back end: ncursesw for the terminal's description and the tty
 // modes, TerminalOutput for what is sent, and the keyboard reader.
 #define NCURSES_WIDECHAR 1
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -22,10 +22,10 @@
 #include <ctime>
 #include <cwchar>
 
-#include "platform/cp437.h"
-#include "platform/key_table.h"
-#include "platform/termination.h"
-#include "platform/terminfo_keys.h"
+#include "platform/base/cp437.h"
+#include "platform/base/termination.h"
+#include "platform/terminal/key_table.h"
+#include "platform/terminal/terminfo_keys.h"
 
 namespace {
 

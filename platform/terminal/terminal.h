@@ -11,14 +11,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/display_memory.h"
-#include "platform/key_reader.h"
-#include "platform/key_table.h"
-#include "platform/nano_clock.h"
-#include "platform/terminal_handover.h"
-#include "platform/terminal_output.h"
-#include "platform/tty_input.h"
+#include "platform/base/nano_clock.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/display_memory.h"
+#include "platform/terminal/key_reader.h"
+#include "platform/terminal/key_table.h"
+#include "platform/terminal/terminal_handover.h"
+#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/tty_input.h"
 
 struct screen;  // ncurses' SCREEN, kept out of this header with its macros
 

@@ -1,6 +1,6 @@
 // The terminal output: renditions, cursor motion and cell changes as
 // terminfo strings, with what the terminal shows kept alongside.
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_output.h"
 
 #include <term.h>
 
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "platform/base/cp437.h"
+#include "platform/base/utf8.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display_memory.h"
+#include "platform/terminal/display_memory.h"
 
 // The capabilities the output uses, as terminfo gives them. Strings point at
 // storage that outlives the output (terminfo's own, or literals); nullptr

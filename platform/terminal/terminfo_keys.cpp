@@ -1,7 +1,7 @@
 // The key table of the running terminal: the built-in table with the erase
 // character as Backspace and the terminfo entry's key strings on top. The
 // strings come from the entry ncurses has loaded, through tigetstr.
-#include "platform/terminfo_keys.h"
+#include "platform/terminal/terminfo_keys.h"
 
 #include <curses.h>
 #include <term.h>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/key_table.h"
+#include "platform/terminal/key_table.h"
 
 // The key table for the terminal whose terminfo entry ncurses has loaded;
 // `erase` is the tty's erase character (termios VERASE) at start.

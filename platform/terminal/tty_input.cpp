@@ -1,5 +1,5 @@
 // The terminal's input for the key reader.
-#include "platform/tty_input.h"
+#include "platform/terminal/tty_input.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/nano_clock.h"
-#include "platform/termination.h"
+#include "platform/base/nano_clock.h"
+#include "platform/base/termination.h"
 
 KeySource::Wait TtyInput::wait(int64_t timeout_ns) {
     if (ended_)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/key_reader.h"
+#include "platform/terminal/key_reader.h"
 
 class TtyInput : public KeySource {
   public:

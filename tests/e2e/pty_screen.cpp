@@ -21,7 +21,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "tests/e2e/exec_strings.h"
 
 namespace e2e {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_table.h"
+#include "platform/terminal/key_table.h"
 
 namespace {
 

@@ -58,8 +58,16 @@ set(crossing
   # Common includes a layer above it, in a header too.
   "common/menu_list.h|shell/shell_state.h|shell/shell_state.h of the shell layer: the common layer may include only common and platform"
   "common/labels.cpp|maint/kit/window.h|maint/kit/window.h of the kit layer: the common layer"
-  # The platform includes common.
-  "platform/clock.h|common/menu_list.h|common/menu_list.h of the common layer: the platform layer may include only platform"
+  # The platform includes common, from its top and from a folder.
+  "platform/machine.h|common/menu_list.h|common/menu_list.h of the common layer: the platform layer may include only platform"
+  "platform/base/clock.h|common/menu_list.h|common/menu_list.h of the common layer: the platform/base layer may include only platform/base"
+  # A folder of the platform includes another it may not use, or the top.
+  "platform/files/host_paths.cpp|platform/terminal/terminal.h|platform/terminal/terminal.h of the platform/terminal layer: the platform/files layer may include only platform/files and platform/base"
+  "platform/base/utf8.cpp|platform/dos/dos_path.h|platform/dos/dos_path.h of the platform/dos layer: the platform/base layer may include only platform/base"
+  "platform/terminal/terminal.cpp|platform/machine.h|platform/machine.h of the platform layer: the platform/terminal layer"
+  "platform/process/child_process.cpp|platform/files/file_lock.h|platform/files/file_lock.h of the platform/files layer: the platform/process layer"
+  # Of the terminal, DOS may use the hand-over alone.
+  "platform/dos/host_dos.cpp|platform/terminal/terminal.h|platform/terminal/terminal.h of the platform/terminal layer: the platform/dos layer may include only platform/dos, platform/base, platform/process and platform/terminal/terminal_handover.h"
   # A path from beside the file is followed to where it leads.
   "shell/launcher.cpp|../maint/kit/kit.h|maint/kit/kit.h of the kit layer"
   # The tests are no layer.
@@ -69,9 +77,17 @@ set(crossing
 set(allowed
   "maint/kit/form.cpp|window.h"  # beside the file, in its own layer
   "maint/dialogs.h|maint/kit/window.h"
-  "maint/add_page.cpp|platform/clock.h"
+  "maint/add_page.cpp|platform/base/clock.h"
   "shell/launcher.cpp|common/labels.h"
-  "common/labels.cpp|platform/clock.h"
+  "common/labels.cpp|platform/base/clock.h"
+  # The layers above the platform use every folder of it; its top too.
+  "common/menu_list.cpp|platform/files/file_store.h"
+  "shell/launcher.cpp|platform/terminal/key_codes.h"
+  "platform/host_machine.cpp|platform/process/child_process.h"
+  # A folder of the platform uses its own, the base, and what its rule names.
+  "platform/terminal/key_table.cpp|platform/base/utf8.h"
+  "platform/dos/host_dos.cpp|platform/process/child_process.h"
+  "platform/dos/host_dos.cpp|platform/terminal/terminal_handover.h"
   "shell/menu_screen.cpp|CLI/CLI.hpp"  # names no directory of the tree: a library's header
 )
 

@@ -1,5 +1,5 @@
 // Splitting a command line by the PC C run-time rules.
-#include "platform/command_tail.h"
+#include "platform/dos/command_tail.h"
 
 #include <gtest/gtest.h>
 

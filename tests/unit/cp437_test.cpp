@@ -1,5 +1,5 @@
 // The code page 437 tables: glyphs, the reverse lookup and the stand-ins.
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // DOS path resolution over a temporary tree with mixed-case names, the
 // drive map from the environment, the start drive from a working directory,
 // and HostDos's drive and directory operations.
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "platform/host_dos.h"
+#include "platform/dos/host_dos.h"
 #include "tests/unit/fake_machine.h"
 #include "tests/unit/temp_tree.h"
 

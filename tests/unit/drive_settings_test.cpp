@@ -1,14 +1,14 @@
 // The check of the drive settings over a temporary tree: which values are
 // named and why, that a value passes exactly when the drive map takes it,
 // and the one-line description of a value with unsafe characters.
-#include "platform/drive_settings.h"
+#include "platform/dos/drive_settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <map>
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "tests/unit/fake_machine.h"
 #include "tests/unit/temp_tree.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
+#include "platform/base/environment.h"
 #include "platform/machine.h"
 
 // Thrown by FakeProcess::exit_program.

@@ -4,7 +4,7 @@
 // names cleaned up after an interrupted save, and the editing lock. Writes
 // are made to fail through the store's write seam; each replacement case
 // runs both ways a new file is made (unnamed, and under a temporary name).
-#include "platform/host_file_store.h"
+#include "platform/files/host_file_store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/file_lock.h"
-#include "platform/host_paths.h"
+#include "platform/files/file_lock.h"
+#include "platform/files/host_paths.h"
 #include "tests/unit/temp_tree.h"
 #include "tests/unit/unprivileged.h"
 

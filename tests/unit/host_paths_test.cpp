@@ -1,6 +1,6 @@
 // The host paths of the menu list file (its places from the option and the
 // environment, and the file to read among them), PRN and the sibling program.
-#include "platform/host_paths.h"
+#include "platform/files/host_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // moves: a key takes only its own bytes and leaves the rest in the queue,
 // non-keys never count as a key, a lone Esc resolves exactly at the end of
 // the sequence wait, and a discard empties everything typed ahead.
-#include "platform/key_reader.h"
+#include "platform/terminal/key_reader.h"
 
 #include <gtest/gtest.h>
 

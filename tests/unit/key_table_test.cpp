@@ -1,6 +1,6 @@
 // The terminal input decoder: the byte strings of each key, waiting for the
 // rest of a sequence, and throwing away what no key sends.
-#include "platform/key_table.h"
+#include "platform/terminal/key_table.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_dos.h"
+#include "platform/dos/host_dos.h"
 #include "tests/unit/shell_fixture.h"
 #include "tests/unit/temp_tree.h"
 

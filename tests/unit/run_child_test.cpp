@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/host_dos.h"
+#include "platform/dos/host_dos.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // typical updates, the looks of attributes, and a small model terminal that
 // replays the bytes of many random updates and must end up showing the
 // display memory.
-#include "platform/terminal_output.h"
+#include "platform/terminal/terminal_output.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/base/cp437.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The key table of a running terminal: the tty's erase character as
 // Backspace, and the key strings of several installed terminfo entries, each
 // decoding to its PC key.
-#include "platform/terminfo_keys.h"
+#include "platform/terminal/terminfo_keys.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
