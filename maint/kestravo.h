@@ -1,6 +1,6 @@
 // The maintenance program's state: the settings in force, the menu list it
-// edits, the screen and the kit, and the machine. Each dialog hands the page and entry it works on
-// to what it calls.
+// edits, the screen and the kit, and the machine. Each dialog hands the page
+// and entry it works on to what it calls.
 #pragma once
 
 #include "common/menu_list.h"
