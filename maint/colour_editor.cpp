@@ -19,6 +19,7 @@
 #include "maint/number_prompt.h"
 #include "maint/palette.h"
 #include "maint/question_box.h"
+#include "maint/screen_help.h"
 
 namespace {
 
@@ -218,6 +219,7 @@ void edit_colours(Kestravo& k) {
     // The colour menu stands on the blank screen the hidden main menu
     // leaves, so the screen is not cleared first.
     std::optional<WindowHandle> hidden = begin_dialog_frame(k, false);
+    ScreenHelp help(k.kit, HelpScreen::Colours);
     ColourEditor e{k, k.list.colours};
     draw_colour_preview(e);
     define_colour_menu(e);

@@ -10,6 +10,7 @@
 #include "maint/kit/window.h"
 #include "maint/palette.h"
 #include "maint/question_box.h"
+#include "maint/screen_help.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ bool edit_entry(Kestravo& k, int page, int entry) {
     define_field(kit, 8, 0, edited.command_tail, text_picture.c_str(), Conversion::None, nullptr);
     define_field(kit, 9, 56, start_from, "<DP>", Conversion::Upper, nullptr);
     // Completed or abandoned, the question follows.
-    read_form(kit);
+    {
+        ScreenHelp help(kit, HelpScreen::EntryForm);
+        read_form(kit);
+    }
 
     std::optional<char> answer = ask_save_or_exit(kit);
     close_window(kit);

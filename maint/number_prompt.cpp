@@ -6,6 +6,7 @@
 #include "maint/kit/form.h"
 #include "maint/kit/window.h"
 #include "maint/palette.h"
+#include "maint/screen_help.h"
 
 int typed_number(const char* text) {
     while (*text == ' ')
@@ -19,6 +20,7 @@ int typed_number(const char* text) {
 }
 
 std::optional<int> ask_insert_position(Kit& kit, const char* prompt, int count) {
+    ScreenHelp help(kit, HelpScreen::NumberForm);
     open_window(kit, {.rows = {1, 5}, .cols = {1, 38}}, {Border::Double, kPromptAttr});
     print_in_window(kit, 1, 1, prompt, kPromptAttr);
     for (;;) {

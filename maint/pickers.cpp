@@ -14,6 +14,7 @@
 #include "maint/number_prompt.h"
 #include "maint/palette.h"
 #include "maint/question_box.h"
+#include "maint/screen_help.h"
 
 namespace {
 
@@ -46,7 +47,12 @@ std::optional<int> run_picker(Kit& kit, std::string_view verb, const Picker& pic
         char number[3] = " 1";
         form_begin(kit, kPromptAttr, kActiveFieldAttr);
         define_field(kit, 1, length + 2, number, "%%", Conversion::Numeric, picker.check);
-        if (!read_form(kit)) {
+        bool taken;
+        {
+            ScreenHelp help(kit, HelpScreen::NumberForm);
+            taken = read_form(kit);
+        }
+        if (!taken) {
             close_window(kit);
             return std::nullopt;
         }

@@ -5,8 +5,10 @@
 
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
+#include "maint/screen_help.h"
 
 std::optional<char> ask_question(Kit& kit, const Question& question) {
+    ScreenHelp help(kit, HelpScreen::Question);
     open_window(kit, question.area, question.style);
     print_in_window(kit, 1, 1, question.text, question.style.text_attr);
     if (question.mark.text)

@@ -7,6 +7,7 @@
 #include "maint/kit/prompt.h"
 #include "maint/main_menu.h"
 #include "maint/palette.h"
+#include "maint/screen_help.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ void run_kestravo(Kestravo& k) {
     detect_video(k.kit);
     clear_screen(k.kit, kScreenAttr);
     define_main_menu(k);
-    menu_run(k.kit);
+    {
+        ScreenHelp help(k.kit, HelpScreen::MainMenu);
+        menu_run(k.kit);
+    }
     clear_screen(k.kit, kScreenAttr);
     k.machine.process->exit_program(1);
 }

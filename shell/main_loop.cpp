@@ -11,6 +11,7 @@
 #include "shell/idle_blanker.h"
 #include "shell/kestravo_failure_box.h"
 #include "shell/launcher.h"
+#include "shell/menu_help.h"
 #include "shell/menu_keys.h"
 #include "shell/menu_screen.h"
 #include "shell/order_form.h"
@@ -120,7 +121,7 @@ void run_shell(ShellState& s, Machine& machine) {
     }
 }
 
-void idle_wait(ShellState& s) {
+void idle_wait(ShellState& s, Blanker blanker) {
     Machine& m = *s.machine;
     for (;;) {
         int32_t now = m.clock->clock_seconds();
@@ -137,7 +138,7 @@ void idle_wait(ShellState& s) {
             draw_time_label(s.video, 0, 69, s.attrs.time_date, s.time.hour, s.time.minute,
                             s.time.second);
             s.last_second = now;
-            if (now - s.last_key_time > kBlankAfterSeconds) {
+            if (blanker == Blanker::Runs && now - s.last_key_time > kBlankAfterSeconds) {
                 run_idle_blanker(s);
                 s.last_key_time = m.clock->clock_seconds();
             }
@@ -192,6 +193,9 @@ void handle_key(ShellState& s) {
             break;
         case MenuAction::PrintOrderForm:
             print_order_form(s);
+            break;
+        case MenuAction::Help:
+            show_menu_help(s);
             break;
         case MenuAction::None:
             break;

@@ -15,7 +15,7 @@ constexpr KeyAction<MenuAction> kMenuKeys[] = {
     {keys::Down, MenuAction::Down},          {keys::Home, MenuAction::FirstPage},
     {keys::End, MenuAction::LastPage},       {keys::PgUp, MenuAction::PreviousPage},
     {keys::PgDn, MenuAction::NextPage},      {keys::Ins, MenuAction::Maintenance},
-    {keys::F10, MenuAction::PrintOrderForm},
+    {keys::F10, MenuAction::PrintOrderForm}, {keys::F1, MenuAction::Help},
 };
 
 }  // namespace

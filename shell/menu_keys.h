@@ -19,6 +19,7 @@ enum class MenuAction {
     NextPage,        // PgDn, wrapping over the pages in use
     Maintenance,     // Ins: Kestravo, then the menu list read again
     PrintOrderForm,  // F10
+    Help,            // F1: the box of the menu's keys
 };
 
 // The action of a key: the table first, then its character.

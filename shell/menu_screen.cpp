@@ -61,6 +61,8 @@ void draw_menu_header(ShellState& s) {
     put_text(s.video, 24, 1, "F10 = Print Order Form", s.attrs.time_date);
     put_text(s.video, 24, 26, kMakerNotice, s.attrs.time_date);
     put_text(s.video, 24, 58, "version 1.1", s.attrs.time_date);
+    if (s.settings.screen.help_hint)
+        put_text(s.video, 24, 70, "F1 = Help", s.attrs.time_date);
 }
 
 void draw_menu_page(ShellState& s) {

@@ -184,6 +184,14 @@ struct Kit {
     std::vector<std::unique_ptr<KitMenu>> menus;  // root menus, latest last
     std::vector<KitAction> actions;               // the actions running, innermost last
     std::unique_ptr<KitForm> form;
+    // F1 at a key read shows the help of the screen reading keys: show_help
+    // is called with the innermost of help_topics (none named, or the
+    // innermost kNoHelpTopic: F1 is a key like any other).
+    std::function<void(int topic)> show_help;
+    std::vector<int> help_topics;
+    // The cursor stands at the start of a menu's or pick list's bar, where
+    // a screen reader follows it, instead of being hidden.
+    bool cursor_on_bar = false;
 };
 
 // Prepares a kit over the machine's keyboard and the video state.

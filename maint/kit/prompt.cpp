@@ -4,6 +4,18 @@
 #include "maint/kit/menu.h"
 #include "maint/kit/window.h"
 
+namespace {
+
+// Shows the help of the innermost topic named; false when there is none.
+bool show_help(Kit& kit) {
+    if (!kit.show_help || kit.help_topics.empty() || kit.help_topics.back() == kNoHelpTopic)
+        return false;
+    kit.show_help(kit.help_topics.back());
+    return true;
+}
+
+}  // namespace
+
 void push_key(Kit& kit, KeyCode key) {
     kit.pushed_keys.push_back(key);
 }
@@ -21,12 +33,20 @@ KeyCode kit_read_key(Kit& kit) {
         } else {
             key = read_key(*kit.machine->console);
         }
+        if (key_char(key) == kCtrlLChar) {
+            kit.machine->console->repaint_screen();
+            continue;
+        }
+        if (key == keys::F1 && show_help(kit))
+            continue;
         if (!menu_run_global_key(kit, key))
             return key;
     }
 }
 
 uint8_t wait_key(Kit& kit) {
+    // Any key ends the wait: F1 as well.
+    HelpTopic none(kit, kNoHelpTopic);
     discard_typed_ahead(*kit.machine->console);
     return key_char(kit_read_key(kit));
 }

@@ -11,8 +11,25 @@ void push_key(Kit& kit, KeyCode key);
 // Empties the pushed-key queue; typed keys stay.
 void clear_pushed_keys(Kit& kit);
 // The next key: pushed keys first, then the keyboard. Keys that are a menu
-// item's global key run its action and are not returned.
+// item's global key run its action and are not returned; so are Ctrl-L,
+// which has the whole screen repainted, and F1 while a help topic is named,
+// which shows its help.
 KeyCode kit_read_key(Kit& kit);
+
+// The topic of no help: F1 is read as a key.
+inline constexpr int kNoHelpTopic = -1;
+
+// Names the help topic of the screen that reads keys for its lifetime.
+class HelpTopic {
+  public:
+    HelpTopic(Kit& kit, int topic) : kit_(kit) { kit.help_topics.push_back(topic); }
+    ~HelpTopic() { kit_.help_topics.pop_back(); }
+    HelpTopic(const HelpTopic&) = delete;
+    HelpTopic& operator=(const HelpTopic&) = delete;
+
+  private:
+    Kit& kit_;
+};
 // Switches Esc off (escape_enabled) for its lifetime and puts the switch
 // back as it was.
 class EscapeOff {
@@ -29,7 +46,8 @@ class EscapeOff {
     bool was_;
 };
 
-// Discards typed-ahead keys, then waits for one key; returns its character.
+// Discards typed-ahead keys, then waits for one key, F1 too; returns its
+// character.
 uint8_t wait_key(Kit& kit);
 // Waits for one of the valid characters (either case), Enter for the
 // default (when there is one), or Esc; echoes the answer at the window's

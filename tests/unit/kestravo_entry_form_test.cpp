@@ -188,7 +188,7 @@ TEST_F(KestravoEntryFormTest, EscInTheFormThenSaveKeepsTheOldTextsBlankPadded) {
 }
 
 TEST_F(KestravoEntryFormTest, TheSaveQuestionTakesOnlySEAndEnter) {
-    fm.console.type({keys::CtrlEnter, keys::Esc, 'x', 'y', keys::F1, 'E'});
+    fm.console.type({keys::CtrlEnter, keys::Esc, 'x', 'y', keys::F2, 'E'});
     EXPECT_FALSE(edit_entry(k, 0, 0));
     EXPECT_TRUE(k.kit.escape_enabled);
     // Keys queued for the kit are dropped before the question.
