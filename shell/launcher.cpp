@@ -80,6 +80,21 @@ std::string first_argument(const std::string& path) {
     return path.substr(0, path.find(' '));
 }
 
+// The line said after a program, under which a key is waited for: after
+// every program, or after one that failed (a status other than 0, or a
+// signal); none without a pause.
+std::optional<std::string> pause_line(PauseAfterProgram pause, const ProgramEnd& end) {
+    const bool failed = end.signal != 0 || end.status != 0;
+    if (pause == PauseAfterProgram::Never || (pause == PauseAfterProgram::OnFailure && !failed))
+        return std::nullopt;
+    std::string line = "Program ended.";
+    if (end.signal != 0)
+        line = "Program ended by signal " + end.signal_name + ".";
+    else if (end.status != 0)
+        line = "Program ended with status " + std::to_string(end.status) + ".";
+    return line + " Press any key to return to the menu.";
+}
+
 }  // namespace
 
 void launch_entry(ShellState& s, int16_t page, int16_t slot) {
@@ -100,7 +115,9 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
 
     std::vector<std::string> args{first_argument(program_path), field_text(e.command_tail)};
     show_cursor(s);
-    int result = dos.run_child(program_path.c_str(), args);
+    const PauseAfterProgram pause = s.settings.programs.pause;
+    int result = dos.run_child(program_path.c_str(), args,
+                               [pause](const ProgramEnd& end) { return pause_line(pause, end); });
     redraw_menu_screen(s);
     if (result == -1) {
         show_launch_failure(s);

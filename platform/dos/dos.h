@@ -1,6 +1,8 @@
 // DOS drives, directories and program starts, mapped onto the host.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,17 @@ struct StartFailure {
     std::string path{};
     std::string reason{};
 };
+
+// How a program that was started ended: with an exit status, or by a signal.
+struct ProgramEnd {
+    int status = 0;           // the exit status, when no signal ended it
+    int signal = 0;           // the signal that ended it; 0 when it exited
+    std::string signal_name;  // its name ("SIGSEGV"), or its number when it has none
+};
+
+// What is said when a started program has ended, before the terminal is
+// taken back: a line, under which a key is waited for; none for nothing.
+using ProgramEndNotice = std::function<std::optional<std::string>(const ProgramEnd&)>;
 
 class Dos {
   public:
@@ -27,7 +40,13 @@ class Dos {
     // Starts the program file as a child and waits for its end. args[0] is
     // the first argument; the others, each after one blank, form the command
     // line. Returns -1 when the program cannot be started, else its status.
-    virtual int run_child(const char* path, const std::vector<std::string>& args) = 0;
+    int run_child(const char* path, const std::vector<std::string>& args) {
+        return run_child(path, args, nullptr);
+    }
+    // The same; once a program that started has ended, the notice is asked
+    // for a line about its end (a program that could not start gets none).
+    virtual int run_child(const char* path, const std::vector<std::string>& args,
+                          const ProgramEndNotice& notice) = 0;
     // Why the last run_child that returned -1 could not start its program.
     virtual StartFailure last_start_failure() const = 0;
 };

@@ -63,6 +63,20 @@ std::vector<std::string> program_candidates(const std::string& name) {
     return {name};
 }
 
+// The end of a child as the callers of run_child see it, with the signal's
+// name from the C library (sigabbrev_np, "SEGV" for SIGSEGV).
+ProgramEnd program_end_of(const ChildEnd& end) {
+    ProgramEnd e;
+    e.status = end.status;
+    e.signal = end.signal;
+    if (end.signal != 0) {
+        const char* abbreviation = sigabbrev_np(end.signal);
+        e.signal_name =
+            abbreviation ? std::string("SIG") + abbreviation : std::to_string(end.signal);
+    }
+    return e;
+}
+
 }  // namespace
 
 HostDos::HostDos(TerminalHandover* handover)
@@ -134,7 +148,8 @@ std::optional<std::string> HostDos::find_program(const char* text, StartFailure&
     return std::nullopt;
 }
 
-int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
+int HostDos::run_child(const char* path, const std::vector<std::string>& args,
+                       const ProgramEndNotice& notice) {
     StartFailure failure;
     std::optional<std::string> program = find_program(path, failure);
     if (!program) {
@@ -160,10 +175,15 @@ int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
     pid_t pid = child_process_start(*program, argv, options);
     if (pid < 0)
         last_failure_ = {*program, std::strerror(errno)};
-    int status = pid < 0 ? -1 : child_process_wait(pid);
+    std::optional<ChildEnd> end;
+    if (pid >= 0)
+        end = child_process_wait_end(pid);
+    if (end && notice && handover_ != nullptr)
+        if (std::optional<std::string> line = notice(program_end_of(*end)))
+            handover_->pause_with(*line);
     if (handover_ != nullptr)
         handover_->take_back();
-    return status;
+    return pid < 0 ? -1 : child_end_status(end);
 }
 
 StartFailure HostDos::last_start_failure() const {

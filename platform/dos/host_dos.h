@@ -25,8 +25,11 @@ class HostDos : public Dos {
     // A path that starts with `/` is a host path, taken as written (how the
     // maintenance program is started); any other resolves as a DOS path. The child runs in the host
     // directory of the current drive's current directory; SIGINT and SIGQUIT are ignored while it
-    // runs. A child ended by a signal gives 128 + the signal.
-    int run_child(const char* path, const std::vector<std::string>& args) override;
+    // runs. A child ended by a signal gives 128 + the signal. The notice's
+    // line is said while the terminal is still lent, and a key is waited for.
+    using Dos::run_child;
+    int run_child(const char* path, const std::vector<std::string>& args,
+                  const ProgramEndNotice& notice) override;
     // The path tried and the system's words: for a file that is missing, a
     // directory or not executable, or an exec or fork that failed.
     StartFailure last_start_failure() const override;

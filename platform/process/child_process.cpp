@@ -114,7 +114,7 @@ pid_t child_process_start(const std::string& program, const std::vector<std::str
     return pid;
 }
 
-int child_process_wait(pid_t pid) {
+std::optional<ChildEnd> child_process_wait_end(pid_t pid) {
     // The child's end as a readable descriptor (pidfd_open, Linux 5.3; the
     // system call itself, as the C library's header lacks C++ linkage), so
     // one poll waits for it and for the signals' wake-up pipe together.
@@ -149,10 +149,20 @@ int child_process_wait(pid_t pid) {
     if (give_up_ns >= 0)
         end_process(1);
     if (done != pid)
-        return -1;
+        return std::nullopt;
     if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return WEXITSTATUS(status);
+        return ChildEnd{0, WTERMSIG(status)};
+    return ChildEnd{WEXITSTATUS(status), 0};
+}
+
+int child_end_status(const std::optional<ChildEnd>& end) {
+    if (!end)
+        return -1;
+    return end->signal != 0 ? 128 + end->signal : end->status;
+}
+
+int child_process_wait(pid_t pid) {
+    return child_end_status(child_process_wait_end(pid));
 }
 
 ScopedSignal::ScopedSignal(int signal, void (*handler)(int)) : signal_(signal) {

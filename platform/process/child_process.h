@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,24 @@ struct ChildOptions {
 pid_t child_process_start(const std::string& program, const std::vector<std::string>& argv,
                           const ChildOptions& options);
 
+// How a child ended: its exit status, or the signal that ended it.
+struct ChildEnd {
+    int status = 0;
+    int signal = 0;  // 0 when it exited
+};
+
 // Waits, without polling (where the system has no pidfd: a look every 50
-// ms), until the child ends, through interrupted waits.
-// Gives its exit status, or 128 + the signal number that ended it (-1 when
-// it cannot be waited for). An ending signal that arrives meanwhile is
-// passed on to the child (SIGTERM and SIGHUP as they came, any other as
-// SIGTERM), and the program then ends through end_process(1) as soon as the
-// child has ended, or 3 seconds later if it has not.
+// ms), until the child ends, through interrupted waits; none when it cannot
+// be waited for. An ending signal that arrives meanwhile is passed on to
+// the child (SIGTERM and SIGHUP as they came, any other as SIGTERM), and the
+// program then ends through end_process(1) as soon as the child has ended,
+// or 3 seconds later if it has not.
+std::optional<ChildEnd> child_process_wait_end(pid_t pid);
+
+// The end as one number: the exit status, or 128 + the signal; -1 for none.
+int child_end_status(const std::optional<ChildEnd>& end);
+
+// Waits as child_process_wait_end does; the end as child_end_status gives it.
 int child_process_wait(pid_t pid);
 
 // Holds one signal's disposition for the life of the object and puts the

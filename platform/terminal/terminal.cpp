@@ -411,12 +411,13 @@ void Terminal::resume() {
 
 // Looks at what a read of the reader ended with: ends the program when the
 // input has, drops a key read while the size notice hides the screen (keys
-// typed while the program cannot be seen are not acted on). True when the
+// typed while the program cannot be seen are not acted on; the pause after
+// a child, which shows its own line, takes keys whatever the size). True when the
 // read is done with: a key is held or there is nothing more to read now.
 bool Terminal::check_key(KeyRead r) {
     if (r == KeyRead::Ended)
         end_of_input();
-    if (r == KeyRead::Key && too_small_) {
+    if (r == KeyRead::Key && too_small_ && !handed_over_) {
         reader_.take();
         return false;
     }
@@ -454,6 +455,23 @@ void Terminal::hand_over() {
     flush_output();
     reset_shell_mode();
     handed_over_ = true;
+}
+
+void Terminal::pause_with(const std::string& line) {
+    if (!started_ || !handed_over_ || restored_)
+        return;
+    {
+        TtouBlocked ttou;
+        tcsetpgrp(STDIN_FILENO, getpgrp());
+        make_blocking(STDIN_FILENO);
+        make_blocking(STDOUT_FILENO);
+        reset_prog_mode();
+    }
+    output_->say(line);
+    flush_output();
+    reader_.discard();
+    wait_for_key(-1);
+    reader_.take();
 }
 
 void Terminal::take_back() {

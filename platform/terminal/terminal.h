@@ -68,6 +68,12 @@ class Terminal : public Console, public TerminalHandover {
     // take_back, a stop signal stops the program at once and nothing touches
     // the terminal on stop or continue.
     void hand_over() override;
+    // While the terminal is lent: its process group in the foreground and
+    // raw mode again, so one key ends the wait; the line said after a CR LF
+    // in the terminal's own colours; the keys typed before it thrown away,
+    // then one key awaited and thrown away. A hang-up or an ending signal
+    // ends the program as at any wait.
+    void pause_with(const std::string& line) override;
     // Takes the terminal back: the program's process group in the
     // foreground again, the tty blocking and in raw mode, whatever modes the
     // child left on reset; the next update repaints it all.

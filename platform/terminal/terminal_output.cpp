@@ -569,6 +569,16 @@ void TerminalOutput::release(int row, int col) {
     full_ = true;
 }
 
+void TerminalOutput::say(std::string_view text) {
+    out_ += sgr0_;
+    if (colour_)
+        out_ += without_padding(caps_.op);
+    out_ += "\r\n";
+    out_ += text;
+    pos_known_ = false;
+    pen_known_ = false;
+}
+
 void TerminalOutput::reset_modes() {
     // The alternate screen first: leaving it may also put back a saved
     // cursor and attributes.

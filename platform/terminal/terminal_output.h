@@ -127,6 +127,11 @@ class TerminalOutput {
     // terminal.
     void release(int row, int col);
 
+    // Adds a line said where the terminal's cursor is, after what another
+    // program left there: attributes and colours reset, CR LF, the text.
+    // Nothing is known of the cursor after it.
+    void say(std::string_view text);
+
     // Adds what switches off the modes another program may have left on, as
     // a shell expects them: the main screen, no mouse reports (DEC modes 9,
     // 1000, 1002, 1003, 1005, 1006, 1015), no focus events (1004), no

@@ -82,13 +82,17 @@ std::string FakeDos::get_current_directory() {
            (it == cwd.end() ? std::string("\\") : it->second);
 }
 
-int FakeDos::run_child(const char* path, const std::vector<std::string>& args) {
+int FakeDos::run_child(const char* path, const std::vector<std::string>& args,
+                       const ProgramEndNotice& notice) {
     std::vector<std::string> run{path};
     run.insert(run.end(), args.begin(), args.end());
     runs.push_back(run);
     calls.push_back(std::string("run ") + path);
     if (during_run)
         during_run();
+    if (run_result != -1 && notice)
+        if (std::optional<std::string> line = notice(program_end))
+            pauses.push_back(*line);
     return run_result;
 }
 

@@ -83,11 +83,17 @@ class FakeDos : public Dos {
     StartFailure start_failure{"/fake/bin/kestravo", "No such file or directory"};
     std::vector<std::vector<std::string>> runs;  // path, then arguments
     std::function<void()> during_run;
+    // How a program that started ended, for the notice; the lines the
+    // notices gave, one for each run that was paused.
+    ProgramEnd program_end{};
+    std::vector<std::string> pauses;
 
     void select_drive(int number) override;
     bool change_directory(const char* text) override;
     std::string get_current_directory() override;
-    int run_child(const char* path, const std::vector<std::string>& args) override;
+    using Dos::run_child;
+    int run_child(const char* path, const std::vector<std::string>& args,
+                  const ProgramEndNotice& notice) override;
     StartFailure last_start_failure() const override { return start_failure; }
 };
 

@@ -249,6 +249,48 @@ TEST_F(LauncherTest, FailureBoxEndsAtAKeyLeftUnreadOrAfterSixtySeconds) {
     EXPECT_FALSE(box_on_screen());
 }
 
+// The line said after a program under each pause setting and way of ending;
+// none for a program that could not start, which gets the failure box.
+TEST_F(LauncherTest, PauseLineAfterTheProgramByTheSetting) {
+    const std::string press = " Press any key to return to the menu.";
+    struct Case {
+        PauseAfterProgram pause;
+        ProgramEnd end;
+        const char* line;  // none: no pause
+    };
+    const ProgramEnd ok{}, three{3, 0, ""}, segv{0, 11, "SIGSEGV"};
+    const std::vector<Case> cases = {
+        {PauseAfterProgram::Never, three, nullptr},
+        {PauseAfterProgram::Never, segv, nullptr},
+        {PauseAfterProgram::OnFailure, ok, nullptr},
+        {PauseAfterProgram::OnFailure, three, "Program ended with status 3."},
+        {PauseAfterProgram::OnFailure, segv, "Program ended by signal SIGSEGV."},
+        {PauseAfterProgram::Always, ok, "Program ended."},
+        {PauseAfterProgram::Always, three, "Program ended with status 3."},
+        {PauseAfterProgram::Always, segv, "Program ended by signal SIGSEGV."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "no pause");
+        s.settings.programs.pause = c.pause;
+        fm.dos.pauses.clear();
+        fm.dos.program_end = c.end;
+        fm.dos.run_result = c.end.signal ? 128 + c.end.signal : c.end.status;
+        launch_entry(s, 0, 0);
+        if (c.line) {
+            EXPECT_EQ(fm.dos.pauses, std::vector<std::string>{c.line + press});
+        } else {
+            EXPECT_TRUE(fm.dos.pauses.empty());
+        }
+        EXPECT_FALSE(box_on_screen());
+    }
+    s.settings.programs.pause = PauseAfterProgram::Always;
+    fm.dos.pauses.clear();
+    fm.dos.run_result = -1;
+    fm.console.type({'x'});
+    launch_entry(s, 0, 0);
+    EXPECT_TRUE(fm.dos.pauses.empty()) << "a program that could not start gets the box alone";
+}
+
 // The launcher over the host's DOS: drive C: and D: over a temporary tree,
 // the record_args helper as the programs, so the test sees where each child
 // really ran and which file it was.

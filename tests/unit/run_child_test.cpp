@@ -27,10 +27,16 @@ class RecordingHandover : public TerminalHandover {
         ++handed;
         child_had_run_before_hand_over = TempTree::exists(marker_);
     }
+    void pause_with(const std::string& line) override {
+        pauses.push_back(line);
+        paused_while_lent = handed > taken;
+    }
     void take_back() override {
         ++taken;
         child_had_run_before_take_back = TempTree::exists(marker_);
     }
+    std::vector<std::string> pauses;
+    bool paused_while_lent = false;
     int handed = 0;
     int taken = 0;
     bool child_had_run_before_hand_over = false;
@@ -201,6 +207,48 @@ TEST_F(RunChildTest, GivesTheChildsExitStatus) {
         ScopedEnv env(c.variable, c.value);
         EXPECT_EQ(dos.run_child("H:\\RECORD_ARGS", {"x"}), c.status) << c.variable << c.value;
     }
+}
+
+// The notice hears how the child ended, with the signal's name, and its line
+// is said while the terminal is still lent; no line, no pause.
+TEST_F(RunChildTest, TellsTheNoticeHowTheChildEndedAndPausesWhileLent) {
+    HostDos dos = make_dos();
+    struct Case {
+        const char* variable;
+        const char* value;
+        ProgramEnd end;
+    } cases[] = {
+        {"RECORD_ARGS_EXIT", "3", {3, 0, ""}},
+        {"RECORD_ARGS_EXIT", "0", {0, 0, ""}},
+        {"RECORD_ARGS_SIGNAL", "15", {0, 15, "SIGTERM"}},
+        {"RECORD_ARGS_SIGNAL", "9", {0, 9, "SIGKILL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        ScopedEnv env(c.variable, c.value);
+        std::optional<ProgramEnd> heard;
+        handover.pauses.clear();
+        const int status = dos.run_child("H:\\RECORD_ARGS", {"x"}, [&](const ProgramEnd& e) {
+            heard = e;
+            return e.status == 3 ? std::optional<std::string>("ended 3") : std::nullopt;
+        });
+        EXPECT_EQ(status, c.end.signal ? 128 + c.end.signal : c.end.status);
+        ASSERT_TRUE(heard.has_value());
+        EXPECT_EQ(heard->status, c.end.status);
+        EXPECT_EQ(heard->signal, c.end.signal);
+        EXPECT_EQ(heard->signal_name, c.end.signal_name);
+        EXPECT_EQ(handover.pauses,
+                  c.end.status == 3 ? std::vector<std::string>{"ended 3"} : std::vector<std::string>{});
+    }
+    EXPECT_TRUE(handover.paused_while_lent);
+    bool asked = false;
+    EXPECT_EQ(dos.run_child("C:\\NOPE.EXE", {"x"},
+                            [&](const ProgramEnd&) {
+                                asked = true;
+                                return std::optional<std::string>("never");
+                            }),
+              -1);
+    EXPECT_FALSE(asked) << "a program that could not start has no end to tell";
 }
 
 TEST_F(RunChildTest, TriesTheNameBareThenComThenExeThenWithoutExtension) {

@@ -327,6 +327,22 @@ TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
     EXPECT_EQ(drawn(out, d), "\x1b[37m\x1b[40m" + repaint);
 }
 
+// The line said after a child: in the terminal's own colours on a new line,
+// and the next draw knows neither the cursor nor the rendition.
+TEST(TerminalOutput, SayPutsALineInTheTerminalsOwnColours) {
+    TerminalOutput out = xterm_output();
+    DisplayMemory d = clock_screen();
+    drawn(out, d);
+    out.release(24, 0);
+    out.bytes().clear();
+    out.say("Program ended.");
+    EXPECT_EQ(out.bytes(), "\x1b(B\x1b[m\x1b[39;49m\r\nProgram ended.");
+    out.bytes().clear();
+    TerminalOutput mono = xterm_output(2);
+    mono.say("x");
+    EXPECT_EQ(mono.bytes(), "\x1b(B\x1b[m\r\nx") << "no colours to reset";
+}
+
 // ---------------------------------------------------------------------------
 // A model terminal: the part of xterm the output uses, strict about what it
 // must not be asked (a relative move while waiting to wrap, a scroll).
