@@ -4,7 +4,7 @@
 #include <string>
 
 class TerminalHandover {
-public:
+  public:
     virtual ~TerminalHandover() = default;
     // Puts the terminal in the modes the program found at its start (cooked,
     // echo, cursor shown), leaving the screen as it is.

@@ -237,8 +237,8 @@ TEST_F(RunChildTest, TellsTheNoticeHowTheChildEndedAndPausesWhileLent) {
         EXPECT_EQ(heard->status, c.end.status);
         EXPECT_EQ(heard->signal, c.end.signal);
         EXPECT_EQ(heard->signal_name, c.end.signal_name);
-        EXPECT_EQ(handover.pauses,
-                  c.end.status == 3 ? std::vector<std::string>{"ended 3"} : std::vector<std::string>{});
+        EXPECT_EQ(handover.pauses, c.end.status == 3 ? std::vector<std::string>{"ended 3"}
+                                                     : std::vector<std::string>{});
     }
     EXPECT_TRUE(handover.paused_while_lent);
     bool asked = false;
