@@ -51,6 +51,7 @@ void run_kestravo(Kestravo& k) {
     }
     init_video(k.video, k.machine.display);
     detect_video(k.kit);
+    k.kit.cursor_on_bar = k.settings.screen.cursor_on_selection;
     clear_screen(k.kit, kScreenAttr);
     define_main_menu(k);
     {

@@ -17,6 +17,8 @@ constexpr const char* kErase = "                                    ";
 void run_idle_blanker(ShellState& s) {
     Machine& m = *s.machine;
     clear_console(s.video);
+    // A cursor shown on the menu's selection has nothing to stand on here.
+    hide_cursor(s);
     int16_t row = 2;
     int32_t start = m.clock->clock_seconds();
     for (;;) {

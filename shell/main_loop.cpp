@@ -113,7 +113,7 @@ void run_shell(ShellState& s, Machine& machine) {
     s.last_second = s.last_key_time;
     s.shown_day = s.date.day;
     for (;;) {
-        hide_cursor(s);
+        place_menu_cursor(s);
         idle_wait(s);
         handle_key(s);
         s.last_key_time = machine.clock->clock_seconds();

@@ -49,7 +49,7 @@ void redraw_menu_screen(ShellState& s) {
     s.date = s.machine->clock->read_date();
     draw_menu_header(s);
     draw_menu_page(s);
-    hide_cursor(s);
+    place_menu_cursor(s);
 }
 
 void draw_menu_header(ShellState& s) {
@@ -84,6 +84,15 @@ void highlight_selection(ShellState& s) {
 void unhighlight_selection(ShellState& s) {
     put_text(s.video, row_of(s.selection), 24, "   ", s.attrs.background);
     draw_entry_line(s, s.selection, s.attrs.item);
+}
+
+void place_menu_cursor(ShellState& s) {
+    if (!s.settings.screen.cursor_on_selection) {
+        hide_cursor(s);
+        return;
+    }
+    bios_set_cursor_position(*s.video.display, row_of(s.selection), 26);
+    show_cursor(s);
 }
 
 void hide_cursor(ShellState& s) {

@@ -6,7 +6,8 @@
 
 // Fills the attributes from the colour words (8-bit arithmetic).
 void build_attributes(ShellState& s);
-// Reads the date and time and paints the whole menu screen; hides the cursor.
+// Reads the date and time and paints the whole menu screen; places the
+// cursor as the menu has it.
 void redraw_menu_screen(ShellState& s);
 // Clears the screen and paints the date, title, clock, page label and bottom line.
 void draw_menu_header(ShellState& s);
@@ -16,6 +17,9 @@ void draw_menu_page(ShellState& s);
 void highlight_selection(ShellState& s);
 // Takes the mark off the selected line.
 void unhighlight_selection(ShellState& s);
+// The cursor at the menu: hidden, or at the start of the highlighted line
+// when the settings put it on the selection (where a screen reader reads).
+void place_menu_cursor(ShellState& s);
 // Turns the hardware cursor off.
 void hide_cursor(ShellState& s);
 // Shows a cursor of two scan lines at the foot of the cell.

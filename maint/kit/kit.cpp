@@ -73,3 +73,10 @@ void kit_cursor_block(Kit& kit) {
 void kit_cursor_hidden(Kit& kit) {
     bios_set_cursor_shape(*kit.video->display, kCursorHiddenBit, kit.video->cursor_end_line);
 }
+
+void kit_cursor_at_bar(Kit& kit) {
+    if (kit.cursor_on_bar)
+        kit_cursor_underline(kit);
+    else
+        kit_cursor_hidden(kit);
+}

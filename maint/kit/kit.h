@@ -220,3 +220,6 @@ void kit_put_cell(Kit& kit, int row, int col, uint8_t ch, uint8_t attr);
 void kit_cursor_underline(Kit& kit);
 void kit_cursor_block(Kit& kit);
 void kit_cursor_hidden(Kit& kit);
+// The cursor while a menu or pick list waits for a key: hidden, or shown
+// where the bar was drawn when the cursor stands on the bar.
+void kit_cursor_at_bar(Kit& kit);

@@ -254,7 +254,7 @@ std::optional<int> menu_run(Kit& kit) {
             leave_run(kit, m);
             return std::nullopt;
         }
-        kit_cursor_hidden(kit);
+        kit_cursor_at_bar(kit);
         KeyCode key = kit_read_key(kit);
         MenuAction action = menu_action(key);
         if (action == MenuAction::Escape && kit.escape_enabled) {

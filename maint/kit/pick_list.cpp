@@ -108,7 +108,7 @@ std::optional<int> pick_list(Kit& kit, const PickList& pick) {
     move_bar(list, pick.initial < 0 || pick.initial >= list.count ? 0 : pick.initial, rows);
     for (;;) {
         draw_items(kit, w, list);
-        kit_cursor_hidden(kit);
+        kit_cursor_at_bar(kit);
         KeyCode key = kit_read_key(kit);
         switch (pick_action(key)) {
             case PickAction::Choose:

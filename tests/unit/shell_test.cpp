@@ -270,3 +270,33 @@ TEST_F(ShellTest, InsWhenKestravoCannotStartSaysWhyOverTheMenuUntilAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the cursor on the selection, it stands at the start of the
+// highlighted line, shown, and moves with the highlight; blanked, it hides.
+TEST_F(ShellTest, CursorOnTheSelectionFollowsTheHighlight) {
+    s.settings.screen.cursor_on_selection = true;
+    std::vector<std::string> seen;
+    fm.console.on_take = [&](KeyCode) {
+        seen.push_back(std::to_string(d.cursor_row) + "," + std::to_string(d.cursor_col) +
+                       ((d.cursor_start & kCursorHiddenBit) ? " hidden" : " shown"));
+    };
+    fm.console.type({keys::Down, keys::Down, keys::Down, keys::PgDn, keys::Up});
+    fm.console.type_at(fm.clock.seconds + 100, 'x');  // wakes the blanker
+    fm.console.max_wait_seconds = 150;                // ends before a second blanking
+    std::string while_blank;
+    fm.console.on_wait = [&] {
+        if (text(2, 22, 5) == "Press" && while_blank.empty())
+            while_blank = (d.cursor_start & kCursorHiddenBit) ? "hidden" : "shown";
+    };
+    run();
+    const std::vector<std::string> expected = {"4,26 shown", "6,26 shown", "8,26 shown",
+                                               "4,26 shown", "4,26 shown", "0,0 hidden"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(while_blank, "hidden");
+    EXPECT_EQ(d.cursor_row, 6) << "back on the selection after the blanker";
+    EXPECT_FALSE(d.cursor_start & kCursorHiddenBit);
+}
+
+}  // namespace
