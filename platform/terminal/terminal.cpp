@@ -29,7 +29,13 @@
 
 namespace {
 
-constexpr char kNotice[] = "Please make the terminal at least 80 x 25 to see the program.";
+// What a terminal smaller than the screen shows: what is needed and what
+// there is.
+std::string size_notice(int rows, int cols) {
+    return "Make the terminal at least " + std::to_string(kScreenCols) + " x " +
+           std::to_string(kScreenRows) + "; it is " + std::to_string(cols) + " x " +
+           std::to_string(rows) + ".";
+}
 
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_stop_requested = 0;
@@ -297,7 +303,7 @@ void Terminal::compose_update() {
         return;  // the child owns the screen
     if (too_small_) {
         if (!notice_shown_)
-            output_->draw_notice(kNotice);
+            output_->draw_notice(size_notice(rows_, cols_));
         notice_shown_ = true;
         return;
     }

@@ -69,6 +69,53 @@ bool resets_all(const std::string& s, const std::string& sgr0) {
 
 }  // namespace
 
+std::vector<std::string> notice_lines(std::string_view text, int rows, int cols) {
+    std::vector<std::string> out_lines;
+    if (rows <= 0 || cols <= 0)
+        return out_lines;
+    const auto width = static_cast<std::size_t>(cols);
+    std::string line;
+    // Ends the line being filled; false once the rows are full.
+    auto end_line = [&] {
+        out_lines.push_back(line);
+        line.clear();
+        return static_cast<int>(out_lines.size()) < rows;
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view word = text.substr(at, end - at);
+        at = end;
+        if (!line.empty() && line.size() + 1 + word.size() > width && !end_line())
+            return out_lines;
+        // A word wider than the terminal is broken at its width.
+        while (word.size() > width - (line.empty() ? 0 : line.size() + 1)) {
+            if (!line.empty() && !end_line())
+                return out_lines;
+            line = std::string(word.substr(0, width));
+            word.remove_prefix(width);
+            if (word.empty())
+                break;
+            if (!end_line())
+                return out_lines;
+        }
+        if (word.empty())
+            continue;
+        if (!line.empty())
+            line += ' ';
+        line += word;
+    }
+    if (!line.empty())
+        out_lines.push_back(line);
+    return out_lines;
+}
+
 TerminalOutput::TerminalOutput(const TerminalCaps& caps, bool utf8, const char32_t (&glyphs)[256])
     : caps_(caps), utf8_(utf8) {
     sgr0_ = without_padding(caps.sgr0);
@@ -544,11 +591,23 @@ void TerminalOutput::draw_notice(std::string_view text) {
     } else {
         move_to(0, 0);
     }
-    const auto n = std::min(text.size(), static_cast<std::size_t>(std::max(cols_, 0)));
-    out_ += text.substr(0, n);
-    col_ = static_cast<int>(n);
-    if (col_ >= cols_)
-        pos_known_ = false;
+    const std::vector<std::string> shown_lines = notice_lines(text, rows_, cols_);
+    for (std::size_t i = 0; i < shown_lines.size(); ++i) {
+        const int row = static_cast<int>(i);
+        std::string line = shown_lines[i];
+        // The bottom right cell would scroll a terminal that wraps at once.
+        if (row == rows_ - 1 && static_cast<int>(line.size()) >= cols_ && caps_.am && !caps_.xenl)
+            line.pop_back();
+        if (row > 0) {
+            out_ += format(caps_.cup, row, 0);
+            row_ = row;
+            col_ = 0;
+        }
+        out_ += line;
+        col_ = static_cast<int>(line.size());
+        if (col_ >= cols_)
+            pos_known_ = false;
+    }
     for (Look& look : shown_)
         look.glyph = kUnknownGlyph;
     full_ = true;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/terminal/display_memory.h"
 
@@ -98,6 +99,11 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
+// The lines of a notice on a terminal of the size: the text wrapped at
+// blanks, a word wider than the terminal broken at its width, and no more
+// lines than the terminal has rows.
+std::vector<std::string> notice_lines(std::string_view text, int rows, int cols);
+
 class TerminalOutput {
   public:
     // Output for a terminal with these capabilities. With utf8, each code
@@ -117,8 +123,9 @@ class TerminalOutput {
     // them on a full repaint), then the cursor placed and shaped.
     void draw(const DisplayMemory& display, bool mono);
 
-    // Adds the one-line notice on a cleared screen, the cursor hidden; the
-    // next draw repaints in full.
+    // Adds the notice on a cleared screen from row 0, in the terminal's own
+    // colours, wrapped at blanks (notice_lines), the cursor hidden; the next
+    // draw repaints in full.
     void draw_notice(std::string_view text);
 
     // Adds what leaves the terminal to others: the cursor at (row, col) (with

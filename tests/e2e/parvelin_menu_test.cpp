@@ -147,6 +147,29 @@ TEST_F(ParvelinMenu, SmallTerminalShowsANoticeUntilResized) {
     EXPECT_EQ(s().text(25, 0, 10), std::string(10, ' '));
 }
 
+// The notice says what is needed and what there is, wrapped at blanks from
+// row 0 in the terminal's own colours, never cut, and follows the size.
+TEST_F(ParvelinMenu, SmallTerminalMessageIsWrappedNeverCut) {
+    PtyOptions o = options();
+    o.rows = 12;
+    o.cols = 40;
+    home.write_menu(menu_file_bytes({1, 14, 15, 4, 11, 10, 12}, two_pages()));
+    screen.emplace(o);
+    ASSERT_TRUE(s().wait_for_text(0, 0, "Make the terminal at least 80 x 25; it"));
+    EXPECT_EQ(s().text(1, 0, 40), "is 40 x 12." + std::string(29, ' '));
+    EXPECT_EQ(s().text(2, 0, 40), std::string(40, ' '));
+    const ScreenCell first = s().cell(0, 0);
+    EXPECT_EQ(first.fg, 7) << first.describe();
+    EXPECT_EQ(first.bg, 0) << first.describe();
+    EXPECT_FALSE(s().cursor().visible);
+    s().resize(20, 30);
+    ASSERT_TRUE(s().wait_for_text(1, 0, "x 25; it is 30 x 20."));
+    EXPECT_EQ(s().text(0, 0, 30), "Make the terminal at least 80 ");
+    EXPECT_EQ(s().text(2, 0, 30), std::string(30, ' '));
+    s().resize(25, 80);
+    ASSERT_TRUE(s().wait_for_text(4, 24, "=> 1. Word processor"));
+}
+
 TEST_F(ParvelinMenu, MonochromeWithNoColor) {
     PtyOptions o = options();
     o.env["NO_COLOR"] = "1";

@@ -327,6 +327,40 @@ TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
     EXPECT_EQ(drawn(out, d), "\x1b[37m\x1b[40m" + repaint);
 }
 
+// The notice of a small terminal wrapped at blanks onto as many lines as the
+// width needs, a word wider than the terminal broken, and as many lines as
+// there are rows.
+TEST(TerminalOutput, NoticeLinesWrapAtBlanksAndKeepToTheTerminal) {
+    const std::string text = "Make the terminal at least 80 x 25; it is 40 x 12.";
+    struct Case {
+        int rows, cols;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {12, 40, {"Make the terminal at least 80 x 25; it", "is 40 x 12."}},
+        {24, 79, {text}},
+        {12, 50, {text}},
+        {12, 49, {"Make the terminal at least 80 x 25; it is 40 x", "12."}},
+        {12, 12, {"Make the", "terminal at", "least 80 x", "25; it is 40", "x 12."}},
+        {12,
+         5,
+         {"Make", "the", "termi", "nal", "at", "least", "80 x", "25;", "it is", "40 x", "12."}},
+        {3, 12, {"Make the", "terminal at", "least 80 x"}},
+        {1, 3, {"Mak"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
+        EXPECT_EQ(notice_lines(text, c.rows, c.cols), c.lines);
+    }
+
+    TerminalOutput out = xterm_output();
+    out.set_size(12, 40);
+    out.draw_notice(text);
+    EXPECT_EQ(out.bytes(),
+              "\x1b[?25l\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J"
+              "Make the terminal at least 80 x 25; it\x1b[2;1His 40 x 12.");
+}
+
 // The line said after a child: in the terminal's own colours on a new line,
 // and the next draw knows neither the cursor nor the rendition.
 TEST(TerminalOutput, SayPutsALineInTheTerminalsOwnColours) {
