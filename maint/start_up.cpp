@@ -31,6 +31,7 @@ void run_kestravo(Kestravo& k) {
     // The video state is filled first so the loader could write to the
     // screen; filling it shows nothing.
     init_video(k.video, k.machine.display);
+    k.machine.console->centre_screen(k.settings.screen.position == ScreenPosition::Centre);
     // The lock comes before the load, so the list read is the one this
     // program changes. It is the lock of the file saves go to, the user's
     // own, also while a system-wide menu is read. A lock that cannot be made

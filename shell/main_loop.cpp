@@ -103,6 +103,7 @@ int last_page_of(const ShellState& s) {
 
 void run_shell(ShellState& s, Machine& machine) {
     s.machine = &machine;
+    machine.console->centre_screen(s.settings.screen.position == ScreenPosition::Centre);
     init_video(s.video, machine.display);
     load_menu_list(machine, s.video, s.list, LoadMode::Shell);
     build_attributes(s);

@@ -1,6 +1,7 @@
 // The keyboard as the programs see it: PC key codes, a non-blocking status
-// check and the DOS two-part character read; and the one screen operation a
-// program asks of its terminal, a repaint of everything.
+// check and the DOS two-part character read; and the two screen operations a
+// program asks of its terminal, a repaint of everything and the screen's
+// place in a larger terminal.
 #pragma once
 
 #include "platform/terminal/key_codes.h"
@@ -25,6 +26,9 @@ class Console {
     }
     // Forgets what the screen shows, so its next update sends all of it.
     virtual void repaint_screen() = 0;
+    // Where the screen stands in a larger terminal: centred, or (by
+    // default) at its top-left corner.
+    virtual void centre_screen(bool) {}
 
     // Scan code still owed by read_char after it gave 0, or -1.
     int owed_scan = -1;

@@ -270,7 +270,16 @@ void Terminal::start() {
     cols_ = COLS;
     output_->set_size(rows_, cols_);
     too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
+    place_screen();
     started_ = true;
+}
+
+// Puts the display where it stands in the terminal of this size.
+void Terminal::place_screen() {
+    if (!centred_ || too_small_)
+        output_->set_origin(0, 0);
+    else
+        output_->set_origin((rows_ - kScreenRows) / 2, (cols_ - kScreenCols) / 2);
 }
 
 // Takes the size of the terminal anew and plans a full repaint.
@@ -284,6 +293,7 @@ void Terminal::apply_resize() {
     too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
     notice_shown_ = false;
     output_->set_size(rows_, cols_);
+    place_screen();
 }
 
 void Terminal::present() {
@@ -360,6 +370,12 @@ void Terminal::drop_typed_ahead() {
         return;
     start();
     reader_.discard();
+}
+
+void Terminal::centre_screen(bool centred) {
+    centred_ = centred;
+    if (output_)
+        place_screen();
 }
 
 void Terminal::repaint_screen() {

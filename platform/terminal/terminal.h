@@ -62,6 +62,10 @@ class Terminal : public Console, public TerminalHandover {
     // The terminal's screen is taken as unknown: the next update sends every
     // cell, the cursor and the attributes.
     void repaint_screen() override;
+    // Centred, the screen stands at column (W - 80) / 2 and row (H - 25) / 2
+    // of a larger terminal, following its resizes; the cells around it stay
+    // blank in the terminal's own colours.
+    void centre_screen(bool centred) override;
 
     // Updates the screen, shows the cursor in the terminal's own shape and
     // puts the terminal in the modes found at start; the screen stays. Until
@@ -95,6 +99,7 @@ class Terminal : public Console, public TerminalHandover {
     void update_screen();
     void flush_output();
     void apply_resize();
+    void place_screen();
     void handle_signals();
     void suspend();
     void resume();
@@ -111,6 +116,7 @@ class Terminal : public Console, public TerminalHandover {
     bool hung_up_ = false;
     bool too_small_ = false;
     bool notice_shown_ = false;
+    bool centred_ = false;
     int rows_ = 0;  // the terminal's size
     int cols_ = 0;
 

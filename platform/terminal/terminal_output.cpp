@@ -159,6 +159,15 @@ void TerminalOutput::set_size(int rows, int cols) {
     full_ = true;
 }
 
+void TerminalOutput::set_origin(int row, int col) {
+    if (row == origin_row_ && col == origin_col_)
+        return;
+    origin_row_ = row;
+    origin_col_ = col;
+    pos_known_ = false;
+    full_ = true;
+}
+
 Look TerminalOutput::look_of(Cell cell, bool mono) const {
     const uint8_t a = cell.attr;
     Look look;
@@ -354,7 +363,7 @@ std::optional<std::string> TerminalOutput::horizontal(int row, int from, int to)
     if (from == to)
         return std::string();
     std::optional<std::string> best;
-    keep_shorter(best, format(caps_.hpa, to));
+    keep_shorter(best, format(caps_.hpa, origin_col_ + to));
     const int n = std::abs(to - from);
     if (to < from) {
         if (!cub1_.empty() && n <= 8)
@@ -386,7 +395,7 @@ std::optional<std::string> TerminalOutput::vertical(int from, int to) const {
     if (from == to)
         return std::string();
     std::optional<std::string> best;
-    keep_shorter(best, format(caps_.vpa, to));
+    keep_shorter(best, format(caps_.vpa, origin_row_ + to));
     const int n = std::abs(to - from);
     if (to < from) {
         if (!cuu1_.empty() && n <= 4)
@@ -409,13 +418,14 @@ void TerminalOutput::move_to(int row, int col) {
     if (!caps_.msgr && pen_known_ && (pen_.attrs & kUnsafe))
         set_pen(Rendition{});
     std::optional<std::string> best;
-    keep_shorter(best, format(caps_.cup, row, col));
+    keep_shorter(best, format(caps_.cup, origin_row_ + row, origin_col_ + col));
     if (pos_known_) {
         const std::optional<std::string> down = vertical(row_, row);
         if (down) {
             if (const auto along = horizontal(row, col_, col))
                 keep_shorter(best, *down + *along);
-            if (!cr_.empty() && col_ != 0)
+            // The line's start is the terminal's, left of a display set in.
+            if (!cr_.empty() && col_ != 0 && origin_col_ == 0)
                 if (const auto along = horizontal(row, 0, col))
                     keep_shorter(best, cr_ + *down + *along);
         }
@@ -431,11 +441,12 @@ void TerminalOutput::move_to(int row, int col) {
 }
 
 // Starts a full repaint: the screen cleared in the rendition most of its
-// blanks have (with bce; else the terminal's own colours), so only the
-// other cells need writing.
+// blanks have (with bce, and with the display at the terminal's top left;
+// else the terminal's own colours, which the cells around a display set in
+// keep), so only the other cells need writing.
 void TerminalOutput::repaint_start(bool mono) {
     Rendition base{};
-    if (caps_.bce && !mono) {
+    if (caps_.bce && !mono && origin_row_ == 0 && origin_col_ == 0) {
         // Colours are -1 to 15 (foreground) and -1 to 7 (background).
         int count[17 * 9] = {};
         int most = -1;
@@ -457,7 +468,9 @@ void TerminalOutput::repaint_start(bool mono) {
     Look erased{U' ', caps_.bce ? base : Rendition{}};
     if (caps_.clear) {
         out_ += without_padding(caps_.clear);
-        pos_known_ = true;
+        // The clear leaves the cursor at the terminal's top left, which is
+        // the display's only when it is not set in.
+        pos_known_ = origin_row_ == 0 && origin_col_ == 0;
         row_ = col_ = 0;
     } else {
         erased.glyph = kUnknownGlyph;
@@ -514,7 +527,8 @@ void TerminalOutput::write_cell(int row, int col) {
     const Look& want = want_[i];
     // Where the last column wraps at once, the bottom right cell would scroll
     // the screen: it goes out with auto margins off, or not at all.
-    const bool corner = row == rows_ - 1 && col == cols_ - 1 && caps_.am && !caps_.xenl;
+    const bool corner =
+        origin_row_ + row == rows_ - 1 && origin_col_ + col == cols_ - 1 && caps_.am && !caps_.xenl;
     if (corner && (!caps_.rmam || !caps_.smam)) {
         shown_[i] = want;
         return;
@@ -529,7 +543,7 @@ void TerminalOutput::write_cell(int row, int col) {
     if (corner)
         out_ += without_padding(caps_.smam);
     // After the last column the terminal waits to wrap: no relative move is safe.
-    if (col + 1 >= cols_)
+    if (origin_col_ + col + 1 >= cols_)
         pos_known_ = false;
     else
         col_ = col + 1;

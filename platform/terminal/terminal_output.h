@@ -114,6 +114,9 @@ class TerminalOutput {
 
     // Sets the terminal's size; a change plans a full repaint.
     void set_size(int rows, int cols);
+    // Sets where the display's top left cell stands on the terminal (0, 0
+    // unless it is centred in a larger one); a change plans a full repaint.
+    void set_origin(int row, int col);
 
     // What a display cell looks like on this terminal, in colour or monochrome.
     Look look_of(Cell cell, bool mono) const;
@@ -194,6 +197,8 @@ class TerminalOutput {
 
     int rows_ = kScreenRows;
     int cols_ = kScreenCols;
+    int origin_row_ = 0;  // the terminal's row and column of the display's (0, 0)
+    int origin_col_ = 0;
     bool full_ = true;
     bool mono_ = false;
     std::string out_;

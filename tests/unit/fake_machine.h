@@ -65,6 +65,9 @@ class FakeConsole : public Console {
     bool key_ready() override { return !script.empty() && script.front().at <= clock_.seconds; }
     KeyCode take_key() override;
     void repaint_screen() override { ++repaints; }
+    void centre_screen(bool on) override { centred = on; }
+    // Whether the program asked for its screen centred.
+    bool centred = false;
 
   private:
     FakeClock& clock_;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "maint/kestravo.h"
+#include "maint/start_up.h"
 #include "tests/unit/shell_fixture.h"
 
 namespace {
@@ -272,6 +274,27 @@ TEST_F(ShellTest, InsWhenKestravoCannotStartSaysWhyOverTheMenuUntilAKey) {
 }  // namespace
 
 namespace {
+
+// The screen's place in a larger terminal is the terminal's business: the
+// shell and Kestravo only say which place the settings ask for.
+TEST_F(ShellTest, BothProgramsAskForTheScreenCentredWhenTheSettingsDo) {
+    run();
+    EXPECT_FALSE(fm.console.centred);
+    s.settings.screen.position = ScreenPosition::Centre;
+    run();
+    EXPECT_TRUE(fm.console.centred);
+
+    FakeMachine machine;
+    machine.console.max_wait_seconds = 0;
+    Kestravo k{machine.machine};
+    k.settings.screen.position = ScreenPosition::Centre;
+    try {
+        run_kestravo(k);
+    } catch (const ScriptExhausted&) {
+    } catch (const ProgramEnded&) {
+    }
+    EXPECT_TRUE(machine.console.centred);
+}
 
 // With the cursor on the selection, it stands at the start of the
 // highlighted line, shown, and moves with the highlight; blanked, it hides.

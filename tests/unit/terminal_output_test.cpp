@@ -391,7 +391,9 @@ struct ModelCell {
 
 class ModelTerminal {
   public:
-    explicit ModelTerminal(bool bce) : bce_(bce), cells_(kScreenCells) {}
+    // A terminal of the size, 80 x 25 unless told.
+    explicit ModelTerminal(bool bce, int rows = kScreenRows, int cols = kScreenCols)
+        : bce_(bce), rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {}
 
     // Takes in output bytes; a fault is recorded in errors.
     void feed(const std::string& bytes) {
@@ -428,6 +430,7 @@ class ModelTerminal {
     }
 
     const ModelCell& cell(int i) const { return cells_[i]; }
+    const ModelCell& cell_at(int row, int col) const { return cells_[row * cols_ + col]; }
     int row() const { return row_; }
     int col() const { return col_; }
     bool waiting_to_wrap() const { return wrap_; }
@@ -446,11 +449,11 @@ class ModelTerminal {
     void print(char32_t c) {
         if (wrap_)
             errors.push_back("write past the last column");
-        ModelCell& cell = cells_[row_ * kScreenCols + col_];
+        ModelCell& cell = cells_[row_ * cols_ + col_];
         cell = pen_;
         cell.ch = c;
         cell.acs = acs_;
-        if (col_ == kScreenCols - 1)
+        if (col_ == cols_ - 1)
             wrap_ = true;
         else
             ++col_;
@@ -527,25 +530,24 @@ class ModelTerminal {
                 break;
             case 'B':
                 relative();
-                row_ = std::min(row_ + n, kScreenRows - 1);
+                row_ = std::min(row_ + n, rows_ - 1);
                 break;
             case 'C':
                 relative();
-                col_ = std::min(col_ + n, kScreenCols - 1);
+                col_ = std::min(col_ + n, cols_ - 1);
                 break;
             case 'D':
                 relative();
                 col_ = std::max(col_ - n, 0);
                 break;
             case 'X':
-                erase(row_ * kScreenCols + col_,
-                      row_ * kScreenCols + std::min(col_ + n, kScreenCols));
+                erase(row_ * cols_ + col_, row_ * cols_ + std::min(col_ + n, cols_));
                 break;
             case 'K':
-                erase(row_ * kScreenCols + col_, (row_ + 1) * kScreenCols);
+                erase(row_ * cols_ + col_, (row_ + 1) * cols_);
                 break;
             case 'J':
-                erase(0, kScreenCells);
+                erase(0, rows_ * cols_);
                 break;
             case 'r':
                 wrap_ = false;
@@ -595,6 +597,8 @@ class ModelTerminal {
     }
 
     bool bce_;
+    int rows_;
+    int cols_;
     std::vector<ModelCell> cells_;
     ModelCell pen_{};
     bool acs_ = false;
@@ -710,6 +714,61 @@ TEST(TerminalOutput, ModelTerminalShowsTheDisplayAfterRandomUpdates) {
                 ASSERT_EQ(term.cursor_style(), d.cursor_start == 0 ? 1 : 3) << "round " << round;
             }
             ASSERT_EQ(drawn(out, d, c.mono), "") << "round " << round << ": sent again";
+        }
+    }
+}
+
+// Centred in a larger terminal: the display's cells at the origin, the
+// cells around it never written (blank in the terminal's own colours, also
+// after a repaint in a colour the display's blanks have), and the cursor at
+// its place plus the origin; the origin may move.
+TEST(TerminalOutput, ModelTerminalShowsTheDisplayAtItsOrigin) {
+    constexpr int kRows = 31, kCols = 100;
+    TerminalOutput out(xterm_caps(), true, kGlyphs.table);
+    out.set_size(kRows, kCols);
+    std::mt19937 random(11);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    DisplayMemory d;
+    for (Cell& cell : d.cells)
+        cell = {' ', 0x17};
+    const uint8_t chars[] = {' ', ' ', 'a', 0xC4, 0xDB};
+    const uint8_t attrs[] = {0x17, 0x1E, 0x4F, 0x07, 0x70};
+    const int origins[][2] = {{3, 10}, {0, 20}, {6, 0}, {3, 10}};
+    for (const auto& origin : origins) {
+        SCOPED_TRACE(std::to_string(origin[0]) + "," + std::to_string(origin[1]));
+        ModelTerminal term(true, kRows, kCols);
+        out.set_origin(origin[0], origin[1]);
+        for (int round = 0; round < 150; ++round) {
+            const int r = pick(kScreenRows), col = pick(kScreenCols);
+            const uint8_t attr = attrs[pick(sizeof attrs)];
+            for (int k = col; k < std::min(col + pick(30), kScreenCols); ++k)
+                display_cell(d, r, k) = {chars[pick(sizeof chars)], attr};
+            d.cursor_start = pick(3) == 0 ? kCursorHiddenBit : 6;
+            d.cursor_end = 7;
+            d.cursor_row = static_cast<uint8_t>(pick(kScreenRows));
+            d.cursor_col = static_cast<uint8_t>(pick(kScreenCols));
+            if (pick(30) == 0)
+                out.forget();
+            term.feed(drawn(out, d));
+            ASSERT_EQ(term.errors, std::vector<std::string>{}) << "round " << round;
+            for (int row = 0; row < kRows; ++row) {
+                for (int c = 0; c < kCols; ++c) {
+                    const int dr = row - origin[0], dc = c - origin[1];
+                    const bool inside = dr >= 0 && dr < kScreenRows && dc >= 0 && dc < kScreenCols;
+                    const ModelCell& got = term.cell_at(row, c);
+                    if (inside) {
+                        ASSERT_EQ(mismatch(got, out.look_of(display_cell(d, dr, dc), false)), "")
+                            << "round " << round << ", cell " << dr << ',' << dc;
+                    } else {
+                        ASSERT_TRUE(got.ch == U' ' && got.bg == -1 && got.fg == -1)
+                            << "round " << round << ", margin cell " << row << ',' << c;
+                    }
+                }
+            }
+            if (!(d.cursor_start & kCursorHiddenBit)) {
+                ASSERT_EQ(term.row(), d.cursor_row + origin[0]) << "round " << round;
+                ASSERT_EQ(term.col(), d.cursor_col + origin[1]) << "round " << round;
+            }
         }
     }
 }
