@@ -97,6 +97,18 @@ class TtouBlocked {
     sigset_t old_;
 };
 
+// The tty as the program uses it after a child: the program's process group
+// in the foreground (a child may have made its own the foreground one and
+// ended; it comes first, or the mode change would stop the program), the
+// tty blocking, and the program's own modes.
+void tty_back_in_program_modes() {
+    TtouBlocked ttou;
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    make_blocking(STDIN_FILENO);
+    make_blocking(STDOUT_FILENO);
+    reset_prog_mode();
+}
+
 // A terminfo string capability, or nullptr when the terminal lacks it.
 const char* capability(const char* name) {
     char* s = tigetstr(name);
@@ -482,13 +494,7 @@ void Terminal::hand_over() {
 void Terminal::pause_with(const std::string& line) {
     if (!started_ || !handed_over_ || restored_)
         return;
-    {
-        TtouBlocked ttou;
-        tcsetpgrp(STDIN_FILENO, getpgrp());
-        make_blocking(STDIN_FILENO);
-        make_blocking(STDOUT_FILENO);
-        reset_prog_mode();
-    }
+    tty_back_in_program_modes();
     output_->say(line);
     flush_output();
     reader_.discard();
@@ -499,16 +505,7 @@ void Terminal::pause_with(const std::string& line) {
 void Terminal::take_back() {
     if (!started_ || !handed_over_ || restored_)
         return;
-    {
-        // A child may have made its own process group the foreground one
-        // and ended; the program's is made foreground again first, or the
-        // mode change below would stop it.
-        TtouBlocked ttou;
-        tcsetpgrp(STDIN_FILENO, getpgrp());
-        make_blocking(STDIN_FILENO);
-        make_blocking(STDOUT_FILENO);
-        reset_prog_mode();
-    }
+    tty_back_in_program_modes();
     handed_over_ = false;
     catch_signal(SIGTSTP, on_stop_signal);
     g_stop_requested = 0;

@@ -161,6 +161,19 @@ std::string screen_dump(const DisplayMemory& d) {
     return s;
 }
 
+std::vector<std::string> screen_lines(const DisplayMemory& d, int top, int bottom, int col,
+                                      int len) {
+    std::vector<std::string> lines;
+    for (int r = top; r <= bottom; ++r) {
+        std::string t = screen_text(d, r, col, len);
+        t.erase(t.find_last_not_of(' ') + 1);
+        if (t.empty())
+            break;
+        lines.push_back(t);
+    }
+    return lines;
+}
+
 // Looks the name up in the lambda's own copy of the table.
 Environment environment_of(const std::map<std::string, std::string>& vars) {
     return [vars](const char* name) -> const char* {

@@ -172,3 +172,7 @@ std::string screen_text(const DisplayMemory& d, int row, int col, int len);
 uint8_t screen_attr(const DisplayMemory& d, int row, int col);
 // Every row as text, for failure messages.
 std::string screen_dump(const DisplayMemory& d);
+// The texts of the rows from `top`, `len` cells from `col` with their
+// trailing blanks cut, up to the first row without text or past `bottom`.
+std::vector<std::string> screen_lines(const DisplayMemory& d, int top, int bottom, int col,
+                                      int len);

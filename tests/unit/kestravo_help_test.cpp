@@ -28,17 +28,7 @@ class KestravoHelp : public KestravoTest {
         return {snapshot(), d.cursor_row, d.cursor_col, d.cursor_start, d.cursor_end};
     }
     // The box's lines from row 7, as far as they hold text.
-    std::vector<std::string> box_lines() {
-        std::vector<std::string> lines;
-        for (int r = 7; r < 19; ++r) {
-            std::string t = text(r, 18, 46);
-            t.erase(t.find_last_not_of(' ') + 1);
-            if (t.empty())
-                break;
-            lines.push_back(t);
-        }
-        return lines;
-    }
+    std::vector<std::string> box_lines() { return screen_lines(display(), 7, 18, 18, 46); }
     // Runs Kestravo over the keys; at the F1 given by its place among the
     // keys, the picture before, the box's lines and frame while it shows (at
     // the next key taken, which closes it) and the picture after.
@@ -127,13 +117,7 @@ TEST_F(KestravoHelp, EachScreenShowsItsKeysInTheSharedFrame) {
             if (taken++ != f1_at + 1)
                 return;
             const DisplayMemory& d = machine.machine.display;
-            for (int r = 7; r < 19; ++r) {
-                std::string t = screen_text(d, r, 18, 46);
-                t.erase(t.find_last_not_of(' ') + 1);
-                if (t.empty())
-                    break;
-                shown.push_back(t);
-            }
+            shown = screen_lines(d, 7, 18, 18, 46);
             shown_frame = screen_text(d, 5, 15, 1) + screen_text(d, 5, 37, 6) +
                           screen_text(d, 19, 32, 15) + screen_text(d, 19, 64, 1);
         };

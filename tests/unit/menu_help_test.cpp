@@ -14,21 +14,6 @@
 
 namespace {
 
-MenuList three_entries() {
-    MenuList list{};
-    list.colours = kShellTestColours;
-    list.page_count = 1;
-    list.entry_count[0] = 3;
-    for (int i = 0; i < 3; ++i) {
-        MenuEntry& e = list.entries[0][i];
-        e = blank_entry;
-        const std::string name = "Entry " + std::to_string(i + 1);
-        std::memcpy(e.name, name.data(), name.size());
-        std::memcpy(e.program_path, "C:\\X.EXE", 8);
-    }
-    return list;
-}
-
 // The screen without its clock, which ticks, one string a row of characters
 // and attributes.
 std::vector<std::string> cells_without_clock(const DisplayMemory& d) {
@@ -47,19 +32,9 @@ std::vector<std::string> cells_without_clock(const DisplayMemory& d) {
 
 class MenuHelp : public ShellFixture {
   protected:
-    void SetUp() override { set_file(three_entries()); }
+    void SetUp() override { set_file(numbered_entries(3)); }
     // The rows of the box's inside from row 7 on, as far as they hold text.
-    std::vector<std::string> box_lines() {
-        std::vector<std::string> lines;
-        for (int r = 7; r < 19; ++r) {
-            std::string t = text(r, 18, 46);
-            t.erase(t.find_last_not_of(' ') + 1);
-            if (t.empty())
-                break;
-            lines.push_back(t);
-        }
-        return lines;
-    }
+    std::vector<std::string> box_lines() { return screen_lines(d, 7, 18, 18, 46); }
 };
 
 TEST_F(MenuHelp, F1ShowsTheKeysBoxAndAnyKeyPutsTheMenuBack) {
@@ -191,7 +166,7 @@ TEST_F(MenuHelp, BlankerIsHeldWhileTheBoxShows) {
     for (KeyCode k : {KeyCode{'?'}, KeyCode{'h'}}) {
         FakeMachine other;
         other.console.max_wait_seconds = 0;
-        other.files.files[other.machine.menu_list_path] = encode_menu_list(three_entries());
+        other.files.files[other.machine.menu_list_path] = encode_menu_list(numbered_entries(3));
         other.console.type({k, 'x'});
         std::string inside;
         other.console.on_take = [&](KeyCode key) {

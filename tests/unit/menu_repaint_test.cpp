@@ -11,26 +11,10 @@ namespace {
 
 constexpr KeyCode kCtrlL = keys::CtrlL;
 
-// One page of two entries.
-MenuList two_entries() {
-    MenuList list{};
-    list.colours = kShellTestColours;
-    list.page_count = 1;
-    list.entry_count[0] = 2;
-    for (int i = 0; i < 2; ++i) {
-        MenuEntry& e = list.entries[0][i];
-        e = blank_entry;
-        const std::string name = "Entry " + std::to_string(i + 1);
-        std::memcpy(e.name, name.data(), name.size());
-        std::memcpy(e.program_path, "C:\\X.EXE", 8);
-    }
-    return list;
-}
-
 using MenuRepaint = ShellFixture;
 
 TEST_F(MenuRepaint, CtrlLRepaintsTheWholeScreenAndChangesNothingElse) {
-    set_file(two_entries());
+    set_file(numbered_entries(2));
     fm.console.type({keys::Down, kCtrlL});
     std::string before;
     int repaints_before = -1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common/menu_list.h"
@@ -18,6 +19,23 @@
 // The colour words of the tests' menus. Their attributes: background 10h,
 // item 1Eh, selected 4Fh, title 1Bh, time and date 1Ah, page 1Ch.
 inline constexpr ColourWords kShellTestColours{1, 14, 15, 4, 11, 10, 12};
+
+// One page of `count` entries named "Entry 1", "Entry 2" ..., each
+// C:\X.EXE, in the tests' colours.
+inline MenuList numbered_entries(int count) {
+    MenuList list{};
+    list.colours = kShellTestColours;
+    list.page_count = 1;
+    list.entry_count[0] = static_cast<int16_t>(count);
+    for (int i = 0; i < count; ++i) {
+        MenuEntry& e = list.entries[0][i];
+        e = blank_entry;
+        const std::string name = "Entry " + std::to_string(i + 1);
+        std::memcpy(e.name, name.data(), name.size());
+        std::memcpy(e.program_path, "C:\\X.EXE", 8);
+    }
+    return list;
+}
 
 class ShellFixture : public ::testing::Test {
   protected:
