@@ -58,22 +58,45 @@ void FakeDos::select_drive(int number) {
         current_drive = number;
 }
 
-bool FakeDos::change_directory(const char* text) {
+std::pair<int, std::string> FakeDos::place_of(const char* text) const {
     std::string t = text;
     while (!t.empty() && t.back() == ' ')
         t.pop_back();
-    calls.push_back("cd " + t);
+    if (!t.empty() && t[0] == '/')
+        return {-1, t};
     int drive = current_drive;
     std::string dir = t;
     if (t.size() >= 2 && t[1] == ':') {
         drive = t[0] - 'A';
         dir = t.substr(2);
     }
-    std::string full = std::string(1, static_cast<char>('A' + drive)) + ":" + dir;
-    if (std::find(existing.begin(), existing.end(), full) == existing.end())
+    return {drive, std::string(1, static_cast<char>('A' + drive)) + ":" + dir};
+}
+
+bool FakeDos::change_directory(const char* text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    calls.push_back("cd " + t);
+    if (!directory_exists(text))
         return false;
-    cwd[drive] = dir;
+    auto [drive, full] = place_of(text);
+    if (drive < 0)
+        host_cwd = full;
+    else
+        cwd[drive] = full.substr(2);
     return true;
+}
+
+bool FakeDos::directory_exists(const char* text) {
+    return std::find(existing.begin(), existing.end(), place_of(text).second) != existing.end();
+}
+
+bool FakeDos::program_exists(const char* path) {
+    std::string t = path;
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return std::find(programs.begin(), programs.end(), t) != programs.end();
 }
 
 std::string FakeDos::get_current_directory() {
