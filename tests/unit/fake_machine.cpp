@@ -54,8 +54,10 @@ KeyCode FakeConsole::take_key() {
 
 void FakeDos::select_drive(int number) {
     calls.push_back("select " + std::to_string(number));
-    if (number >= 0 && number < 26)
+    if (number >= 0 && number < 26) {
         current_drive = number;
+        host_cwd.clear();
+    }
 }
 
 std::pair<int, std::string> FakeDos::place_of(const char* text) const {
@@ -81,10 +83,12 @@ bool FakeDos::change_directory(const char* text) {
     if (!directory_exists(text))
         return false;
     auto [drive, full] = place_of(text);
-    if (drive < 0)
+    if (drive < 0) {
         host_cwd = full;
-    else
+    } else {
         cwd[drive] = full.substr(2);
+        host_cwd.clear();
+    }
     return true;
 }
 
@@ -100,6 +104,8 @@ bool FakeDos::program_exists(const char* path) {
 }
 
 std::string FakeDos::get_current_directory() {
+    if (!host_cwd.empty())
+        return host_cwd;
     auto it = cwd.find(current_drive);
     return std::string(1, static_cast<char>('A' + current_drive)) + ":" +
            (it == cwd.end() ? std::string("\\") : it->second);

@@ -73,7 +73,8 @@ class FakeConsole : public Console {
 
 // Records every call; directories exist when listed in `existing`, and
 // programs when listed in `programs`. A host path made current is kept in
-// host_cwd and changes no drive.
+// host_cwd, changes no drive and is the current directory until a drive is
+// selected or a DOS directory made current.
 class FakeDos : public Dos {
   public:
     std::vector<std::string> calls;
