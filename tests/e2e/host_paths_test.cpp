@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,14 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
-
-std::vector<std::string> lines_in(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // A copy of the record_args helper at the host path, executable.
 void copy_helper(const std::string& path) {
@@ -85,7 +76,7 @@ TEST_F(HostPaths, AnEntryOfHostPathsStartsInItsFolderWithItsTailInUtf8) {
 
     s().send(key::Enter);
     ASSERT_TRUE(ran_and_came_back());
-    std::vector<std::string> rec = lines_in(record);
+    std::vector<std::string> rec = lines_of(record);
     ASSERT_EQ(rec.size(), 5u);
     EXPECT_EQ(rec[0], fs::canonical(folder).string());
     EXPECT_EQ(rec[2], helper);
@@ -95,7 +86,7 @@ TEST_F(HostPaths, AnEntryOfHostPathsStartsInItsFolderWithItsTailInUtf8) {
     fs::remove(record);
     s().send("2");
     ASSERT_TRUE(ran_and_came_back());
-    rec = lines_in(record);
+    rec = lines_of(record);
     ASSERT_EQ(rec.size(), 3u);
     EXPECT_EQ(rec[0], fs::canonical(TEST_HELPERS_DIR).string());
     s().send(key::Esc);
@@ -175,7 +166,7 @@ TEST_F(HostPaths, ADriveAtAMissingFolderIsNotReady) {
     ASSERT_TRUE(s().wait_for_text(4, 30, "On D"));
     s().send(key::Enter);
     ASSERT_TRUE(ran_and_came_back());
-    std::vector<std::string> rec = lines_in(record);
+    std::vector<std::string> rec = lines_of(record);
     ASSERT_GE(rec.size(), 1u);
     EXPECT_EQ(rec[0], fs::canonical(home.path()).string()) << "C:\\, where Parvelin started";
     s().send("2");

@@ -286,28 +286,11 @@ TEST_F(KitFormTest, TheKeysOfTheForm) {
          "x         ",
          "   4",
          true},
-    };
-    for (const FormCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        EXPECT_EQ(run(c.keys), c.completed);
-        EXPECT_STREQ(f1, c.f1);
-        EXPECT_STREQ(f2, c.f2);
-        EXPECT_STREQ(f3, c.f3);
-        EXPECT_TRUE(fm.console.script.empty());
-        EXPECT_EQ(kit.form, nullptr);
-        close_window(kit);
-    }
-}
-
-// Characters typed beyond ASCII come with scan code 0 and their code page
-// byte: they are characters, even where the byte is that of a control key
-// (§ 15h is no Ctrl-U, ¶ 14h no Ctrl-T, ♪ 0Dh no Enter, ← 1Bh no Esc, ◘ 08h
-// no Backspace), stored where the picture takes them, never upper-cased.
-// A path field whose text begins with '/' holds a host path, as typed.
-TEST_F(KitFormTest, TypedCharactersBeyondAsciiAndHostPaths) {
-    const K down = keys::Down;
-    const FormCase cases[] = {
+        // Characters typed beyond ASCII come with scan code 0 and their code page
+        // byte: they are characters, even where the byte is that of a control key
+        // (§ 15h is no Ctrl-U, ¶ 14h no Ctrl-T, ♪ 0Dh no Enter, ← 1Bh no Esc, ◘ 08h
+        // no Backspace), stored where the picture takes them, never upper-cased.
+        // A path field whose text begins with '/' holds a host path, as typed.
         {"the code page's characters in a text field",
          {0x0082, 0x0015, 0x0014, 0x000D, 0x001B, 0x0008, 0x00AB, 0x00C9, CE},
          "\x82\x15\x14\x0D\x1B\x08\xAB\xC9  ",
@@ -315,38 +298,38 @@ TEST_F(KitFormTest, TypedCharactersBeyondAsciiAndHostPaths) {
          "   0",
          true},
         {"é in a path field stays lower case; § is no path character",
-         {down, 'c', ':', 0x0082, 0x0015, 'e', CE},
+         {keys::Down, 'c', ':', 0x0082, 0x0015, 'e', CE},
          "abc def   ",
          "C:\x82"
          "E      ",
          "   0",
          true},
         {"a host path as typed",
-         {down, '/', 'u', 's', 'r', '/', 'B', 'i', 'n', '/', 'g', CE},
+         {keys::Down, '/', 'u', 's', 'r', '/', 'B', 'i', 'n', '/', 'g', CE},
          "abc def   ",
          "/usr/Bin/g",
          "   0",
          true},
         {"what DOS refuses in a name, in a host path",
-         {down, '/', 'a', '+', ';', '[', ']', ',', '=', '|', CE},
+         {keys::Down, '/', 'a', '+', ';', '[', ']', ',', '=', '|', CE},
          "abc def   ",
          "/a+;[],=| ",
          "   0",
          true},
         {"a '/' after the first character of a DOS path is refused",
-         {down, 'c', ':', '/', 'x', CE},
+         {keys::Down, 'c', ':', '/', 'x', CE},
          "abc def   ",
          "C:X       ",
          "   0",
          true},
         {"a letter over the leading '/' makes a DOS path again",
-         {down, '/', 'a', keys::Home, 'b', 'c', CE},
+         {keys::Down, '/', 'a', keys::Home, 'b', 'c', CE},
          "abc def   ",
          "BC        ",
          "   0",
          true},
         {"a letter put in front of the '/' makes it a refused one",
-         {down, '/', 'a', keys::Home, keys::Ins, 'b', CE, keys::Del, CE},
+         {keys::Down, '/', 'a', keys::Home, keys::Ins, 'b', CE, keys::Del, CE},
          "abc def   ",
          "Ba        ",
          "   0",
@@ -360,6 +343,7 @@ TEST_F(KitFormTest, TypedCharactersBeyondAsciiAndHostPaths) {
         EXPECT_STREQ(f2, c.f2);
         EXPECT_STREQ(f3, c.f3);
         EXPECT_TRUE(fm.console.script.empty());
+        EXPECT_EQ(kit.form, nullptr);
         close_window(kit);
     }
 }
