@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/command_tail.h"
 #include "platform/process/child_process.h"
@@ -174,6 +175,8 @@ std::optional<std::string> HostDos::find_program(const char* text, StartFailure&
 }
 
 int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
+    // A host folder serves the one launch that made it current, started or not.
+    const std::optional<std::string> folder = std::exchange(host_folder_, std::nullopt);
     StartFailure failure;
     std::optional<std::string> program = find_program(path, failure);
     if (!program) {
@@ -188,11 +191,8 @@ int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
         argv.push_back(std::move(arg));
 
     ChildOptions options;
-    options.directory = host_folder_
-                            ? *host_folder_
-                            : paths_.host_path(paths_.current_directory(paths_.current_drive()));
-    // A host folder serves the one launch that made it current.
-    host_folder_.reset();
+    options.directory =
+        folder ? *folder : paths_.host_path(paths_.current_directory(paths_.current_drive()));
     // Ctrl-C and Ctrl-\ typed while the child runs are the child's alone;
     // SIGCHLD must not be ignored, or the child could not be waited for.
     ScopedSignal interrupt(SIGINT, SIG_IGN);

@@ -401,15 +401,19 @@ TEST_F(LauncherOnHostTest, AHostFolderServesOneLaunchAndADriveNotReadyHasNoProgr
     fm.machine.dos = &dos;
     s.list.entries[0][0] = entry('D', "C:\\TOOLS\\REC", tree.at("d/WORK"));
     s.list.entries[0][1] = entry('D', "C:\\TOOLS\\REC", "");
-    s.list.entries[0][2] = entry('D', "E:\\REC", "C:\\");
+    s.list.entries[0][2] = entry('D', "E:\\REC", tree.at("d/WORK"));
     launch_entry(s, 0, 0);
     EXPECT_EQ(record().first, tree.at("d/WORK"));
     launch_entry(s, 0, 1);
     EXPECT_EQ(record().first, tree.at("c/DATA"));
+    // Also a launch whose program is not found uses its host folder up.
     fm.console.type({keys::Esc});
     launch_entry(s, 0, 2);
     EXPECT_EQ(record().first, "none");
     EXPECT_EQ(dos.last_start_failure().reason, "No such file or directory");
+    fm.console.script.clear();
+    launch_entry(s, 0, 1);
+    EXPECT_EQ(record().first, tree.at("c/DATA"));
     fm.machine.dos = &fm.dos;
 }
 
