@@ -70,12 +70,12 @@ void KeyReader::add_byte(uint8_t byte) {
     pending_.push_back(static_cast<char>(byte));
     last_byte_ns_ = now;
     decode(false);
-    // Only a CSI, SS3 or string grows this long unfinished, and none of the
-    // bytes between its opening and its last byte (which may begin its
-    // terminator) can end it: they are let go, and the form is dropped
-    // whole at its end.
+    // Only a CSI, SS3 or string grows this long unfinished: a few bytes that
+    // end where it ends stand for it from here on, and it is dropped whole
+    // at its end. A tail that grows so long goes with its sequence.
     if (pending_.size() >= kMaxHeldBytes) {
-        pending_.erase(2, pending_.size() - 3);
+        pending_ = shortened_form(cut_ + pending_);
+        cut_.clear();
         overlong_ = true;
     }
 }
@@ -137,9 +137,7 @@ void KeyReader::resolve_if_due() {
     decode(true);
     if (!starts_csi_or_ss3(sequence))
         return;
-    if (sequence.size() >= kMaxHeldBytes)
-        sequence.erase(2, sequence.size() - 3);
-    cut_ = std::move(sequence);
+    cut_ = sequence.size() < kMaxHeldBytes ? std::move(sequence) : shortened_form(sequence);
     cut_until_ns_ = now + std::max(wait_ns_, kRemoteEscapeWaitMs * kNsPerMillisecond);
 }
 

@@ -50,10 +50,11 @@ enum class KeyRead {
 
 class KeyReader {
   public:
-    // The most bytes held for one unfinished form. Past it only the form's
-    // opening and its last byte are kept (the bytes between cannot end it),
-    // and it is dropped whole at its end, however long it runs.
-    static constexpr std::size_t kMaxHeldBytes = 4096;
+    // The most bytes held for one unfinished form, far more than any key
+    // takes. Past it a few bytes stand for it (shortened_form), so each byte
+    // of a long reply costs little, and it is dropped whole at its end,
+    // however long it runs.
+    static constexpr std::size_t kMaxHeldBytes = 256;
 
     // Reads from source with the time of clock, decoding through table; all
     // three must outlive the reader. sequence_wait_ns: how long after its

@@ -443,6 +443,32 @@ DecodeResult KeyTable::decode(std::string_view input, bool more_may_come) const 
     return drop(e.n);
 }
 
+std::string shortened_form(std::string_view form) {
+    // Esc before a form (Alt with it) stays in front of its stand-in.
+    const std::size_t alt = form.size() > 2 && form[0] == kEsc && form[1] == kEsc ? 1 : 0;
+    const std::string_view inner = form.substr(alt);
+    if (inner.size() < 3 || inner[0] != kEsc)
+        return std::string(form);
+    std::string out(form.substr(0, alt + 2));
+    if (inner[1] == '[' && inner[2] != '[' && inner[2] != 'M') {
+        // Where a CSI ends hangs only on whether its parameter bytes so far
+        // are digits alone (before "$") and whether other bytes followed them.
+        std::size_t i = 2;
+        while (i < inner.size() && in_range(inner[i], 0x30, 0x3F))
+            ++i;
+        const bool digits =
+            inner.substr(2, i - 2).find_first_not_of("0123456789") == std::string_view::npos;
+        out += i < inner.size() ? "; " : digits ? "0" : ";";
+    } else if (inner[1] == 'O' && in_range(inner[2], 0x30, 0x3F)) {
+        out += '0';
+    } else if (starts_string(inner[1])) {
+        out += inner.back();  // an Esc there may begin the string's ST
+    } else {
+        return std::string(form);
+    }
+    return out;
+}
+
 bool starts_csi_or_ss3(std::string_view input) {
     return !input.empty() && input[0] == kEsc &&
            (input.size() == 1 || input[1] == '[' || input[1] == 'O');

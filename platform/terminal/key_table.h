@@ -94,6 +94,12 @@ class KeyTable {
     std::map<std::string, KeyCode, std::less<>> added_;
 };
 
+// A few bytes that stand for an unfinished CSI, SS3 or string form (Alt
+// with one too), however long it has grown: the decoder continues and ends
+// the stand-in exactly where it would continue and end the whole form. Any
+// other form comes back as it is.
+std::string shortened_form(std::string_view form);
+
 // True when input is Esc alone or begins a CSI or SS3 sequence (Esc and "["
 // or "O"): the forms that a key's sequence cut short over a slow link leaves.
 bool starts_csi_or_ss3(std::string_view input);
