@@ -235,6 +235,23 @@ class BackgroundStart : public ::testing::Test {
             ADD_FAILURE() << seen.message();
         return value;
     }
+    // The shell's terminal modes at its prompt, once it has settled there.
+    std::optional<termios> prompt_modes() {
+        s().wait_quiet(Millis(100));
+        return s().tty_modes();
+    }
+    // True when the terminal is in the modes it had at the prompt before.
+    testing::AssertionResult modes_kept(const std::optional<termios>& before) {
+        const std::optional<termios> now = s().tty_modes();
+        if (!before || !now)
+            return testing::AssertionFailure() << "the terminal's modes cannot be read";
+        return same_modes(*before, *now);
+    }
+    // Clears the screen at the prompt, so the next run's lines stand alone.
+    testing::AssertionResult clear() {
+        s().send("clear\r");
+        return s().wait_until([&] { return !s().find("status=").has_value(); }, "a clear");
+    }
     // Starts the program as a background job and waits until it is stopped;
     // its process group, or 0.
     pid_t start_in_background(const Program& p) {
@@ -251,16 +268,13 @@ class BackgroundStart : public ::testing::Test {
 TEST_F(BackgroundStart, EachWaitsStoppedUntilBroughtToTheForegroundThenRuns) {
     for (const Program& p : programs) {
         SCOPED_TRACE(p.path);
-        ASSERT_TRUE(s().wait_quiet(Millis(100)));
-        const std::optional<termios> shell = s().tty_modes();
+        const std::optional<termios> shell = prompt_modes();
         const pid_t job = start_in_background(p);
         ASSERT_GT(job, 0);
         s().pump(Millis(200));
         EXPECT_TRUE(job_stopped(job));
         EXPECT_FALSE(s().find(p.text).has_value()) << "nothing drawn in the background";
-        const std::optional<termios> now = s().tty_modes();
-        ASSERT_TRUE(shell.has_value() && now.has_value());
-        EXPECT_TRUE(same_modes(*shell, *now));
+        EXPECT_TRUE(modes_kept(shell));
 
         s().send("fg\r");
         ASSERT_TRUE(s().wait_for_text(p.row, p.col, p.text));
@@ -268,16 +282,14 @@ TEST_F(BackgroundStart, EachWaitsStoppedUntilBroughtToTheForegroundThenRuns) {
         ASSERT_TRUE(s().wait_until([&] { return s().foreground_group() == getpgid(s().pid()); },
                                    "the shell in the foreground"));
         EXPECT_EQ(run("echo status=$?", "status"), "1");
-        s().send("clear\r");
-        ASSERT_TRUE(s().wait_until([&] { return !s().find("status=").has_value(); }, "a clear"));
+        ASSERT_TRUE(clear());
     }
 }
 
 TEST_F(BackgroundStart, AnEndingSignalWhileStoppedEndsEachOnceContinued) {
     for (const Program& p : programs) {
         SCOPED_TRACE(p.path);
-        ASSERT_TRUE(s().wait_quiet(Millis(100)));
-        const std::optional<termios> shell = s().tty_modes();
+        const std::optional<termios> shell = prompt_modes();
         const pid_t job = start_in_background(p);
         ASSERT_GT(job, 0);
         ASSERT_EQ(::kill(job, SIGTERM), 0);
@@ -294,11 +306,8 @@ TEST_F(BackgroundStart, AnEndingSignalWhileStoppedEndsEachOnceContinued) {
             },
             "the job's end"));
         EXPECT_EQ(run("wait " + std::to_string(job) + "; echo status=$?", "status"), "1");
-        const std::optional<termios> now = s().tty_modes();
-        ASSERT_TRUE(shell.has_value() && now.has_value());
-        EXPECT_TRUE(same_modes(*shell, *now));
-        s().send("clear\r");
-        ASSERT_TRUE(s().wait_until([&] { return !s().find("status=").has_value(); }, "a clear"));
+        EXPECT_TRUE(modes_kept(shell));
+        ASSERT_TRUE(clear());
     }
 }
 
@@ -310,18 +319,14 @@ TEST_F(BackgroundStart, UnderTimeoutInAScriptEachEndsWith124) {
         GTEST_SKIP() << "no timeout (coreutils)";
     for (const Program& p : programs) {
         SCOPED_TRACE(p.path);
-        ASSERT_TRUE(s().wait_quiet(Millis(100)));
-        const std::optional<termios> shell = s().tty_modes();
+        const std::optional<termios> shell = prompt_modes();
         const auto start = Clock::now();
         EXPECT_EQ(run("bash -c 'timeout 2 " + p.path + "; echo status=$?'", "status"), "124");
         EXPECT_LT(Clock::now() - start, Millis(5000));
         EXPECT_FALSE(s().find(p.text).has_value()) << "nothing drawn in the background";
         ASSERT_TRUE(s().wait_quiet(Millis(100)));
-        const std::optional<termios> now = s().tty_modes();
-        ASSERT_TRUE(shell.has_value() && now.has_value());
-        EXPECT_TRUE(same_modes(*shell, *now));
-        s().send("clear\r");
-        ASSERT_TRUE(s().wait_until([&] { return !s().find("status=").has_value(); }, "a clear"));
+        EXPECT_TRUE(modes_kept(shell));
+        ASSERT_TRUE(clear());
     }
 }
 

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +25,7 @@
 
 #include "platform/terminal/key_reader.h"
 #include "platform/terminal/key_table.h"
+#include "tests/unit/scripted_key_source.h"
 
 namespace {
 
@@ -188,55 +188,6 @@ std::vector<DecodeResult> decode_in_reads(std::string_view bytes, Bits* sizes) {
     return out;
 }
 
-// A clock the scripted input moves.
-class FuzzClock : public NanoClock {
-  public:
-    int64_t now = 0;
-    int64_t now_ns() override { return now; }
-};
-
-// Bytes that arrive at given times; a wait moves the clock on to the next
-// arrival or by its whole timeout.
-class ScriptedInput : public KeySource {
-  public:
-    explicit ScriptedInput(FuzzClock& clock) : clock_(clock) {}
-    void type(int64_t at, char byte) { queue_.push_back({at, static_cast<uint8_t>(byte)}); }
-    bool empty() const { return queue_.empty(); }
-
-    Wait wait(int64_t timeout_ns) override {
-        if (ready() > 0)
-            return Wait::Input;
-        const int64_t limit = clock_.now + (timeout_ns < 0 ? kNsPerSecond : timeout_ns);
-        if (!queue_.empty() && queue_.front().at <= limit) {
-            clock_.now = queue_.front().at;
-            return Wait::Input;
-        }
-        clock_.now = limit;
-        return Wait::Timeout;
-    }
-    std::size_t ready() override {
-        std::size_t n = 0;
-        while (n < queue_.size() && queue_[n].at <= clock_.now)
-            ++n;
-        return n;
-    }
-    std::optional<uint8_t> read_byte() override {
-        check(!queue_.empty() && queue_.front().at <= clock_.now, "a read of a byte not there");
-        const uint8_t b = queue_.front().value;
-        queue_.pop_front();
-        return b;
-    }
-    void flush() override {}
-
-  private:
-    struct Byte {
-        int64_t at;
-        uint8_t value;
-    };
-    FuzzClock& clock_;
-    std::deque<Byte> queue_;
-};
-
 constexpr int64_t kWaitNs = 25 * kNsPerMillisecond;
 
 // Every key the reader gives for the bytes, the next of them arriving after
@@ -244,7 +195,7 @@ constexpr int64_t kWaitNs = 25 * kNsPerMillisecond;
 // when there are flags, else all at once; after the last, nothing may stay
 // held.
 std::vector<KeyCode> read_keys(std::string_view bytes, Bits* gaps) {
-    FuzzClock clock;
+    TestClock clock;
     ScriptedInput input(clock);
     int64_t at = 0;
     for (const char b : bytes) {
@@ -252,7 +203,7 @@ std::vector<KeyCode> read_keys(std::string_view bytes, Bits* gaps) {
             const int g = (gaps->next() ? 1 : 0) + (gaps->next() ? 2 : 0);
             at += g == 0 ? 0 : g == 1 ? kWaitNs / 2 : g == 2 ? kWaitNs + 1 : 3 * kWaitNs;
         }
-        input.type(at, b);
+        input.type(at, std::string_view(&b, 1));
     }
     KeyReader reader(input, clock, *g_table, kWaitNs);
     std::vector<KeyCode> keys;
