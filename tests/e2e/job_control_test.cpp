@@ -311,6 +311,30 @@ TEST_F(BackgroundStart, AnEndingSignalWhileStoppedEndsEachOnceContinued) {
     }
 }
 
+TEST_F(BackgroundStart, InAnOrphanedGroupEachSaysItCannotWaitAndEnds) {
+    // The subshell that started the job is gone: the kernel discards the
+    // job's stop signals, so it could never wait for the terminal.
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.path);
+        const std::optional<termios> shell = prompt_modes();
+        s().send("(sh -c 'sleep 0.3; " + p.path +
+                 " </dev/tty; printf \"\\nstatus=%s\\n\" $?' &)\r");
+        EXPECT_TRUE(s().wait_until(
+            [&] {
+                return s()
+                    .find(
+                        "The terminal is in use by another job, and this one cannot "
+                        "wait for it.")
+                    .has_value();
+            },
+            "the message"));
+        EXPECT_EQ(run("", "status"), "1");
+        EXPECT_FALSE(s().find(p.text).has_value()) << "nothing drawn in the background";
+        EXPECT_TRUE(modes_kept(shell));
+        ASSERT_TRUE(clear());
+    }
+}
+
 TEST_F(BackgroundStart, UnderTimeoutInAScriptEachEndsWith124) {
     // Started by a shell without job control, timeout puts its command in a
     // process group of its own, in the background, and sends SIGTERM and
