@@ -216,18 +216,23 @@ class BackgroundStart : public ::testing::Test {
         ASSERT_TRUE(s().wait_until([&] { return s().find("$").has_value(); }, "the prompt"));
     }
     // Types the line at the prompt and waits for the line the shell echoes
-    // for `echo NAME=...`: its value.
+    // for `echo NAME=...`: its value, a number.
     std::optional<std::string> run(const std::string& line, const std::string& name) {
         s().send(line + "\r");
         std::optional<std::string> value;
         const testing::AssertionResult seen = s().wait_until(
             [&] {
-                for (const std::string& row : s().lines())
-                    if (row.starts_with(name + "=")) {
-                        const std::string rest = row.substr(name.size() + 1);
-                        value = rest.substr(0, rest.find(' '));
+                // A typed line that wraps may put "NAME=$?" at a row's start too.
+                for (const std::string& row : s().lines()) {
+                    if (!row.starts_with(name + "="))
+                        continue;
+                    const std::string rest = row.substr(name.size() + 1);
+                    const std::string digits = rest.substr(0, rest.find_first_not_of("0123456789"));
+                    if (!digits.empty()) {
+                        value = digits;
                         return true;
                     }
+                }
                 return false;
             },
             name);
@@ -318,7 +323,7 @@ TEST_F(BackgroundStart, InAnOrphanedGroupEachSaysItCannotWaitAndEnds) {
         SCOPED_TRACE(p.path);
         const std::optional<termios> shell = prompt_modes();
         s().send("(sh -c 'sleep 0.3; " + p.path +
-                 " </dev/tty; printf \"\\nstatus=%s\\n\" $?' &)\r");
+                 " </dev/tty; printf \"\\n%s=%s\\n\" status $?' &)\r");
         EXPECT_TRUE(s().wait_until(
             [&] {
                 return s()
