@@ -325,6 +325,42 @@ TEST_F(MenuTextCli, TheThreeOptionsWithoutATerminalTheirFailuresAndTheirCombinat
     }
 }
 
+TEST_F(MenuTextCli, AKeyOfManyPartsIsAFaultAtItsPlaceOnASmallStack) {
+    // 150,000 parts, 300 KB, well within the size of a text: on a stack of
+    // 1 MiB the parser's recursion would end the program long before.
+    std::string deep = "[x";
+    for (int i = 0; i < 150000; ++i)
+        deep += ".a";
+    write_text(at("deep.toml"), deep + "]\n");
+    write_text(at("dotted.toml"), "x" + deep.substr(2) + " = 1\n");
+    home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    const Untouched before = Untouched::of(home.menu_list());
+    const struct {
+        const char* option;
+        const char* file;
+        const char* fault;
+    } cases[] = {
+        {"--check", "deep.toml", "deep.toml:1:129: nested more than 64 deep\n"},
+        {"--import", "deep.toml", "deep.toml:1:129: nested more than 64 deep\n"},
+        {"--check", "dotted.toml", "dotted.toml:1:128: nested more than 64 deep\n"},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> vars = env;
+        vars.emplace("PATH", "/usr/bin:/bin");
+        const ProgramRun run =
+            run_program(RunOptions{.argv = {"/bin/sh", "-c", "ulimit -s 1024 && exec \"$0\" \"$@\"",
+                                            kKestravoPath, c.option, c.file},
+                                   .env = environment_strings(vars),
+                                   .in = Stream::Null,
+                                   .out = Stream::Pipe,
+                                   .terminal = false,
+                                   .cwd = home.path()});
+        EXPECT_EQ(run.status, ExitStatus::exited(1)) << c.option << " " << c.file;
+        EXPECT_EQ(run.out + run.err, c.fault) << c.option << " " << c.file;
+    }
+    EXPECT_EQ(Untouched::now(home.menu_list()), before);
+}
+
 TEST_F(MenuTextCli, MenuListOptionHoldsForBothProgramsAndForKestravoStartedByIns) {
     // The environment names another file, which must stay as it is.
     home.write_menu(menu_file_bytes(kColours, {{{"Env menu", "Z:\\BIN\\TRUE"}}}));
