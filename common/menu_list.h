@@ -105,16 +105,22 @@ size_t menu_list_file_size(const MenuList& list);
 // within 0..3 pages and 0..5 entries, surplus records are skipped, a page
 // cut short counts the records read whole, and every text ends in a NUL.
 void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list);
+// True when the bytes are a whole menu list file as a save writes it: a page
+// count of 0 to 3, entry counts of 0 to 5, and exactly the records they
+// count, nothing missing and nothing after them.
+bool menu_list_file_is_whole(const uint8_t* bytes, size_t size);
 // The file's bytes for the list.
 std::vector<uint8_t> encode_menu_list(const MenuList& list);
 
 // Reads the menu list file into the list without showing anything: no more
 // of it than the largest list and one byte (the rest is never read), the
-// list decoded when the read is Ok and left as it was otherwise.
+// list decoded when the read is Ok and left as it was otherwise. A file that
+// is not whole (menu_list_file_is_whole) is read once more after the
+// store's wait for a writer, since a save may be writing it in place.
 ReadResult read_menu_list_file(Machine& machine, MenuList& list);
 // Replaces the user's own menu list file (menu_list_save_path, never a
-// system-wide menu) with the list without showing anything; a failure
-// leaves the old file whole.
+// system-wide menu) with the list without showing anything, making its
+// folder first; a failure leaves the old file whole.
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
 
 // Fills the list from the menu list file. Only a file that does not exist is
@@ -125,5 +131,6 @@ WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
 // message waits for a key. Nothing is ever written over such a file.
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode);
 // Replaces the menu list file with the list; a failure leaves the old file
-// whole and is shown on the screen until a key is pressed.
+// whole and is shown on the screen until a key is pressed (a refused link
+// with the path and the reason under the message).
 void save_menu_list(Machine& machine, VideoState& video, const MenuList& list);

@@ -46,7 +46,7 @@ Machine& host_machine(const std::optional<std::string>& menu_list) {
     static HostClock clock;
     static Terminal terminal(machine.display, clock);
     static HostDos dos(&terminal);
-    static HostFileStore files;
+    static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
     find_menu_list(machine, env, menu_list);
     machine.kestravo_path = host_paths_sibling_program("kestravo");
@@ -64,9 +64,10 @@ Machine& host_machine(const std::optional<std::string>& menu_list) {
 
 Machine& host_files_machine(const std::optional<std::string>& menu_list) {
     static Machine machine;
-    static HostFileStore files;
+    const Environment env = environment_of_process();
+    static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
-    find_menu_list(machine, environment_of_process(), menu_list);
+    find_menu_list(machine, env, menu_list);
     machine.files = &files;
     machine.process = &process;
     return machine;
