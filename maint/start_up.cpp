@@ -3,6 +3,7 @@
 #include "maint/start_up.h"
 
 #include "common/host_text.h"
+#include "common/menu_list_load.h"
 #include "maint/kit/menu.h"
 #include "maint/kit/prompt.h"
 #include "maint/main_menu.h"
