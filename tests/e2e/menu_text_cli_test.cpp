@@ -28,6 +28,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// True in a build with the address sanitizer (the programs have it too).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 
 // Runs Kestravo in a session of its own with no controlling terminal,
@@ -465,6 +478,10 @@ TEST_F(MenuTextCli, MissingFoldersControlCharactersAndTooLittleMemory) {
          "kestravo: out of memory\n"},
     };
     for (const Case& c : cases) {
+        // The address sanitizer reserves far more address space than a
+        // limit of 20 MB leaves: such a build cannot even start under it.
+        if (kAddressSanitizer && c.argv[0] == "/bin/sh")
+            continue;
         const ProgramRun run = command(c.argv);
         EXPECT_EQ(run.status, ExitStatus::exited(1)) << c.err;
         EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
