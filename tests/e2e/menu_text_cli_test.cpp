@@ -43,13 +43,11 @@ constexpr bool kAddressSanitizer = false;
 
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 
-// Runs Kestravo in a session of its own with no controlling terminal,
-// standard input /dev/null, standard output and errors pipes, with exactly
-// PATH and the given variables as its environment: no TERM.
-ProgramRun run_plain(const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& env, const std::string& cwd) {
-    std::vector<std::string> argv = {kKestravoPath};
-    argv.insert(argv.end(), args.begin(), args.end());
+// Runs the command line in a session of its own with no controlling
+// terminal, standard input /dev/null, standard output and errors pipes,
+// with exactly PATH and the given variables as its environment: no TERM.
+ProgramRun run_command(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& env, const std::string& cwd) {
     std::map<std::string, std::string> vars = env;
     vars.emplace("PATH", "/usr/bin:/bin");
     return run_program(RunOptions{.argv = argv,
@@ -58,6 +56,14 @@ ProgramRun run_plain(const std::vector<std::string>& args,
                                   .out = Stream::Pipe,
                                   .terminal = false,
                                   .cwd = cwd});
+}
+
+// Runs Kestravo so.
+ProgramRun run_plain(const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::string& cwd) {
+    std::vector<std::string> argv = {kKestravoPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_command(argv, env, cwd);
 }
 
 // A file's contents as bytes.
@@ -141,14 +147,7 @@ class MenuTextCli : public ::testing::Test {
     }
     // Runs a command line (a shell, setpriv) as run_plain runs Kestravo.
     ProgramRun command(const std::vector<std::string>& argv) {
-        std::map<std::string, std::string> vars = env;
-        vars.emplace("PATH", "/usr/bin:/bin");
-        return run_program(RunOptions{.argv = argv,
-                                      .env = environment_strings(vars),
-                                      .in = Stream::Null,
-                                      .out = Stream::Pipe,
-                                      .terminal = false,
-                                      .cwd = home.path()});
+        return run_command(argv, env, home.path());
     }
     // The command line that runs the rest of it as the unprivileged user.
     static std::vector<std::string> as_unprivileged(std::vector<std::string> argv) {

@@ -60,6 +60,19 @@ std::map<std::string, std::string> attributes_of(const std::string& path) {
     return found;
 }
 
+// Expects the file at path to have the owner, group, permission bits and
+// extended attributes it had; gives its inode.
+ino_t expect_kept(const std::string& path, const struct stat& before,
+                  const std::map<std::string, std::string>& attributes) {
+    struct stat after {};
+    EXPECT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(attributes_of(path), attributes);
+    return after.st_ino;
+}
+
 // An access ACL as the kernel stores it in system.posix_acl_access: the
 // owner rw, user `reader` r, the group r, mask r, others nothing.
 std::string acl_with_reader(uint32_t reader) {
@@ -314,13 +327,8 @@ TEST(HostFileStore, ReplaceKeepsOwnerGroupAttributesAndAcl) {
 
         ASSERT_EQ(store.replace_file(path, bytes_of("new")).status, WriteStatus::Ok);
         EXPECT_EQ(TempTree::read(path), "new");
-        struct stat after;
-        ASSERT_EQ(stat(path.c_str(), &after), 0);
-        EXPECT_NE(after.st_ino, before.st_ino) << "a new file was put in place";
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(after.st_gid, before.st_gid);
-        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
-        EXPECT_EQ(attributes_of(path), attributes);
+        EXPECT_NE(expect_kept(path, before, attributes), before.st_ino)
+            << "a new file was put in place";
     }
 }
 
@@ -425,13 +433,7 @@ TEST(HostFileStore, ASaveThroughGroupOrAclRightsWritesInPlaceKeepingOwnerGroupAn
             });
             EXPECT_EQ(status, 0);
             EXPECT_TRUE(TempTree::read(path) == std::string(3000, 'n'));
-            struct stat after;
-            ASSERT_EQ(stat(path.c_str(), &after), 0);
-            EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
-            EXPECT_EQ(after.st_uid, before.st_uid);
-            EXPECT_EQ(after.st_gid, before.st_gid);
-            EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
-            EXPECT_EQ(attributes_of(path), attributes);
+            EXPECT_EQ(expect_kept(path, before, attributes), before.st_ino) << "written in place";
             EXPECT_EQ(names_in(tree.root()), std::vector<std::string>{"MENULIST.DAT"})
                 << "no copy left beside it";
         }
