@@ -67,8 +67,11 @@ Machine& host_files_machine(const std::optional<std::string>& menu_list) {
     const Environment env = environment_of_process();
     static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
+    // The drives, to look paths up; no child is started, no terminal lent.
+    static HostDos dos(nullptr);
     find_menu_list(machine, env, menu_list);
     machine.files = &files;
     machine.process = &process;
+    machine.dos = &dos;
     return machine;
 }
