@@ -313,8 +313,7 @@ MenuTextPlace place_of(const toml::node& node) {
 
 // Fills an entry from its [[page.entry]] table, and the places of its paths;
 // every key must be there.
-void read_entry(toml::table& table, MenuEntry& entry, MenuTextPathPlaces& places,
-                Faults& faults) {
+void read_entry(toml::table& table, MenuEntry& entry, MenuTextPathPlaces& places, Faults& faults) {
     entry = blank_entry;
     places = {place_of(table), place_of(table)};
     for (const TextField& field : kTextFields) {
