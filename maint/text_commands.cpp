@@ -1,6 +1,7 @@
 // Kestravo's text commands: --export, --import and --check.
 #include "maint/text_commands.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,19 +10,21 @@
 #include "common/menu_list_load.h"
 #include "common/menu_text.h"
 #include "maint/path_warnings.h"
+#include "platform/base/quoted_text.h"
 
 namespace {
 
 // The start of every line that is not a fault of the text.
 constexpr std::string_view kProgram = "kestravo: ";
 
-// Writes the menu list as text to the file, or to out without one.
+// Writes the menu list as text to the file, or to out without one. The
+// file's folder must exist: an export makes none.
 int export_text(Machine& machine, const std::string& file, std::ostream& out, std::ostream& err) {
     MenuList list{};
     const ReadResult read = read_menu_list_file(machine, list);
     if (read.status != ReadStatus::Ok) {
-        err << kProgram << "cannot read the menu list " << machine.menu_list_path << ": "
-            << read.reason << '\n';
+        err << kProgram << "cannot read the menu list " << shown_text(machine.menu_list_path)
+            << ": " << read.reason << '\n';
         return 1;
     }
     const std::string text = export_menu_text(list);
@@ -38,7 +41,7 @@ int export_text(Machine& machine, const std::string& file, std::ostream& out, st
         machine.files->replace_file(file, std::vector<uint8_t>(text.begin(), text.end()));
     if (written.status == WriteStatus::Ok)
         return 0;
-    err << kProgram << "cannot write " << file << ": " << written.reason << '\n';
+    err << kProgram << "cannot write " << shown_text(file) << ": " << written.reason << '\n';
     return 1;
 }
 
@@ -48,22 +51,23 @@ int export_text(Machine& machine, const std::string& file, std::ostream& out, st
 std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::ostream& err) {
     std::vector<uint8_t> bytes;
     const ReadResult read = machine.files->read_file(file, kMaxMenuTextBytes + 1, bytes);
+    const std::string shown = shown_text(file);
     if (read.status != ReadStatus::Ok) {
-        err << kProgram << "cannot read " << file << ": " << read.reason << '\n';
+        err << kProgram << "cannot read " << shown << ": " << read.reason << '\n';
         return std::nullopt;
     }
     if (bytes.size() > kMaxMenuTextBytes) {
         // Only so much is read: the text's length is not known.
-        err << file << ":1:1: the text is longer than the " << kMaxMenuTextBytes
+        err << shown << ":1:1: the text is longer than the " << kMaxMenuTextBytes
             << " bytes of a menu text\n";
         return std::nullopt;
     }
     MenuTextImport imported = import_menu_text(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), shown);
     for (const std::string& fault : imported.faults)
         err << fault << '\n';
     // Paths that name nothing here are no fault of the text: a warning.
-    for (const std::string& warning : path_warnings(*machine.dos, imported, file))
+    for (const std::string& warning : path_warnings(*machine.dos, imported, shown))
         err << warning << '\n';
     return imported.list;
 }
@@ -73,12 +77,19 @@ int import_text(Machine& machine, const std::string& file, std::ostream& err) {
     std::optional<MenuList> list = checked_text(machine, file, err);
     if (!list)
         return 1;
-    const std::string& target = machine.menu_list_save_path;
+    const std::string target = shown_text(machine.menu_list_save_path);
     // A lock that cannot be made at all keeps no one out, as in the dialogs;
     // the save says then why it fails, if it does.
-    if (machine.files->lock_file(target).status == LockStatus::Busy) {
+    const LockResult lock = machine.files->lock_file(machine.menu_list_save_path);
+    if (lock.status == LockStatus::Busy) {
         err << kProgram << "the menu list " << target
             << " is being changed elsewhere (a Kestravo has it open); nothing was written\n";
+        return 1;
+    }
+    if (lock.status == LockStatus::Refused) {
+        err << kProgram << "cannot lock the menu list " << target << ": "
+            << (lock.path.empty() ? "" : shown_text(lock.path) + ": ") << lock.reason
+            << "; nothing was written\n";
         return 1;
     }
     const WriteResult written = write_menu_list_file(machine, *list);
@@ -88,10 +99,9 @@ int import_text(Machine& machine, const std::string& file, std::ostream& err) {
     return 1;
 }
 
-}  // namespace
-
-int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
-                      std::ostream& err) {
+// Runs the command of the options.
+int run_command(Machine& machine, const KestravoOptions& options, std::ostream& out,
+                std::ostream& err) {
     switch (options.text_command) {
         case TextCommand::Export:
             return export_text(machine, options.text_file, out, err);
@@ -103,4 +113,17 @@ int text_commands_run(Machine& machine, const KestravoOptions& options, std::ost
             break;
     }
     return 1;
+}
+
+}  // namespace
+
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
+                      std::ostream& err) {
+    try {
+        return run_command(machine, options, out, err);
+    } catch (const std::bad_alloc&) {
+        // What the command held is given back by now; the message needs none.
+        err << kProgram << "out of memory\n";
+        return 1;
+    }
 }

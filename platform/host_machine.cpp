@@ -48,7 +48,7 @@ Machine& host_machine(const std::optional<std::string>& menu_list) {
     // No wait is configured: $ESCDELAY or the session's default holds.
     static Terminal terminal(machine.display, clock, escape_wait_ns(std::nullopt, env));
     static HostDos dos(&terminal);
-    static HostFileStore files;
+    static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
     find_menu_list(machine, env, menu_list);
     machine.kestravo_path = host_paths_sibling_program("kestravo");
@@ -66,11 +66,12 @@ Machine& host_machine(const std::optional<std::string>& menu_list) {
 
 Machine& host_files_machine(const std::optional<std::string>& menu_list) {
     static Machine machine;
-    static HostFileStore files;
+    const Environment env = environment_of_process();
+    static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
     // The drives, to look paths up; no child is started, no terminal lent.
     static HostDos dos(nullptr);
-    find_menu_list(machine, environment_of_process(), menu_list);
+    find_menu_list(machine, env, menu_list);
     machine.files = &files;
     machine.process = &process;
     machine.dos = &dos;
