@@ -19,9 +19,12 @@
 
 // toml++ compiled into this file from its headers alone (no shared library
 // joins the programs) and without exceptions: parse errors come back as a
-// result.
+// result. Numbers are read with std::from_chars, which the C++ library has
+// for floating point too, in place of toml++'s fallback of a string stream:
+// that would bring in the C++ streams and their locales.
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
+#define TOML_FLOAT_CHARCONV 1
 #include <toml++/toml.h>
 
 namespace {

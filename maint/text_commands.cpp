@@ -1,4 +1,5 @@
-// Kestravo's text commands: --export, --import and --check.
+// Kestravo's text commands: --export, --import and --check, writing through
+// stdio (the program has none of the C++ streams).
 #include "maint/text_commands.h"
 
 #include <string>
@@ -11,23 +12,24 @@
 namespace {
 
 // The start of every line that is not a fault of the text.
-constexpr std::string_view kProgram = "kestravo: ";
+constexpr const char* kProgram = "kestravo: ";
 
 // Writes the menu list as text to the file, or to out without one.
-int export_text(Machine& machine, const std::string& file, std::ostream& out, std::ostream& err) {
+int export_text(Machine& machine, const std::string& file, std::FILE* out, std::FILE* err) {
     MenuList list{};
     const ReadResult read = read_menu_list_file(machine, list);
     if (read.status != ReadStatus::Ok) {
-        err << kProgram << "cannot read the menu list " << machine.menu_list_path << ": "
-            << read.reason << '\n';
+        std::fprintf(err, "%scannot read the menu list %s: %s\n", kProgram,
+                     machine.menu_list_path.c_str(), read.reason.c_str());
         return 1;
     }
     const std::string text = export_menu_text(list);
     if (file.empty()) {
-        out << text << std::flush;
-        if (out)
+        const bool written =
+            std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+        if (written && std::ferror(out) == 0)
             return 0;
-        err << kProgram << "cannot write to standard output\n";
+        std::fprintf(err, "%scannot write to standard output\n", kProgram);
         return 1;
     }
     // Replaced whole, as the menu list is: a failed export leaves an older
@@ -36,34 +38,34 @@ int export_text(Machine& machine, const std::string& file, std::ostream& out, st
         machine.files->replace_file(file, std::vector<uint8_t>(text.begin(), text.end()));
     if (written.status == WriteStatus::Ok)
         return 0;
-    err << kProgram << "cannot write " << file << ": " << written.reason << '\n';
+    std::fprintf(err, "%scannot write %s: %s\n", kProgram, file.c_str(), written.reason.c_str());
     return 1;
 }
 
 // Reads the text file and checks all of it: the list when it has no fault,
 // else nothing, every fault said on err.
-std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::ostream& err) {
+std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::FILE* err) {
     std::vector<uint8_t> bytes;
     const ReadResult read = machine.files->read_file(file, kMaxMenuTextBytes + 1, bytes);
     if (read.status != ReadStatus::Ok) {
-        err << kProgram << "cannot read " << file << ": " << read.reason << '\n';
+        std::fprintf(err, "%scannot read %s: %s\n", kProgram, file.c_str(), read.reason.c_str());
         return std::nullopt;
     }
     if (bytes.size() > kMaxMenuTextBytes) {
         // Only so much is read: the text's length is not known.
-        err << file << ":1:1: the text is longer than the " << kMaxMenuTextBytes
-            << " bytes of a menu text\n";
+        std::fprintf(err, "%s:1:1: the text is longer than the %zu bytes of a menu text\n",
+                     file.c_str(), kMaxMenuTextBytes);
         return std::nullopt;
     }
     MenuTextImport imported = import_menu_text(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
     for (const std::string& fault : imported.faults)
-        err << fault << '\n';
+        std::fprintf(err, "%s\n", fault.c_str());
     return imported.list;
 }
 
 // Makes the text the menu list: checked whole, then saved under the lock.
-int import_text(Machine& machine, const std::string& file, std::ostream& err) {
+int import_text(Machine& machine, const std::string& file, std::FILE* err) {
     std::optional<MenuList> list = checked_text(machine, file, err);
     if (!list)
         return 1;
@@ -71,21 +73,24 @@ int import_text(Machine& machine, const std::string& file, std::ostream& err) {
     // A lock that cannot be made at all keeps no one out, as in the dialogs;
     // the save says then why it fails, if it does.
     if (machine.files->lock_file(target).status == LockStatus::Busy) {
-        err << kProgram << "the menu list " << target
-            << " is being changed elsewhere (a Kestravo has it open); nothing was written\n";
+        std::fprintf(err,
+                     "%sthe menu list %s is being changed elsewhere (a Kestravo has it open); "
+                     "nothing was written\n",
+                     kProgram, target.c_str());
         return 1;
     }
     const WriteResult written = write_menu_list_file(machine, *list);
     if (written.status == WriteStatus::Ok)
         return 0;
-    err << kProgram << "cannot save the menu list " << target << ": " << written.reason << '\n';
+    std::fprintf(err, "%scannot save the menu list %s: %s\n", kProgram, target.c_str(),
+                 written.reason.c_str());
     return 1;
 }
 
 }  // namespace
 
-int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
-                      std::ostream& err) {
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* out,
+                      std::FILE* err) {
     switch (options.text_command) {
         case TextCommand::Export:
             return export_text(machine, options.text_file, out, err);

@@ -4,7 +4,7 @@
 // result and their errors, and end with a status instead of a key wait.
 #pragma once
 
-#include <ostream>
+#include <cstdio>
 
 #include "maint/command_line.h"
 #include "platform/machine.h"
@@ -17,5 +17,5 @@
 // lock of the user's own file (menu_list_save_path), is refused while
 // another Kestravo holds it, and replaces that file atomically, only when
 // the whole text is without fault. Only machine.files is used.
-int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
-                      std::ostream& err);
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* out,
+                      std::FILE* err);

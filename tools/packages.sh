@@ -4,7 +4,7 @@
 # (commands on PATH, pkg-config modules, headers) and names what is missing.
 # Usage: . tools/packages.sh; need_packages pkg...; have_packages pkg...
 
-BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libncurses-dev libcli11-dev libtomlplusplus-dev)
+BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libncurses-dev libtomlplusplus-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev groff-base file dpkg-dev)
 # The fuzz tests are skipped without these; CI installs them.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -20,7 +20,6 @@ package_provides() {
     ninja-build) echo "command ninja" ;;
     pkg-config) echo "command pkg-config" ;;
     libncurses-dev) echo "module ncursesw" ;;
-    libcli11-dev) echo "header CLI/CLI.hpp" ;;
     libtomlplusplus-dev) echo "header toml++/toml.h" ;;
     libgtest-dev) echo "module gtest" ;;
     libgmock-dev) echo "module gmock" ;;
