@@ -8,6 +8,8 @@ BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libncurses-dev libtomlplusplus-
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev groff-base file dpkg-dev)
 # The fuzz tests are skipped without these; CI installs them.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The lintian check of the Debian package is skipped without it; CI installs it.
+LINT_PACKAGES=(lintian)
 
 # What stands for a package where dpkg cannot be asked: "command NAME",
 # "module NAME" (pkg-config) or "header PATH"; nothing for a package only a
@@ -26,6 +28,7 @@ package_provides() {
     libvterm-dev) echo "module vterm" ;;
     groff-base) echo "command groff" ;;
     clang) echo "command clang++" ;;
+    lintian) echo "command lintian" ;;
     *) echo "" ;;
     esac
 }
