@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "common/menu_list.h"
+#include "common/menu_list_load.h"
 #include "common/menu_text.h"
+#include "maint/path_warnings.h"
 
 namespace {
 
@@ -43,7 +45,8 @@ int export_text(Machine& machine, const std::string& file, std::FILE* out, std::
 }
 
 // Reads the text file and checks all of it: the list when it has no fault,
-// else nothing, every fault said on err.
+// else nothing, every fault said on err; and with a list, a warning on err
+// for each path that names nothing here.
 std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::FILE* err) {
     std::vector<uint8_t> bytes;
     const ReadResult read = machine.files->read_file(file, kMaxMenuTextBytes + 1, bytes);
@@ -61,6 +64,9 @@ std::optional<MenuList> checked_text(Machine& machine, const std::string& file, 
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
     for (const std::string& fault : imported.faults)
         std::fprintf(err, "%s\n", fault.c_str());
+    // Paths that name nothing here are no fault of the text: a warning.
+    for (const std::string& warning : path_warnings(*machine.dos, imported, file))
+        std::fprintf(err, "%s\n", warning.c_str());
     return imported.list;
 }
 

@@ -66,8 +66,11 @@ Machine& host_files_machine(const std::optional<std::string>& menu_list) {
     static Machine machine;
     static HostFileStore files;
     static HostProcess process;
+    // The drives, to look paths up; no child is started, no terminal lent.
+    static HostDos dos(nullptr);
     find_menu_list(machine, environment_of_process(), menu_list);
     machine.files = &files;
     machine.process = &process;
+    machine.dos = &dos;
     return machine;
 }
