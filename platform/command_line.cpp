@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/base/escaped_text.h"
+
 namespace {
 
 // The column at which the options' help starts.
@@ -18,19 +20,8 @@ constexpr size_t kHelpColumn = 30;
 // argument cannot send the terminal a sequence. Built by appending: GCC 12
 // warns falsely (-Wrestrict) about "'" + std::string.
 std::string quoted(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '\'';
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += ch;
-        }
-    }
+    std::string out = "'";
+    out += escaped_text(text);
     out += '\'';
     return out;
 }
