@@ -34,6 +34,11 @@ std::vector<DriveSettingProblem> drive_settings_problems(const Environment& env)
 }
 
 std::string drive_settings_describe(const DriveSettingProblem& problem) {
-    const std::string quoted = "\"" + escaped_text(problem.value, "\"\\") + "\"";
-    return problem.variable + "=" + quoted + ": " + problem.reason;
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "\"" + std::string.
+    std::string line = problem.variable;
+    line += "=\"";
+    line += escaped_text(problem.value, "\"\\");
+    line += "\": ";
+    line += problem.reason;
+    return line;
 }
