@@ -30,10 +30,14 @@
 #include <vector>
 
 // toml++ from its headers alone (no shared library joins the programs) and
-// without exceptions: parse errors come back as a result. Every file that
-// uses toml++ includes it through this header, so all agree on the two.
+// without exceptions: parse errors come back as a result. Numbers are read
+// with std::from_chars, which the C++ library has for floating point too, in
+// place of toml++'s fallback of a string stream: that would bring in the C++
+// streams and their locales. Every file that uses toml++ includes it through
+// this header, so all agree on these.
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
+#define TOML_FLOAT_CHARCONV 1
 #include <toml++/toml.h>
 
 // The deepest nesting a text may have: parts of a key or a table header and
