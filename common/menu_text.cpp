@@ -9,20 +9,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
-#include "common/toml_guard.h"
+#include "common/toml_text.h"
 #include "common/utf8_decode.h"
 #include "platform/base/cp437.h"
 #include "platform/base/utf8.h"
-
-// toml++ compiled into this file from its headers alone (no shared library
-// joins the programs) and without exceptions: parse errors come back as a
-// result.
-#define TOML_HEADER_ONLY 1
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.h>
 
 namespace {
 
@@ -55,54 +47,11 @@ char* field_bytes(MenuEntry& entry, const TextField& field) {
 
 // ---- Strings ----
 
-// True for the characters a TOML string cannot hold as they are, and for the
-// C1 controls, which a terminal showing the text or a fault might act on.
-bool needs_escape(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// Appends one character of a basic string: the escapes TOML needs, the short
-// forms where it has them.
-void append_basic_char(std::string& out, char32_t c) {
-    switch (c) {
-        case U'"':
-            out += "\\\"";
-            return;
-        case U'\\':
-            out += "\\\\";
-            return;
-        case U'\b':
-            out += "\\b";
-            return;
-        case U'\t':
-            out += "\\t";
-            return;
-        case U'\n':
-            out += "\\n";
-            return;
-        case U'\f':
-            out += "\\f";
-            return;
-        case U'\r':
-            out += "\\r";
-            return;
-        default:
-            break;
-    }
-    if (needs_escape(c)) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-        out += escape;
-    } else {
-        append_utf8(out, c);
-    }
-}
-
 // Appends the text as a TOML basic string, "..." with escapes.
 void append_basic_string(std::string& out, std::u32string_view text) {
     out += '"';
     for (char32_t c : text)
-        append_basic_char(out, c);
+        toml_text_append_basic_char(out, c);
     out += '"';
 }
 
@@ -110,8 +59,9 @@ void append_basic_string(std::string& out, std::u32string_view text) {
 // one, which keeps the backslashes of DOS paths as they are, and a basic
 // string otherwise (a text with an apostrophe or a NUL).
 void append_string(std::string& out, std::u32string_view text) {
-    const bool literal = std::none_of(text.begin(), text.end(),
-                                      [](char32_t c) { return c == U'\'' || needs_escape(c); });
+    const bool literal = std::none_of(text.begin(), text.end(), [](char32_t c) {
+        return c == U'\'' || toml_text_needs_escape(c);
+    });
     if (!literal) {
         append_basic_string(out, text);
         return;
@@ -120,14 +70,6 @@ void append_string(std::string& out, std::u32string_view text) {
     for (char32_t c : text)
         append_utf8(out, c);
     out += '\'';
-}
-
-// A text of the document in double quotes, escaped, so a fault that shows it
-// stays one harmless line.
-std::string quoted(std::string_view utf8) {
-    std::string out;
-    append_basic_string(out, decode_utf8(utf8));
-    return out;
 }
 
 // ---- Export ----
@@ -158,33 +100,6 @@ void add_fault(Faults& faults, const toml::node& where, std::string message) {
     faults.push_back({where.source().begin, std::move(message)});
 }
 
-// What kind of value a node is, for the faults: "a string", "an integer".
-std::string kind_of(const toml::node& node) {
-    switch (node.type()) {
-        case toml::node_type::table:
-            return "a table";
-        case toml::node_type::array:
-            return "an array";
-        case toml::node_type::string:
-            return "a string";
-        case toml::node_type::integer:
-            return "an integer";
-        case toml::node_type::floating_point:
-            return "a float";
-        case toml::node_type::boolean:
-            return "a boolean";
-        case toml::node_type::date:
-            return "a date";
-        case toml::node_type::time:
-            return "a time";
-        case toml::node_type::date_time:
-            return "a date-time";
-        case toml::node_type::none:
-            break;
-    }
-    return "nothing";
-}
-
 // Reports every key of the table that is not one of the known ones; where
 // says which table it is, for the message.
 template <typename IsKnown>
@@ -192,8 +107,8 @@ void check_keys(const toml::table& table, IsKnown is_known, std::string_view whe
                 Faults& faults) {
     for (auto&& [key, value] : table) {
         if (!is_known(key.str()))
-            faults.push_back({key.source().begin,
-                              "unknown key " + quoted(key.str()) + " " + std::string(where)});
+            faults.push_back({key.source().begin, "unknown key " + toml_text_quoted(key.str()) +
+                                                      " " + std::string(where)});
     }
 }
 
@@ -208,7 +123,8 @@ void read_colours(const toml::table& root, ColourWords& colours, Faults& faults)
     }
     const toml::table* table = node->as_table();
     if (table == nullptr) {
-        add_fault(faults, *node, "colours must be a table ([colours]), not " + kind_of(*node));
+        add_fault(faults, *node,
+                  "colours must be a table ([colours]), not " + toml_text_kind(*node));
         return;
     }
     for (const ColourWordField& colour : kColourWordFields) {
@@ -220,7 +136,7 @@ void read_colours(const toml::table& root, ColourWords& colours, Faults& faults)
         }
         const toml::value<int64_t>* number = value->as_integer();
         if (number == nullptr) {
-            add_fault(faults, *value, key + " must be an integer, not " + kind_of(*value));
+            add_fault(faults, *value, key + " must be an integer, not " + toml_text_kind(*value));
             continue;
         }
         const int64_t word = number->get();
@@ -247,7 +163,7 @@ void read_text(const toml::node& value, const TextField& field, MenuEntry& entry
     const std::string key(field.key);
     const toml::value<std::string>* string = value.as_string();
     if (string == nullptr) {
-        add_fault(faults, value, key + " must be a string, not " + kind_of(value));
+        add_fault(faults, value, key + " must be a string, not " + toml_text_kind(value));
         return;
     }
     const std::u32string text = decode_utf8(string->get());
@@ -283,7 +199,7 @@ void read_text(const toml::node& value, const TextField& field, MenuEntry& entry
 void read_start_from(const toml::node& value, MenuEntry& entry, Faults& faults) {
     const toml::value<std::string>* string = value.as_string();
     if (string == nullptr) {
-        add_fault(faults, value, "start_from must be a string, not " + kind_of(value));
+        add_fault(faults, value, "start_from must be a string, not " + toml_text_kind(value));
         return;
     }
     const std::string& text = string->get();
@@ -292,7 +208,7 @@ void read_start_from(const toml::node& value, MenuEntry& entry, Faults& faults) 
     } else if (text == "P" || text == "p") {
         entry.start_from = 'P';
     } else {
-        add_fault(faults, value, "start_from must be D or P, not " + quoted(text));
+        add_fault(faults, value, "start_from must be D or P, not " + toml_text_quoted(text));
     }
 }
 
@@ -337,8 +253,9 @@ int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMa
     }
     const toml::array* entries = node->as_array();
     if (entries == nullptr) {
-        add_fault(faults, *node,
-                  "entry must be an array of tables ([[page.entry]]), not " + kind_of(*node));
+        add_fault(
+            faults, *node,
+            "entry must be an array of tables ([[page.entry]]), not " + toml_text_kind(*node));
         return 0;
     }
     if (entries->empty())
@@ -349,7 +266,7 @@ int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMa
         if (entry == nullptr) {
             add_fault(faults, element,
                       "entry " + std::to_string(e + 1) + " of " + page_name +
-                          " must be a table ([[page.entry]]), not " + kind_of(element));
+                          " must be a table ([[page.entry]]), not " + toml_text_kind(element));
             continue;
         }
         if (e == kMaxEntries)
@@ -370,7 +287,7 @@ void read_pages(const toml::table& root, MenuList& list, Faults& faults) {
     const toml::array* pages = node->as_array();
     if (pages == nullptr) {
         add_fault(faults, *node,
-                  "page must be an array of tables ([[page]]), not " + kind_of(*node));
+                  "page must be an array of tables ([[page]]), not " + toml_text_kind(*node));
         return;
     }
     for (size_t p = 0; p < pages->size(); ++p) {
@@ -379,7 +296,7 @@ void read_pages(const toml::table& root, MenuList& list, Faults& faults) {
         if (page == nullptr) {
             add_fault(faults, element,
                       "page " + std::to_string(p + 1) + " must be a table ([[page]]), not " +
-                          kind_of(element));
+                          toml_text_kind(element));
             continue;
         }
         if (p == kMaxPages)
@@ -391,27 +308,6 @@ void read_pages(const toml::table& root, MenuList& list, Faults& faults) {
             list.entry_count[p] = count;
     }
     list.page_count = static_cast<int16_t>(std::min<size_t>(pages->size(), kMaxPages));
-}
-
-// The parser's description of a syntax error on one line: control
-// characters escaped.
-std::string one_line(std::string_view description) {
-    std::string out;
-    for (char32_t c : decode_utf8(description)) {
-        if (needs_escape(c))
-            append_basic_char(out, c);
-        else
-            append_utf8(out, c);
-    }
-    return out;
-}
-
-// "FILE:LINE:COLUMN: message". A place the parser does not know (0) is shown
-// as 1, so every line names a place in the text.
-std::string fault_line(std::string_view file_name, const toml::source_position& at,
-                       std::string_view message) {
-    return std::string(file_name) + ":" + std::to_string(std::max<uint32_t>(at.line, 1)) + ":" +
-           std::to_string(std::max<uint32_t>(at.column, 1)) + ": " + std::string(message);
 }
 
 }  // namespace
@@ -454,33 +350,18 @@ std::string export_menu_text(const MenuList& list) {
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
     MenuTextImport result;
     if (text.size() > kMaxMenuTextBytes) {
-        result.faults.push_back(fault_line(
+        result.faults.push_back(toml_text_fault_line(
             file_name, {1, 1},
             "the text is " + std::to_string(text.size()) + " bytes long, more than the " +
                 std::to_string(kMaxMenuTextBytes) + " of a menu text"));
         return result;
     }
-    const TomlGuardedText guarded = guard_toml_text(text);
-    const toml::parse_result parsed = toml::parse(guarded.text);
-    if (!parsed) {
-        // Stopped on a replaced character: the fault names the one it replaced.
-        const toml::source_position at = parsed.error().source().begin;
-        std::string message = one_line(parsed.error().description());
-        for (const TomlGuardedCharacter& c : guarded.replaced) {
-            if (c.line == at.line && c.column == at.column)
-                message = c.message;
-        }
-        result.faults.push_back(fault_line(file_name, at, message));
+    const TomlParsed parsed = toml_text_parse(text);
+    if (!parsed.table) {
+        result.faults.push_back(toml_text_fault_line(file_name, parsed.at, parsed.fault));
         return result;
     }
-    if (!guarded.replaced.empty()) {
-        // The parser took a replacement for part of a value; the text is not
-        // what was parsed, so it is refused at that character.
-        const TomlGuardedCharacter& c = guarded.replaced.front();
-        result.faults.push_back(fault_line(file_name, {c.line, c.column}, c.message));
-        return result;
-    }
-    const toml::table& root = parsed.table();
+    const toml::table& root = *parsed.table;
     MenuList list{};
     Faults faults;
     read_colours(root, list.colours, faults);
@@ -496,6 +377,6 @@ MenuTextImport import_menu_text(std::string_view text, std::string_view file_nam
         return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
     });
     for (const Fault& fault : faults)
-        result.faults.push_back(fault_line(file_name, fault.at, fault.message));
+        result.faults.push_back(toml_text_fault_line(file_name, fault.at, fault.message));
     return result;
 }

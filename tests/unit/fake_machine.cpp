@@ -96,6 +96,8 @@ ReadResult FakeFileStore::read_file(const std::string& path, size_t max_bytes,
                                     std::vector<uint8_t>& out) {
     out.clear();
     read_limits.push_back(max_bytes);
+    if (auto error = read_errors.find(path); error != read_errors.end())
+        return {ReadStatus::ReadError, error->second};
     auto it = files.find(path);
     if (it == files.end())
         return {ReadStatus::Missing, "No such file or directory"};

@@ -105,6 +105,7 @@ class FakeFileStore : public FileStore {
   public:
     std::map<std::string, std::vector<uint8_t>> files;
     ReadStatus read_status_override = ReadStatus::Ok;  // used when not Ok
+    std::map<std::string, std::string> read_errors;    // paths whose read fails, with the reason
     std::string read_reason = "Input/output error";    // the reason of a failing read
     WriteStatus write_status_override = WriteStatus::Ok;
     int writes = 0;
