@@ -11,9 +11,14 @@
 
 // toml++ compiled into the files that include this from its headers alone
 // (no shared library joins the programs) and without exceptions: parse
-// errors come back as a result.
+// errors come back as a result. Floats are read with std::from_chars, as
+// integers already are: toml++ leaves that off for GCC and clang, whose
+// libraries lacked it when it was written, and reads them through a string
+// stream instead, which would bring the C++ streams and their start-up into
+// Parvelin.
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
+#define TOML_FLOAT_CHARCONV 1
 #include <toml++/toml.h>
 
 // A text as the parser read it: the document, or the place and the message

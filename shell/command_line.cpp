@@ -19,12 +19,13 @@ constexpr int kUsageStatus = 2;
 // The column at which the help lines of the options start.
 constexpr size_t kHelpColumn = 30;
 
-enum class OptionKind { Help, Version, Value };
+enum class OptionKind { Help, Version, Flag, Value };
 
 // One option: its names as the help shows them ("-h,--help"), the name of
 // its value in the help (nullptr for a flag), its help line, what it does,
-// and for an option with a value where the value goes: take_value keeps it
-// and gives nullptr, or gives why the value cannot be taken.
+// and for a flag or an option with a value where it goes: take_value keeps
+// the value (empty for a flag) and gives nullptr, or gives why the value
+// cannot be taken.
 struct OptionSpec {
     const char* names;
     const char* value_name;
@@ -41,12 +42,30 @@ const char* take_menu_list(ParvelinOptions& options, std::string value) {
     return nullptr;
 }
 
+// Asks for the settings in force.
+const char* take_show_settings(ParvelinOptions& options, std::string) {
+    options.show_settings = true;
+    return nullptr;
+}
+
+// Keeps the settings file to check.
+const char* take_check_settings(ParvelinOptions& options, std::string value) {
+    if (value.empty())
+        return "the path is empty";
+    options.check_settings = std::move(value);
+    return nullptr;
+}
+
 // Parvelin's options. An option with a value takes both "--name VALUE" and
 // "--name=VALUE".
 constexpr OptionSpec kOptions[] = {
     {"-h,--help", nullptr, "Print this help and exit", OptionKind::Help},
     {"--version", nullptr, "Print the version and exit", OptionKind::Version},
     {"--menu-list", "PATH", "The menu list file of this run", OptionKind::Value, take_menu_list},
+    {"--show-settings", nullptr, "Print the settings in force and exit", OptionKind::Flag,
+     take_show_settings},
+    {"--check-settings", "FILE", "Check a settings file and exit", OptionKind::Value,
+     take_check_settings},
 };
 
 // The option one of whose names is name, or nullptr.
@@ -152,6 +171,9 @@ ParvelinCommandLine parvelin_command_line(int argc, const char* const* argv,
                 result.end_status =
                     print_and_end(std::string(kProgram) + " " + version + "\n", out, err);
                 return result;
+            case OptionKind::Flag:
+                option->take_value(result.options, std::string());
+                break;
             case OptionKind::Value:
                 if (!attached && i + 1 >= argc) {
                     result.end_status =

@@ -10,6 +10,10 @@
 struct ParvelinOptions {
     // --menu-list PATH: the menu list file for this run.
     std::optional<std::string> menu_list;
+    // --show-settings: the settings in force printed, instead of the menu.
+    bool show_settings = false;
+    // --check-settings FILE: the settings file checked, instead of the menu.
+    std::optional<std::string> check_settings;
 };
 
 // The command line as read: the options, or the status to end with at once

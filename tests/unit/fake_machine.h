@@ -122,8 +122,12 @@ class FakeFileStore : public FileStore {
 class FakeProcess : public Process {
   public:
     std::string out;
+    std::map<std::string, std::string> environment;  // what set_environment set
     [[noreturn]] void exit_program(int status) override { throw ProgramEnded{status}; }
     void write_stdout(const std::string& text) override { out += text; }
+    void set_environment(const std::string& name, const std::string& value) override {
+        environment[name] = value;
+    }
 };
 
 // The search for the menu list file: gives `found`, counting the searches,

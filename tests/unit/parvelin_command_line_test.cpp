@@ -3,33 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/unit/memory_stream.h"
 
 namespace {
-
-// A stream into memory, read back as text.
-class MemoryStream {
-  public:
-    MemoryStream() : file_(open_memstream(&data_, &size_)) {}
-    ~MemoryStream() {
-        std::fclose(file_);
-        std::free(data_);
-    }
-    std::FILE* file() { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(data_, size_);
-    }
-
-  private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* file_;
-};
 
 const std::string kTryHelp = "Try 'parvelin --help' for more information.\n";
 
@@ -40,6 +20,8 @@ TEST(ParvelinCommandLine, WhatEachCommandLineAsksFor) {
         std::string out;
         std::string err;
         std::string menu_list = "";  // the path the run names, if any
+        bool show_settings = false;
+        std::string check_settings = "";
     } cases[] = {
         {{}, -1, "", ""},
         {{"--"}, -1, "", ""},
@@ -59,6 +41,16 @@ TEST(ParvelinCommandLine, WhatEachCommandLineAsksFor) {
         {{"--menu-list"}, 2, "", "parvelin: option '--menu-list' needs a value\n" + kTryHelp},
         {{"--menu-list", ""}, 2, "", "parvelin: --menu-list: the path is empty\n" + kTryHelp},
         {{"--menu-list="}, 2, "", "parvelin: --menu-list: the path is empty\n" + kTryHelp},
+        {{"--show-settings"}, -1, "", "", "", true},
+        {{"--show-settings=1"},
+         2,
+         "",
+         "parvelin: option '--show-settings' takes no value\n" + kTryHelp},
+        {{"--check-settings", "s.toml"}, -1, "", "", "", false, "s.toml"},
+        {{"--check-settings"},
+         2,
+         "",
+         "parvelin: option '--check-settings' needs a value\n" + kTryHelp},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"parvelin"};
@@ -71,6 +63,8 @@ TEST(ParvelinCommandLine, WhatEachCommandLineAsksFor) {
         EXPECT_EQ(out.text(), c.out) << what;
         EXPECT_EQ(err.text(), c.err) << what;
         EXPECT_EQ(line.options.menu_list.value_or(""), c.menu_list) << what;
+        EXPECT_EQ(line.options.show_settings, c.show_settings) << what;
+        EXPECT_EQ(line.options.check_settings.value_or(""), c.check_settings) << what;
     }
 }
 
@@ -88,6 +82,8 @@ TEST(ParvelinCommandLine, HelpListsEveryOptionInItsColumns) {
                   "  -h,--help                   Print this help and exit\n"
                   "  --version                   Print the version and exit\n"
                   "  --menu-list PATH            The menu list file of this run\n"
+                  "  --show-settings             Print the settings in force and exit\n"
+                  "  --check-settings FILE       Check a settings file and exit\n"
                   "\n"
                   "See the manual page parvelin(1).\n");
         EXPECT_EQ(err.text(), "");
