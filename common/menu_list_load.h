@@ -26,7 +26,7 @@ struct ShellLoadRules {
     bool wait_at_read_error = false;
     // Called each time the missing-file message shows, before its key is
     // read; true when it drew over the message, which is then drawn again.
-    std::function<bool()> over_message;
+    std::function<bool()> over_message{};
 };
 
 // What a Maintenance-mode load found.

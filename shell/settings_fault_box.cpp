@@ -44,7 +44,9 @@ bool show_settings_fault_boxes(ShellState& s) {
         return false;
     for (const SettingsFaultNotice& notice : s.settings_notices) {
         const std::string path = host_text_keeping_end(notice.path, kWideBoxTextWidth);
-        const std::string fault = host_text_screen_bytes(notice.first_fault);
+        // The fault keeps its beginning, where its place is; the box cuts the rest.
+        const std::string fault =
+            host_text_screen_bytes(notice.first_fault).substr(0, kWideBoxTextWidth);
         draw_text_box(s.video,
                       wide_failure_box({{15, kWideBoxTextColumn, path},
                                         {16, kWideBoxTextColumn, fault},
