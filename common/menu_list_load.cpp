@@ -115,6 +115,16 @@ WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
     return machine.files->replace_file(machine.menu_list_save_path, encode_menu_list(list));
 }
 
+MenuListUpdate update_menu_list_file(Machine& machine, const MenuList& list) {
+    const std::vector<uint8_t> bytes = encode_menu_list(list);
+    std::vector<uint8_t> held;
+    if (machine.files->read_file(machine.menu_list_save_path, kMaxMenuListFileBytes + 1, held)
+                .status == ReadStatus::Ok &&
+        held == bytes)
+        return {};
+    return {true, machine.files->replace_file(machine.menu_list_save_path, bytes)};
+}
+
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode,
                           const ShellLoadRules& rules) {
     std::optional<StartFailure> start_failure;

@@ -41,6 +41,19 @@ ReadResult read_menu_list_file(Machine& machine, MenuList& list);
 // leaves the old file whole.
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
 
+// What an update of the menu list file did: written says whether the file
+// was replaced, result how the write went.
+struct MenuListUpdate {
+    bool written = false;
+    WriteResult result{};
+};
+
+// Replaces the user's own menu list file with the list, as
+// write_menu_list_file does, unless it already holds exactly the bytes the
+// list encodes to: then it is left as it is (not rewritten, so its inode
+// and times stay), which tells a change from none.
+MenuListUpdate update_menu_list_file(Machine& machine, const MenuList& list);
+
 // Fills the list from the menu list file. Only a file that does not exist is
 // missing: Shell mode then loops through the missing-file message and the
 // maintenance program (as the rules allow) until the file opens,

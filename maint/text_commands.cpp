@@ -1,6 +1,9 @@
 // Kestravo's text commands: --export, --import and --check.
 #include "maint/text_commands.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +66,28 @@ std::optional<MenuList> checked_text(Machine& machine, const std::string& file, 
     return imported.list;
 }
 
-// Makes the text the menu list: checked whole, then saved under the lock.
-int import_text(Machine& machine, const std::string& file, std::ostream& err) {
+// Warns when the file written is a system-wide menu of the search that other
+// users cannot read: their Parvelin would end with a read error.
+void warn_when_hidden_from_others(Machine& machine, const std::string& target, std::ostream& err) {
+    const std::vector<std::string>& system = machine.menu_list_system;
+    if (std::find(system.begin(), system.end(), target) == system.end())
+        return;
+    const std::optional<OthersBlocked> blocked = machine.files->kept_from_others(target);
+    if (!blocked)
+        return;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", blocked->mode);
+    err << kProgram << "warning: other users cannot read the system menu " << target;
+    if (blocked->folder)
+        err << ": the folder " << blocked->path << " (mode " << mode
+            << ") does not let them search it\n";
+    else
+        err << " (mode " << mode << ")\n";
+}
+
+// Makes the text the menu list: checked whole, then saved under the lock;
+// says on out whether the file was written or already held the list.
+int import_text(Machine& machine, const std::string& file, std::ostream& out, std::ostream& err) {
     std::optional<MenuList> list = checked_text(machine, file, err);
     if (!list)
         return 1;
@@ -76,11 +99,15 @@ int import_text(Machine& machine, const std::string& file, std::ostream& err) {
             << " is being changed elsewhere (a Kestravo has it open); nothing was written\n";
         return 1;
     }
-    const WriteResult written = write_menu_list_file(machine, *list);
-    if (written.status == WriteStatus::Ok)
-        return 0;
-    err << kProgram << "cannot save the menu list " << target << ": " << written.reason << '\n';
-    return 1;
+    const MenuListUpdate update = update_menu_list_file(machine, *list);
+    if (update.result.status != WriteStatus::Ok) {
+        err << kProgram << "cannot save the menu list " << target << ": " << update.result.reason
+            << '\n';
+        return 1;
+    }
+    out << target << (update.written ? ": written\n" : ": unchanged\n") << std::flush;
+    warn_when_hidden_from_others(machine, target, err);
+    return 0;
 }
 
 }  // namespace
@@ -91,7 +118,7 @@ int text_commands_run(Machine& machine, const KestravoOptions& options, std::ost
         case TextCommand::Export:
             return export_text(machine, options.text_file, out, err);
         case TextCommand::Import:
-            return import_text(machine, options.text_file, err);
+            return import_text(machine, options.text_file, out, err);
         case TextCommand::Check:
             return checked_text(machine, options.text_file, err) ? 0 : 1;
         case TextCommand::None:

@@ -16,6 +16,9 @@
 // file Parvelin would show (menu_list_path); the import takes the editing
 // lock of the user's own file (menu_list_save_path), is refused while
 // another Kestravo holds it, and replaces that file atomically, only when
-// the whole text is without fault. Only machine.files is used.
+// the whole text is without fault and the file does not hold the same list
+// already; it says on out "PATH: written" or "PATH: unchanged", and warns on
+// err when PATH is a system-wide menu that other users cannot read. Only
+// machine.files is used.
 int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
                       std::ostream& err);

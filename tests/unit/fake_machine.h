@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,14 +110,18 @@ class FakeFileStore : public FileStore {
     std::string read_reason = "Input/output error";    // the reason of a failing read
     WriteStatus write_status_override = WriteStatus::Ok;
     int writes = 0;
-    std::vector<size_t> read_limits;            // max_bytes of every read
-    LockStatus lock_status = LockStatus::Held;  // what lock_file gives
-    std::vector<std::string> locks;             // paths lock_file was asked for
-    std::function<void()> on_lock;              // called as the lock is taken
+    std::vector<size_t> read_limits;              // max_bytes of every read
+    LockStatus lock_status = LockStatus::Held;    // what lock_file gives
+    std::vector<std::string> locks;               // paths lock_file was asked for
+    std::function<void()> on_lock;                // called as the lock is taken
+    std::optional<OthersBlocked> others_blocked;  // what kept_from_others gives
     ReadResult read_file(const std::string& path, size_t max_bytes,
                          std::vector<uint8_t>& out) override;
     WriteResult replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
     LockResult lock_file(const std::string& path) override;
+    std::optional<OthersBlocked> kept_from_others(const std::string&) override {
+        return others_blocked;
+    }
 };
 
 class FakeProcess : public Process {
