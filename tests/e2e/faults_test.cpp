@@ -39,15 +39,6 @@ PtyOptions options_for(const std::string& program, const TempHome& home) {
     return o;
 }
 
-// The lines of a text file.
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // --- Kestravo's endings ---
 
 struct Ending {

@@ -52,11 +52,6 @@ std::vector<uint8_t> bytes_of_file(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_text(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // What shows that a file was left alone: its bytes, inode and modification
 // time (set back a day first, so that a rewrite within the same clock tick
 // still shows).

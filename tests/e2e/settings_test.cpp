@@ -33,19 +33,6 @@ const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 constexpr const char* kOffBox = "Changes to this menu are turned off.";
 constexpr const char* kHint = "Run parvelin --show-settings for all faults.";
 
-void write_text(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> lines_in(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class SettingsE2e : public ::testing::Test {
   protected:
     TempHome home;
@@ -265,7 +252,7 @@ TEST_F(SettingsE2e, ProgramsStartedFromALockedMenuGetNoShellEscape) {
     s.send(key::Enter);
     ASSERT_TRUE(s.wait_until([&] { return fs::exists(record); }, "the child's record"));
     s.pump(Millis(200));
-    const std::vector<std::string> env = lines_in(record);
+    const std::vector<std::string> env = lines_of(record);
     EXPECT_NE(std::find(env.begin(), env.end(), "LESSSECURE=1"), env.end());
     EXPECT_NE(std::find(env.begin(), env.end(), "SYSTEMD_PAGERSECURE=1"), env.end());
     EXPECT_EQ(std::find(env.begin(), env.end(), "LESSSECURE=0"), env.end());

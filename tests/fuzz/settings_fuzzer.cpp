@@ -6,8 +6,6 @@
 // values.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,32 +14,9 @@
 #include "common/settings_load.h"
 #include "common/settings_merge.h"
 #include "shell/settings_report.h"
+#include "tests/fuzz/fault_lines.h"
 
 namespace {
-
-void fail(const char* what, std::string_view detail = {}) {
-    std::fprintf(stderr, "settings invariant broken: %s\n%.*s\n", what,
-                 static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
-
-void check(bool ok, const char* what, std::string_view detail = {}) {
-    if (!ok)
-        fail(what, detail);
-}
-
-// True for a line without a control character (C0, DEL, or C1 in UTF-8)
-// that a terminal might act on.
-bool one_harmless_line(std::string_view line) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c < 0x20 || c == 0x7F)
-            return false;
-        if (c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) < 0xA0)
-            return false;
-    }
-    return true;
-}
 
 // Checks that every value read lies within its key's type and bounds.
 void check_values(const SettingValues& values) {
@@ -85,10 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const SettingsText read = read_settings_text(input);
     for (const SettingsFault& fault : read.faults) {
-        check(fault.line >= 1 && fault.column >= 1, "a fault without its place");
-        const std::string line = settings_fault_line("fuzz.toml", fault);
-        check(one_harmless_line(line) && !fault.message.empty(), "a fault that is not one line",
-              line);
+        const std::string line = settings_fault_line(kFuzzFile, fault);
+        check(well_formed(line), "a fault line that is not FILE:LINE:COLUMN: message", line);
     }
     check_values(read.values);
     if (!read.faults.empty()) {
