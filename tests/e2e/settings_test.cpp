@@ -295,7 +295,10 @@ TEST_F(SettingsE2e, ShowSettingsPrintsTomlThatReadsBack) {
     const ProgramRun faulty = run_plain(kParvelinPath, {"--show-settings"});
     EXPECT_EQ(faulty.status, ExitStatus::exited(1));
     EXPECT_EQ(faulty.err, user_file + ":2:18: escape_wait_ms is 5000, outside 0..1000\n");
-    EXPECT_NO_THROW(toml::parse(faulty.out)) << faulty.out;
+    // The faulty user file counts for nothing; the system file still does.
+    const toml::table without_user = toml::parse(faulty.out);
+    EXPECT_FALSE(without_user["keys"]["escape_wait_ms"]) << faulty.out;
+    EXPECT_EQ(without_user["screen"]["position"].value<std::string>(), "centre");
 }
 
 TEST_F(SettingsE2e, CheckSettingsBeforeAFileIsPutInPlace) {
