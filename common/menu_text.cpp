@@ -212,16 +212,31 @@ void read_start_from(const toml::node& value, MenuEntry& entry, Faults& faults) 
     }
 }
 
-// Fills an entry from its [[page.entry]] table; every key must be there.
-void read_entry(const toml::table& table, MenuEntry& entry, Faults& faults) {
+// The place of a node in the text, a place the parser does not know (0)
+// as 1.
+MenuTextPlace place_of(const toml::node& node) {
+    const toml::source_position at = node.source().begin;
+    return {std::max<uint32_t>(at.line, 1), std::max<uint32_t>(at.column, 1)};
+}
+
+// Fills an entry from its [[page.entry]] table, and the places of its paths;
+// every key must be there.
+void read_entry(const toml::table& table, MenuEntry& entry, MenuTextPathPlaces& places,
+                Faults& faults) {
     entry = blank_entry;
+    places = {place_of(table), place_of(table)};
     for (const TextField& field : kTextFields) {
         const toml::node* value = table.get(field.key);
-        if (value == nullptr)
+        if (value == nullptr) {
             add_fault(faults, table,
                       "missing key " + std::string(field.key) + " in [[page.entry]]");
-        else
-            read_text(*value, field, entry, faults);
+            continue;
+        }
+        read_text(*value, field, entry, faults);
+        if (field.key == "program_path")
+            places.program_path = place_of(*value);
+        else if (field.key == "data_directory")
+            places.data_directory = place_of(*value);
     }
     const toml::node* start_from = table.get(kStartFromKey);
     if (start_from == nullptr)
@@ -242,7 +257,7 @@ void read_entry(const toml::table& table, MenuEntry& entry, Faults& faults) {
 // Fills the slots of a page from its [[page]] table and gives its entry count.
 // Entries past the fifth are checked too, but have no slot.
 int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMaxEntries],
-                  Faults& faults) {
+                  MenuTextPathPlaces (&places)[kMaxEntries], Faults& faults) {
     check_keys(
         page, [](std::string_view key) { return key == "entry"; }, "in [[page]]", faults);
     const std::string page_name = "page " + std::to_string(number);
@@ -273,14 +288,17 @@ int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMa
             add_fault(faults, *entry,
                       "a 6th entry on " + page_name + ": a page holds at most 5 entries");
         MenuEntry surplus;
-        read_entry(*entry, e < kMaxEntries ? slots[e] : surplus, faults);
+        MenuTextPathPlaces surplus_places;
+        read_entry(*entry, e < kMaxEntries ? slots[e] : surplus,
+                   e < kMaxEntries ? places[e] : surplus_places, faults);
     }
     return static_cast<int16_t>(std::min<size_t>(entries->size(), kMaxEntries));
 }
 
 // Fills the pages of the list from the [[page]] tables, in their order.
 // Pages past the third are checked too, but have no place in the list.
-void read_pages(const toml::table& root, MenuList& list, Faults& faults) {
+void read_pages(const toml::table& root, MenuList& list,
+                MenuTextPathPlaces (&places)[kMaxPages][kMaxEntries], Faults& faults) {
     const toml::node* node = root.get("page");
     if (node == nullptr)
         return;
@@ -302,8 +320,9 @@ void read_pages(const toml::table& root, MenuList& list, Faults& faults) {
         if (p == kMaxPages)
             add_fault(faults, *page, "a 4th page: the menu holds at most 3 pages");
         MenuEntry surplus[kMaxEntries];
-        const int16_t count =
-            read_page(*page, p + 1, p < kMaxPages ? list.entries[p] : surplus, faults);
+        MenuTextPathPlaces surplus_places[kMaxEntries];
+        const int16_t count = read_page(*page, p + 1, p < kMaxPages ? list.entries[p] : surplus,
+                                        p < kMaxPages ? places[p] : surplus_places, faults);
         if (p < kMaxPages)
             list.entry_count[p] = count;
     }
@@ -347,6 +366,10 @@ std::string export_menu_text(const MenuList& list) {
     return out;
 }
 
+std::string menu_text_line(std::string_view file_name, MenuTextPlace at, std::string_view message) {
+    return fault_line(file_name, {at.line, at.column}, message);
+}
+
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
     MenuTextImport result;
     if (text.size() > kMaxMenuTextBytes) {
@@ -365,7 +388,7 @@ MenuTextImport import_menu_text(std::string_view text, std::string_view file_nam
     MenuList list{};
     Faults faults;
     read_colours(root, list.colours, faults);
-    read_pages(root, list, faults);
+    read_pages(root, list, result.path_places, faults);
     check_keys(
         root, [](std::string_view key) { return key == "colours" || key == "page"; },
         "at the top level", faults);

@@ -11,6 +11,7 @@
 #include "common/menu_list.h"
 #include "common/menu_list_load.h"
 #include "common/menu_text.h"
+#include "maint/path_warnings.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ int export_text(Machine& machine, const std::string& file, std::ostream& out, st
 }
 
 // Reads the text file and checks all of it: the list when it has no fault,
-// else nothing, every fault said on err.
+// else nothing, every fault said on err; and with a list, a warning on err
+// for each path that names nothing here.
 std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::ostream& err) {
     std::vector<uint8_t> bytes;
     const ReadResult read = machine.files->read_file(file, kMaxMenuTextBytes + 1, bytes);
@@ -63,6 +65,9 @@ std::optional<MenuList> checked_text(Machine& machine, const std::string& file, 
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
     for (const std::string& fault : imported.faults)
         err << fault << '\n';
+    // Paths that name nothing here are no fault of the text: a warning.
+    for (const std::string& warning : path_warnings(*machine.dos, imported, file))
+        err << warning << '\n';
     return imported.list;
 }
 

@@ -70,8 +70,11 @@ Machine& host_machine(const std::optional<std::string>& menu_list, bool own_menu
 Machine& host_files_machine(const std::optional<std::string>& menu_list, bool own_menu_list) {
     static Machine machine;
     static HostProcess process;
+    // The drives, to look paths up; no child is started, no terminal lent.
+    static HostDos dos(nullptr);
     find_menu_list(machine, environment_of_process(), menu_list, own_menu_list);
     machine.files = &host_file_store();
     machine.process = &process;
+    machine.dos = &dos;
     return machine;
 }

@@ -155,6 +155,8 @@ class DriveSettingsAtStart : public ::testing::Test {
 };
 
 TEST_F(DriveSettingsAtStart, EverySettingThatCannotBeUsedIsNamedBeforeTheTerminalIsTaken) {
+    // A file, a folder and a missing folder are usable settings: the last
+    // two make drives that are not ready.
     auto settings = env({{"VANTRELO_DRIVE_C", file},
                          {"VANTRELO_DRIVE_D", dir},
                          {"VANTRELO_DRIVE_E", home.path() + "/missing"},
@@ -167,11 +169,8 @@ TEST_F(DriveSettingsAtStart, EverySettingThatCannotBeUsedIsNamedBeforeTheTermina
         ASSERT_TRUE(run.status.has_value()) << program << " did not end";
         EXPECT_EQ(*run.status, ExitStatus::exited(1)) << program;
         std::string p = program + ": ";
-        EXPECT_EQ(run.err, p + "VANTRELO_DRIVE_C=\"" + file + "\": not a directory\n" + p +
-                               "VANTRELO_DRIVE_E=\"" + home.path() +
-                               "/missing\": No such file or directory\n" + p +
-                               "VANTRELO_DRIVE_F=\"relative/dir\": not an absolute path\n" + p +
-                               "VANTRELO_DRIVE_Q=\"/tmp/a\\x1B[2Jb\": No such file or directory\n")
+        EXPECT_EQ(run.err, p + "VANTRELO_DRIVE_F=\"relative/dir\": not an absolute path\n" + p +
+                               "VANTRELO_DRIVE_Q=\"/tmp/a\\x1B[2Jb\": holds a control character\n")
             << program;
         EXPECT_EQ(run.terminal, "") << program << ": something was drawn";
         EXPECT_TRUE(same_modes(run.modes_before, run.modes_after)) << program;
@@ -186,29 +185,6 @@ TEST_F(DriveSettingsAtStart, UsableSettingsLetTheProgramStart) {
     ASSERT_TRUE(s.wait_until([&] { return s.find("Editor").has_value(); }, "the menu"));
     s.send(key::Esc);
     EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
-}
-
-TEST_F(DriveSettingsAtStart, ADirectoryTheUserMayNotEnterIsNamed) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the program as another user";
-    if (access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "needs setpriv (util-linux) to run the program as another user";
-    // The home and the programs must be reachable by the unprivileged user,
-    // the directory stays root's: unprivileged_options would give it away.
-    ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
-    ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
-    const std::string id = std::to_string(kUnprivilegedId);
-    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
-                                     "--clear-groups", kParvelinPath};
-    ProgramRun run =
-        run_program(argv, Stream::Terminal, Stream::Terminal, env({{"VANTRELO_DRIVE_D", dir}}));
-    ASSERT_TRUE(run.status.has_value());
-    if (run.status == ExitStatus::exited(127) || run.err.find("setpriv") != std::string::npos)
-        GTEST_SKIP() << "cannot run the program as user " << id << ": " << run.err;
-    EXPECT_EQ(*run.status, ExitStatus::exited(1));
-    EXPECT_EQ(run.err,
-              "parvelin: VANTRELO_DRIVE_D=\"" + dir + "\": cannot be entered: Permission denied\n");
-    EXPECT_EQ(run.terminal, "");
 }
 
 }  // namespace

@@ -50,6 +50,14 @@ std::vector<uint8_t> menu_file_bytes(const std::array<int, 7>& colours,
     return b;
 }
 
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // The colour words, then a page's count before its records of 265 bytes.
 size_t record_at(const std::vector<int>& earlier_counts, int e) {
     size_t at = 16;
@@ -109,14 +117,6 @@ std::vector<uint8_t> TempHome::read_menu() const {
 void write_text(const std::string& path, const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 std::vector<std::string> menu_picture(PtyScreen& s) {

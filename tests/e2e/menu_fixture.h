@@ -48,7 +48,7 @@ std::string padded(const std::string& name);
 // Writes the text to the file, its folders made first.
 void write_text(const std::string& path, const std::string& text);
 
-// The lines of a text file.
+// The lines of a text file, such as a helper's record.
 std::vector<std::string> lines_of(const std::string& path);
 
 // A fresh directory removed at the end of the test, holding the menu list

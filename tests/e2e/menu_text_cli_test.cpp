@@ -177,16 +177,17 @@ testing::AssertionResult append_to_page_1(PtyScreen& s, const std::string& name,
 TEST_F(MenuTextCli, AFileMadeByTheDialogsExportsAndImportsToTheSameBytes) {
     {
         // The first run leads to the entry form of page 1; then a second
-        // page and a second program on page 1.
+        // page and a second program on page 1. The programs are there (Z:
+        // is /), so the text commands have nothing to warn about.
         PtyScreen s(home.options_for(kKestravoPath));
-        ASSERT_TRUE(fill_entry_form(s, "Editor", "z:\\usr\\bin\\nano.exe"));
+        ASSERT_TRUE(fill_entry_form(s, "Editor", "z:\\bin\\true.exe"));
         ASSERT_TRUE(main_menu(s));
         s.send("p");
         ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend new page? A"));
         s.send(key::Enter);
-        ASSERT_TRUE(fill_entry_form(s, "Games", "z:\\games\\chess.com"));
+        ASSERT_TRUE(fill_entry_form(s, "Games", "z:\\bin\\false.com"));
         ASSERT_TRUE(main_menu(s));
-        ASSERT_TRUE(append_to_page_1(s, "Mail \"at\" 5", "c:\\bin\\mail.exe"));
+        ASSERT_TRUE(append_to_page_1(s, "Mail \"at\" 5", "z:\\bin\\cat.exe"));
         s.send("q");
         ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
     }

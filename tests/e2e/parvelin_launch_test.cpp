@@ -2,7 +2,6 @@
 // drive, directory and arguments a child gets, the menu back after it, and
 // the failure box with what the keys do after it.
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>

@@ -130,6 +130,9 @@ const KeyCase kKeys[] = {
     {"\xc3\xa9", 0x0082},
     {"\xc3\x9f", 0x00E1},
     {"\xe2\x95\x94", 0x00C9},
+    // § and ¶ stand at 15h and 14h: characters, never Ctrl-U or Ctrl-T.
+    {"\xc2\xa7", 0x0015},
+    {"\xc2\xb6", 0x0014},
 };
 
 // Forms that are no keys, each followed by a key that must still count.

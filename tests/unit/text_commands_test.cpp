@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -22,6 +23,9 @@ namespace {
 const std::string kReadFile = "/etc/xdg/vantrelo/MENULIST.DAT";
 const std::string kSaveFile = "/home/u/.config/vantrelo/MENULIST.DAT";
 
+// The program of every entry of two_pages, one the fake DOS has.
+const std::string kProgram = "Z:\\BIN\\TRUE";
+
 // Two pages, as Kestravo's dialogs store them.
 MenuList two_pages() {
     MenuList list{};
@@ -34,6 +38,7 @@ MenuList two_pages() {
     for (int i = 0; i < 3; ++i) {
         *slots[i] = blank_entry;
         std::memcpy(slots[i]->name, names[i], std::strlen(names[i]));
+        std::memcpy(slots[i]->program_path, kProgram.data(), kProgram.size());
     }
     return list;
 }
@@ -50,6 +55,7 @@ class TextCommands : public ::testing::Test {
     void SetUp() override {
         fm.machine.menu_list_path = kReadFile;
         fm.machine.menu_list_save_path = kSaveFile;
+        fm.dos.programs = {kProgram};
     }
     int run(TextCommand command, const std::string& file) {
         KestravoOptions options;
@@ -148,6 +154,43 @@ TEST_F(TextCommands, EveryFaultOfTheTextIsReportedAndNothingWritten) {
     EXPECT_EQ(out.str(), "");
 }
 
+// A text without fault whose paths name nothing here is checked and
+// imported all the same, with a warning at each such path.
+TEST_F(TextCommands, PathsThatNameNothingHereAreWarnedAboutAndTheStatusStays) {
+    const std::string entries =
+        "[[page]]\n"
+        "[[page.entry]]\nname = 'Gone'\nprogram_path = 'C:\\X.EXE'\n"
+        "data_directory = 'C:\\NOTES'\ncommand_tail = ''\nstart_from = 'D'\n"
+        "[[page.entry]]\nname = 'Top'\nprogram_path = '/usr/bin/top -d 1'\n"
+        "data_directory = ''\ncommand_tail = ''\nstart_from = 'D'\n"
+        "[[page.entry]]\nname = 'Plain'\nstart_from = 'P'\ncommand_tail = ''\n"
+        "data_directory = '/srv/Caf\xc3\xa9'\nprogram_path = 'C:\\BIN\\PLAIN'\n"
+        "[[page.entry]]\nname = 'Other order'\ncommand_tail = ''\nstart_from = 'P'\n"
+        "data_directory = '/srv/none'\nprogram_path = '/usr/bin/none'\n";
+    const std::string text = export_menu_text(MenuList{}) + "\n" + entries;
+    fm.files.files["menu.toml"] = bytes_of(text);
+    fm.dos.programs = {"/usr/bin/top", "C:\\BIN\\PLAIN"};
+    fm.dos.existing = {"/srv/Caf\xc3\xa9"};
+    ASSERT_TRUE(import_menu_text(text, "menu.toml").list);
+    const int first = static_cast<int>(std::count(text.begin(), text.end() - entries.size(), '\n'));
+    const std::string line = "menu.toml:";
+    const std::string expected = line + std::to_string(first + 4) +
+                                 ":16: warning: program_path names no program on this machine\n" +
+                                 line + std::to_string(first + 5) +
+                                 ":18: warning: data_directory names no folder on this machine\n" +
+                                 line + std::to_string(first + 24) +
+                                 ":18: warning: data_directory names no folder on this machine\n" +
+                                 line + std::to_string(first + 25) +
+                                 ":16: warning: program_path names no program on this machine\n";
+    EXPECT_EQ(run(TextCommand::Check, "menu.toml"), 0);
+    EXPECT_EQ(err.str(), expected);
+    err.str("");
+    EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
+    EXPECT_EQ(err.str(), expected);
+    EXPECT_EQ(fm.files.writes, 1);
+    EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
     const std::vector<uint8_t> good = bytes_of(export_menu_text(two_pages()));
     struct Case {
@@ -195,6 +238,7 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
         FakeMachine machine;
         machine.machine.menu_list_path = kReadFile;
         machine.machine.menu_list_save_path = kSaveFile;
+        machine.dos.programs = {kProgram};
         c.setup(machine.files);
         const auto files_before = machine.files.files;
         KestravoOptions options;
