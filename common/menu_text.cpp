@@ -367,7 +367,7 @@ std::string export_menu_text(const MenuList& list) {
 }
 
 std::string menu_text_line(std::string_view file_name, MenuTextPlace at, std::string_view message) {
-    return fault_line(file_name, {at.line, at.column}, message);
+    return toml_text_fault_line(file_name, {at.line, at.column}, message);
 }
 
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
