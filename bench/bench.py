@@ -571,7 +571,8 @@ def child_environment(home, menu_list):
     """The test environment: ours without what would steer the programs, in a C.UTF-8 locale."""
     env = {k: v for k, v in os.environ.items()
            if not (k.startswith("VANTRELO_") or k.startswith("LC_") or
-                   k in ("LINES", "COLUMNS", "NO_COLOR", "DIALOGRC", "ESCDELAY"))}
+                   k in ("LINES", "COLUMNS", "NO_COLOR", "DIALOGRC", "ESCDELAY",
+                         "SSH_CONNECTION", "SSH_TTY"))}
     env.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=str(home),
                VANTRELO_MENULIST=str(menu_list))
     return env

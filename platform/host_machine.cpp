@@ -10,6 +10,7 @@
 #include "platform/files/host_paths.h"
 #include "platform/host_printer.h"
 #include "platform/process/host_process.h"
+#include "platform/terminal/escape_wait.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -50,7 +51,8 @@ Machine& host_machine(const std::optional<std::string>& menu_list, bool own_menu
     }
 
     static HostClock clock;
-    static Terminal terminal(machine.display, clock);
+    // No wait is configured: $ESCDELAY or the session's default holds.
+    static Terminal terminal(machine.display, clock, escape_wait_ns(std::nullopt, env));
     static HostDos dos(&terminal);
     static HostProcess process;
     find_menu_list(machine, env, menu_list, own_menu_list);

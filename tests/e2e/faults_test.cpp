@@ -321,6 +321,33 @@ TEST(EndingSignals, EachEndsEitherProgramPromptlyWithTheTerminalRestored) {
     }
 }
 
+TEST(EndingSignals, ATerminalWhoseCursorMovesAreNotAnsiGetsNoPrivateModeResets) {
+    // A VT52 shows "Esc [ ? 1000 l" as text: the resets its description
+    // does not name go only to terminals that take ANSI sequences.
+    TempHome home;
+    home.write_menu(menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    for (const char* program : {"parvelin", "kestravo"}) {
+        SCOPED_TRACE(program);
+        PtyOptions o = options_for(std::string(BIN_DIR) + "/" + program, home);
+        o.term = "vt52";
+        PtyScreen s(o);
+        ASSERT_TRUE(s.wait_until(
+            [&] {
+                return s.received().find("Editor") != std::string::npos ||
+                       s.received().find("Add program") != std::string::npos;
+            },
+            "the first screen"));
+        ASSERT_TRUE(s.wait_quiet(Millis(100)));
+        s.kill(SIGTERM);
+        EXPECT_EQ(s.wait_exit(kPromptly), ExitStatus::exited(1));
+        EXPECT_EQ(s.received().find("\x1b["), std::string::npos)
+            << testing::PrintToString(s.received().substr(s.received().find("\x1b[")));
+        const std::optional<termios> modes = s.tty_modes();
+        ASSERT_TRUE(modes.has_value());
+        EXPECT_TRUE(same_modes(s.start_modes(), *modes));
+    }
+}
+
 // True while a process of the group lives.
 bool group_lives(pid_t group) {
     return ::kill(-group, 0) == 0;
