@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     if (!start_checks_pass("kestravo", env))
         return 1;
     // The program's one state, in static storage for the whole run.
-    static Kestravo kestravo(host_machine(options.menu_list, own_menu_list));
+    static Kestravo kestravo(
+        host_machine(options.menu_list, own_menu_list, settings.keys.escape_wait_ms));
     kestravo.settings = settings;
     run_kestravo(kestravo);
 }

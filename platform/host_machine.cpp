@@ -34,7 +34,8 @@ FileStore& host_file_store() {
     return files;
 }
 
-Machine& host_machine(const std::optional<std::string>& menu_list, bool own_menu_list) {
+Machine& host_machine(const std::optional<std::string>& menu_list, bool own_menu_list,
+                      std::optional<int> escape_wait_ms) {
     static Machine machine;
     static bool built = false;
     if (built)
@@ -51,8 +52,8 @@ Machine& host_machine(const std::optional<std::string>& menu_list, bool own_menu
     }
 
     static HostClock clock;
-    // No wait is configured: $ESCDELAY or the session's default holds.
-    static Terminal terminal(machine.display, clock, escape_wait_ns(std::nullopt, env));
+    // The settings' wait, else $ESCDELAY or the session's default.
+    static Terminal terminal(machine.display, clock, escape_wait_ns(escape_wait_ms, env));
     static HostDos dos(&terminal);
     static HostProcess process;
     find_menu_list(machine, env, menu_list, own_menu_list);

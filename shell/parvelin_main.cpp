@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
     take_settings(shell, load_settings(host_file_store(), host_paths_settings_places(env)));
     // A login shell is started with a name that begins with '-'.
     shell.login_shell = argc > 0 && argv[0][0] == '-';
-    run_shell(shell, host_machine(command_line.options.menu_list, shell.settings.allow.own_menu));
+    run_shell(shell, host_machine(command_line.options.menu_list, shell.settings.allow.own_menu,
+                                  shell.settings.keys.escape_wait_ms));
 }

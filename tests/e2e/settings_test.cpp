@@ -258,11 +258,33 @@ TEST_F(SettingsE2e, ProgramsStartedFromALockedMenuGetNoShellEscape) {
     EXPECT_EQ(std::find(env.begin(), env.end(), "LESSSECURE=0"), env.end());
 }
 
-// The value of a key of the report, and the comment after it on its line.
-struct ReportedKey {
-    std::string value;
-    std::string comment;
-};
+TEST_F(SettingsE2e, TheEscWaitOfTheSettingsHolds) {
+    // Down sent with 150 ms between its Esc and the rest: a lone Esc on a
+    // local terminal's 25 ms, the Down key within the settings' 400 ms.
+    const struct {
+        const char* settings;
+        bool leaves;
+    } cases[] = {{"", true}, {"[keys]\nescape_wait_ms = 400\n", false}};
+    home.write_menu(
+        menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}, {"Second", "Z:\\BIN\\TRUE"}}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        write_text(user_file, c.settings);
+        PtyOptions o = options();
+        o.unset = {"ESCDELAY", "SSH_CONNECTION", "SSH_TTY"};
+        PtyScreen s(o);
+        ASSERT_TRUE(s.wait_for_text(4, 30, "Editor"));
+        s.send(key::Esc);
+        s.pump(Millis(150));
+        s.send("[B");
+        if (c.leaves) {
+            EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+            continue;
+        }
+        EXPECT_TRUE(s.wait_for_text(6, 24, "=> 2. Second"));
+        EXPECT_TRUE(s.running());
+    }
+}
 
 TEST_F(SettingsE2e, ShowSettingsPrintsTomlThatReadsBack) {
     write_text(system_file, "[screen]\nposition = 'centre'\n[allow]\norder_form = false\n");
