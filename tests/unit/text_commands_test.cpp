@@ -188,7 +188,7 @@ TEST_F(TextCommands, PathsThatNameNothingHereAreWarnedAboutAndTheStatusStays) {
     EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
     EXPECT_EQ(err.str(), expected);
     EXPECT_EQ(fm.files.writes, 1);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), kSaveFile + ": written\n");
 }
 
 TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
