@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 
 #include "common/toml_text.h"
 #include "common/utf8_decode.h"
@@ -89,39 +90,53 @@ std::u32string field_text(const MenuEntry& entry, const TextField& field) {
 
 // ---- Import ----
 
-// A fault found in the parsed document, at its place.
+// A fault found in the parsed document, at its place; order is its number
+// among the faults, which keeps faults at one place in the order found.
 struct Fault {
     toml::source_position at;
+    uint32_t order;
     std::string message;
 };
-using Faults = std::vector<Fault>;
+// A deque, whose small blocks take the memory the document gives up.
+using Faults = std::deque<Fault>;
+
+void add_fault(Faults& faults, const toml::source_position& at, std::string message) {
+    // Kept at its length: a text may have many thousands of faults.
+    message.shrink_to_fit();
+    faults.push_back({at, static_cast<uint32_t>(faults.size()), std::move(message)});
+}
 
 void add_fault(Faults& faults, const toml::node& where, std::string message) {
-    faults.push_back({where.source().begin, std::move(message)});
+    add_fault(faults, where.source().begin, std::move(message));
 }
 
 // Reports every key of the table that is not one of the known ones; where
-// says which table it is, for the message.
+// says which table it is, for the message. Each key reported is dropped
+// from the document, so that a text of many thousands of them holds their
+// faults in the memory their values gave up.
 template <typename IsKnown>
-void check_keys(const toml::table& table, IsKnown is_known, std::string_view where,
-                Faults& faults) {
-    for (auto&& [key, value] : table) {
-        if (!is_known(key.str()))
-            faults.push_back({key.source().begin, "unknown key " + toml_text_quoted(key.str()) +
-                                                      " " + std::string(where)});
+void check_keys(toml::table& table, IsKnown is_known, std::string_view where, Faults& faults) {
+    for (auto it = table.begin(); it != table.end();) {
+        if (is_known(it->first.str())) {
+            ++it;
+            continue;
+        }
+        add_fault(faults, it->first.source().begin,
+                  "unknown key " + toml_text_quoted(it->first.str()) + " " + std::string(where));
+        it = table.erase(it);
     }
 }
 
 // The colour words of the [colours] table, which must hold all seven. A
 // text without the table is a fault too, so that an empty file never
 // imports as an empty menu.
-void read_colours(const toml::table& root, ColourWords& colours, Faults& faults) {
-    const toml::node* node = root.get("colours");
+void read_colours(toml::table& root, ColourWords& colours, Faults& faults) {
+    toml::node* node = root.get("colours");
     if (node == nullptr) {
         add_fault(faults, root, "missing table [colours]");
         return;
     }
-    const toml::table* table = node->as_table();
+    toml::table* table = node->as_table();
     if (table == nullptr) {
         add_fault(faults, *node,
                   "colours must be a table ([colours]), not " + toml_text_kind(*node));
@@ -221,8 +236,7 @@ MenuTextPlace place_of(const toml::node& node) {
 
 // Fills an entry from its [[page.entry]] table, and the places of its paths;
 // every key must be there.
-void read_entry(const toml::table& table, MenuEntry& entry, MenuTextPathPlaces& places,
-                Faults& faults) {
+void read_entry(toml::table& table, MenuEntry& entry, MenuTextPathPlaces& places, Faults& faults) {
     entry = blank_entry;
     places = {place_of(table), place_of(table)};
     for (const TextField& field : kTextFields) {
@@ -256,17 +270,17 @@ void read_entry(const toml::table& table, MenuEntry& entry, MenuTextPathPlaces& 
 
 // Fills the slots of a page from its [[page]] table and gives its entry count.
 // Entries past the fifth are checked too, but have no slot.
-int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMaxEntries],
+int16_t read_page(toml::table& page, size_t number, MenuEntry (&slots)[kMaxEntries],
                   MenuTextPathPlaces (&places)[kMaxEntries], Faults& faults) {
     check_keys(
         page, [](std::string_view key) { return key == "entry"; }, "in [[page]]", faults);
     const std::string page_name = "page " + std::to_string(number);
-    const toml::node* node = page.get("entry");
+    toml::node* node = page.get("entry");
     if (node == nullptr) {
         add_fault(faults, page, page_name + " has no entries");
         return 0;
     }
-    const toml::array* entries = node->as_array();
+    toml::array* entries = node->as_array();
     if (entries == nullptr) {
         add_fault(
             faults, *node,
@@ -276,8 +290,8 @@ int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMa
     if (entries->empty())
         add_fault(faults, page, page_name + " has no entries");
     for (size_t e = 0; e < entries->size(); ++e) {
-        const toml::node& element = (*entries)[e];
-        const toml::table* entry = element.as_table();
+        toml::node& element = (*entries)[e];
+        toml::table* entry = element.as_table();
         if (entry == nullptr) {
             add_fault(faults, element,
                       "entry " + std::to_string(e + 1) + " of " + page_name +
@@ -297,20 +311,20 @@ int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMa
 
 // Fills the pages of the list from the [[page]] tables, in their order.
 // Pages past the third are checked too, but have no place in the list.
-void read_pages(const toml::table& root, MenuList& list,
+void read_pages(toml::table& root, MenuList& list,
                 MenuTextPathPlaces (&places)[kMaxPages][kMaxEntries], Faults& faults) {
-    const toml::node* node = root.get("page");
+    toml::node* node = root.get("page");
     if (node == nullptr)
         return;
-    const toml::array* pages = node->as_array();
+    toml::array* pages = node->as_array();
     if (pages == nullptr) {
         add_fault(faults, *node,
                   "page must be an array of tables ([[page]]), not " + toml_text_kind(*node));
         return;
     }
     for (size_t p = 0; p < pages->size(); ++p) {
-        const toml::node& element = (*pages)[p];
-        const toml::table* page = element.as_table();
+        toml::node& element = (*pages)[p];
+        toml::table* page = element.as_table();
         if (page == nullptr) {
             add_fault(faults, element,
                       "page " + std::to_string(p + 1) + " must be a table ([[page]]), not " +
@@ -379,12 +393,14 @@ MenuTextImport import_menu_text(std::string_view text, std::string_view file_nam
                 std::to_string(kMaxMenuTextBytes) + " of a menu text"));
         return result;
     }
-    const TomlParsed parsed = toml_text_parse(text);
-    if (!parsed.table) {
-        result.faults.push_back(toml_text_fault_line(file_name, parsed.at, parsed.fault));
+    TomlDocument document = parse_guarded_toml(text);
+    if (document.fault) {
+        const TomlFault& fault = *document.fault;
+        result.faults.push_back(
+            toml_text_fault_line(file_name, {fault.line, fault.column}, fault.message));
         return result;
     }
-    const toml::table& root = *parsed.table;
+    toml::table& root = document.table;
     MenuList list{};
     Faults faults;
     read_colours(root, list.colours, faults);
@@ -396,10 +412,17 @@ MenuTextImport import_menu_text(std::string_view text, std::string_view file_nam
         result.list = list;
         return result;
     }
-    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
-        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    // The document is done with; the fault lines take its place.
+    root.clear();
+    std::sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
+        if (a.at.line != b.at.line)
+            return a.at.line < b.at.line;
+        return a.at.column != b.at.column ? a.at.column < b.at.column : a.order < b.order;
     });
-    for (const Fault& fault : faults)
-        result.faults.push_back(toml_text_fault_line(file_name, fault.at, fault.message));
+    // Each fault gives up its memory as its line is made.
+    result.faults.reserve(faults.size());
+    for (; !faults.empty(); faults.pop_front())
+        result.faults.push_back(
+            toml_text_fault_line(file_name, faults.front().at, faults.front().message));
     return result;
 }

@@ -1,6 +1,6 @@
 // One settings file as TOML text. The keys are one table, which the reader,
 // the merge of two files and the report of the settings in force all go by;
-// the reader parses the text behind the parser's guard (toml_text.h) and
+// the reader parses the text behind the parser's guard (toml_guard.h) and
 // checks every table, key and value before it answers.
 #include "common/settings_file.h"
 
@@ -246,12 +246,12 @@ SettingsText read_settings_text(std::string_view text) {
                                   std::to_string(kMaxSettingsBytes) + " of a settings file");
         return checker.result;
     }
-    const TomlParsed parsed = toml_text_parse(text);
-    if (!parsed.table) {
-        checker.fault(parsed.at, parsed.fault);
+    const TomlDocument document = parse_guarded_toml(text);
+    if (document.fault) {
+        checker.fault({document.fault->line, document.fault->column}, document.fault->message);
         return checker.result;
     }
-    checker.read_document(*parsed.table);
+    checker.read_document(document.table);
     std::stable_sort(checker.result.faults.begin(), checker.result.faults.end(),
                      [](const SettingsFault& a, const SettingsFault& b) {
                          return a.line != b.line ? a.line < b.line : a.column < b.column;

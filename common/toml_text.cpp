@@ -1,56 +1,12 @@
-// What the TOML texts share: the guarded parse, the kinds of values, basic
-// strings and fault lines.
+// What the TOML texts share: the kinds of values, basic strings and fault
+// lines.
 #include "common/toml_text.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "common/toml_guard.h"
 #include "common/utf8_decode.h"
 #include "platform/base/utf8.h"
-
-namespace {
-
-// The parser's description of a syntax error on one line: control
-// characters escaped.
-std::string one_line(std::string_view description) {
-    std::string out;
-    for (char32_t c : decode_utf8(description)) {
-        if (toml_text_needs_escape(c))
-            toml_text_append_basic_char(out, c);
-        else
-            append_utf8(out, c);
-    }
-    return out;
-}
-
-}  // namespace
-
-TomlParsed toml_text_parse(std::string_view text) {
-    TomlParsed result;
-    const TomlGuardedText guarded = guard_toml_text(text);
-    toml::parse_result parsed = toml::parse(guarded.text);
-    if (!parsed) {
-        // Stopped on a replaced character: the fault names the one it replaced.
-        result.at = parsed.error().source().begin;
-        result.fault = one_line(parsed.error().description());
-        for (const TomlGuardedCharacter& c : guarded.replaced) {
-            if (c.line == result.at.line && c.column == result.at.column)
-                result.fault = c.message;
-        }
-        return result;
-    }
-    if (!guarded.replaced.empty()) {
-        // The parser took a replacement for part of a value; the text is not
-        // what was parsed, so it is refused at that character.
-        const TomlGuardedCharacter& c = guarded.replaced.front();
-        result.at = {c.line, c.column};
-        result.fault = c.message;
-        return result;
-    }
-    result.table = std::move(parsed).table();
-    return result;
-}
 
 std::string toml_text_kind(const toml::node& node) {
     switch (node.type()) {
@@ -126,6 +82,11 @@ std::string toml_text_quoted(std::string_view utf8) {
 
 std::string toml_text_fault_line(std::string_view file_name, const toml::source_position& at,
                                  std::string_view message) {
-    return std::string(file_name) + ":" + std::to_string(std::max<uint32_t>(at.line, 1)) + ":" +
-           std::to_string(std::max<uint32_t>(at.column, 1)) + ": " + std::string(message);
+    const std::string place = ":" + std::to_string(std::max<uint32_t>(at.line, 1)) + ":" +
+                              std::to_string(std::max<uint32_t>(at.column, 1)) + ": ";
+    // Made at its length: a text of many faults holds them all.
+    std::string line;
+    line.reserve(file_name.size() + place.size() + message.size());
+    line.append(file_name).append(place).append(message);
+    return line;
 }

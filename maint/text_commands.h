@@ -17,10 +17,13 @@
 // failure, with the system's reason, go to err. The export reads the
 // file Parvelin would show (menu_list_path); the import takes the editing
 // lock of the user's own file (menu_list_save_path), is refused while
-// another Kestravo holds it, and replaces that file atomically, only when
-// the whole text is without fault and the file does not hold the same list
-// already; it says on out "PATH: written" or "PATH: unchanged", and warns on
-// err when PATH is a system-wide menu that other users cannot read. Only
+// another Kestravo holds it (or the lock cannot be used by a user who could
+// save), and replaces that file atomically, only when the whole text is
+// without fault and the file does not hold the same list already; it says
+// on out "PATH: written" or "PATH: unchanged", and warns on err when PATH is
+// a system-wide menu that other users cannot read. Paths with control
+// characters are quoted in the messages; a command that runs out of memory
+// ends "kestravo: out of memory". Only
 // machine.files is used, and machine.dos to look the paths up.
 int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
                       std::ostream& err);

@@ -30,7 +30,7 @@ void find_menu_list(Machine& machine, const Environment& env,
 }  // namespace
 
 FileStore& host_file_store() {
-    static HostFileStore files;
+    static HostFileStore files(host_paths_config_home(environment_of_process()));
     return files;
 }
 

@@ -3,8 +3,7 @@
 // here: its drive is not ready, as a drive without a disk was.
 #include "platform/dos/drive_settings.h"
 
-#include <cstdio>
-
+#include "platform/base/quoted_text.h"
 #include "platform/dos/dos_path.h"
 
 namespace {
@@ -35,20 +34,5 @@ std::vector<DriveSettingProblem> drive_settings_problems(const Environment& env)
 }
 
 std::string drive_settings_describe(const DriveSettingProblem& problem) {
-    std::string quoted = "\"";
-    for (char ch : problem.value) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += ch;
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            quoted += escaped;
-        } else {
-            quoted += ch;
-        }
-    }
-    quoted += '"';
-    return problem.variable + "=" + quoted + ": " + problem.reason;
+    return problem.variable + "=" + quoted_text(problem.value) + ": " + problem.reason;
 }

@@ -1,6 +1,7 @@
 // The host paths of the programs' fixed files.
 #include "platform/files/host_paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,15 +79,6 @@ std::vector<std::string> absolute_directories(const std::string& list) {
     return dirs;
 }
 
-// The user's configuration directory: $XDG_CONFIG_HOME when it is
-// absolute, else ~/.config; without the slashes at its end.
-std::string config_home(const Environment& env) {
-    std::optional<std::string> config = setting(env, "XDG_CONFIG_HOME");
-    return without_trailing_slashes(config && config->starts_with('/')
-                                        ? *config
-                                        : environment_home_directory(env) + "/.config");
-}
-
 // The name under each system configuration directory, in their order.
 std::vector<std::string> under_system_config(const Environment& env, const char* name) {
     std::vector<std::string> files;
@@ -122,7 +114,7 @@ MenuListPlaces host_paths_menu_list_places(const Environment& env,
         places.own = places.named;
         return places;
     }
-    places.own = config_home(env) + kMenuListUnderConfig;
+    places.own = host_paths_config_home(env) + kMenuListUnderConfig;
     places.system = host_paths_system_menu_lists(env);
     places.own_skipped = !own_menu_list;
     return places;
@@ -146,7 +138,7 @@ std::string host_paths_menu_list_to_read(const MenuListPlaces& places) {
 
 SettingsPlaces host_paths_settings_places(const Environment& env) {
     return {under_system_config(env, kSettingsUnderConfig),
-            config_home(env) + kSettingsUnderConfig};
+            host_paths_config_home(env) + kSettingsUnderConfig};
 }
 
 std::string host_paths_absolute(const std::string& path) {
@@ -172,24 +164,52 @@ std::string host_paths_sibling_program(const std::string& name) {
     return self.substr(0, self.rfind('/') + 1) + name;
 }
 
-std::string host_paths_resolved_file(const std::string& path) {
+ResolvedFile host_paths_resolved_file(const std::string& path) {
     std::string current = path;
     for (int links = 0; links <= kMaxLinks; ++links) {
-        struct stat st;
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
+        const std::string dir = directory_prefix(current);
+        const std::string name = current.substr(dir.size());
+        // O_PATH: the folder only needs to be looked into, not read.
+        const int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat link;
+        if (dir_fd < 0)
+            return {current};
+        if (name.empty() || fstatat(dir_fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(link.st_mode)) {
+            close(dir_fd);
+            return {current};
+        }
+        struct stat folder;
+        const bool shared = fstat(dir_fd, &folder) != 0 ||
+                            (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+        if (shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid) {
+            close(dir_fd);
+            return {std::string(), 0, true};
+        }
         char target[PATH_MAX];
-        ssize_t length = readlink(current.c_str(), target, sizeof target);
+        const ssize_t length = readlinkat(dir_fd, name.c_str(), target, sizeof target);
+        close(dir_fd);
         if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
-            return current;
+            return {current};
         std::string next(target, static_cast<size_t>(length));
-        current = next[0] == '/' ? next : directory_prefix(current) + next;
+        current = next[0] == '/' ? next : dir + next;
     }
-    return std::string();
+    return {std::string(), ELOOP};
 }
 
 std::string host_paths_lock_file(const std::string& resolved) {
     return name_beside(resolved, ".lock");
+}
+
+std::string host_paths_keep_file(const std::string& resolved) {
+    return name_beside(resolved, ".keep");
+}
+
+std::string host_paths_config_home(const Environment& env) {
+    std::optional<std::string> config = setting(env, "XDG_CONFIG_HOME");
+    if (config && config->starts_with('/'))
+        return without_trailing_slashes(*config);
+    return without_trailing_slashes(environment_home_directory(env) + "/.config");
 }
 
 std::string host_paths_temporary_prefix(const std::string& resolved) {

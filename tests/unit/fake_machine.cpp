@@ -2,6 +2,7 @@
 #include "tests/unit/fake_machine.h"
 
 #include <algorithm>
+#include <new>
 
 void FakeClock::advance(int32_t n) {
     seconds += n;
@@ -125,6 +126,8 @@ ReadResult FakeFileStore::read_file(const std::string& path, size_t max_bytes,
                                     std::vector<uint8_t>& out) {
     out.clear();
     read_limits.push_back(max_bytes);
+    if (read_throws_bad_alloc)
+        throw std::bad_alloc();
     if (auto error = read_errors.find(path); error != read_errors.end())
         return {ReadStatus::ReadError, error->second};
     auto it = files.find(path);
@@ -146,11 +149,26 @@ WriteResult FakeFileStore::replace_file(const std::string& path,
     return {};
 }
 
+void FakeFileStore::wait_for_writer() {
+    ++writer_waits;
+    if (on_writer_wait)
+        on_writer_wait();
+}
+
+WriteResult FakeFileStore::make_folder_of(const std::string& path) {
+    folders.push_back(path);
+    return {};
+}
+
 LockResult FakeFileStore::lock_file(const std::string& path) {
     locks.push_back(path);
     if (on_lock)
         on_lock();
-    return {lock_status, lock_status == LockStatus::Unavailable ? "Read-only file system" : ""};
+    const bool failed =
+        lock_status == LockStatus::Unavailable || lock_status == LockStatus::Refused;
+    if (!failed)
+        return {lock_status};
+    return {lock_status, "Read-only file system", "/fake/vantrelo/.lock"};
 }
 
 FakeMachine::FakeMachine() {

@@ -126,10 +126,16 @@ class FakeFileStore : public FileStore {
     LockStatus lock_status = LockStatus::Held;    // what lock_file gives
     std::vector<std::string> locks;               // paths lock_file was asked for
     std::function<void()> on_lock;                // called as the lock is taken
+    bool read_throws_bad_alloc = false;           // reads run out of memory
+    int writer_waits = 0;                         // calls of wait_for_writer
+    std::function<void()> on_writer_wait;         // called in each
+    std::vector<std::string> folders;             // paths make_folder_of was asked for
     std::optional<OthersBlocked> others_blocked;  // what kept_from_others gives
     ReadResult read_file(const std::string& path, size_t max_bytes,
                          std::vector<uint8_t>& out) override;
+    void wait_for_writer() override;
     WriteResult replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
+    WriteResult make_folder_of(const std::string& path) override;
     LockResult lock_file(const std::string& path) override;
     std::optional<OthersBlocked> kept_from_others(const std::string&) override {
         return others_blocked;

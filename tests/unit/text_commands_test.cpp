@@ -227,6 +227,19 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
          },
          "kestravo: the menu list " + kSaveFile +
              " is being changed elsewhere (a Kestravo has it open); nothing was written\n"},
+        {"import whose lock is refused to a user who could save", TextCommand::Import, "menu.toml",
+         [&](FakeFileStore& f) {
+             f.files["menu.toml"] = good;
+             f.lock_status = LockStatus::Refused;
+         },
+         "kestravo: cannot lock the menu list " + kSaveFile +
+             ": /fake/vantrelo/.lock: Read-only file system; nothing was written\n"},
+        {"check without the memory it needs", TextCommand::Check, "menu.toml",
+         [&](FakeFileStore& f) {
+             f.files["menu.toml"] = good;
+             f.read_throws_bad_alloc = true;
+         },
+         "kestravo: out of memory\n"},
         {"import whose save fails", TextCommand::Import, "menu.toml",
          [&](FakeFileStore& f) {
              f.files["menu.toml"] = good;
