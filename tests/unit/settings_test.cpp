@@ -69,6 +69,10 @@ TEST(SettingsText, EveryKeyAndItsValues) {
 }
 
 TEST(SettingsText, FaultsWithTheirPlaces) {
+    std::string deep_key = "[a";
+    for (int i = 1; i < 70; ++i)
+        deep_key += ".a";
+    deep_key += "]\n";
     const struct {
         const char* what;
         std::string text;
@@ -116,6 +120,10 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
         {"a key quoted and escaped",
          "[allow]\n\"a\\nb\" = 1\n",
          {"settings.toml:2:1: unknown key \"a\\nb\" in [allow]"}},
+        // The guard in front of the parser holds here as for the menu text.
+        {"nested past the guard's limit",
+         deep_key,
+         {"settings.toml:1:129: nested more than 64 deep"}},
         {"too long",
          std::string(kMaxSettingsBytes + 1, '#'),
          {"settings.toml:1:1: the text is 65537 bytes long, more than the 65536 of a settings "
