@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 
@@ -387,10 +388,13 @@ std::string menu_text_line(std::string_view file_name, MenuTextPlace at, std::st
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
     MenuTextImport result;
     if (text.size() > kMaxMenuTextBytes) {
-        result.faults.push_back(toml_text_fault_line(
-            file_name, {1, 1},
-            "the text is " + std::to_string(text.size()) + " bytes long, more than the " +
-                std::to_string(kMaxMenuTextBytes) + " of a menu text"));
+        // Formatted from one literal: the optimiser builds a joined literal
+        // out of pieces, which leaves broken words among the program's strings.
+        char message[96];
+        std::snprintf(message, sizeof message,
+                      "the text is %zu bytes long, more than the %zu of a menu text", text.size(),
+                      kMaxMenuTextBytes);
+        result.faults.push_back(toml_text_fault_line(file_name, {1, 1}, message));
         return result;
     }
     TomlDocument document = parse_guarded_toml(text);

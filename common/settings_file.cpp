@@ -5,6 +5,7 @@
 #include "common/settings_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "common/toml_text.h"
@@ -241,9 +242,13 @@ std::string settings_fault_line(std::string_view file_name, const SettingsFault&
 SettingsText read_settings_text(std::string_view text) {
     Checker checker;
     if (text.size() > kMaxSettingsBytes) {
-        checker.fault({1, 1}, "the text is " + std::to_string(text.size()) +
-                                  " bytes long, more than the " +
-                                  std::to_string(kMaxSettingsBytes) + " of a settings file");
+        // Formatted from one literal, so that no broken words stand among
+        // the program's strings.
+        char message[96];
+        std::snprintf(message, sizeof message,
+                      "the text is %zu bytes long, more than the %zu of a settings file",
+                      text.size(), kMaxSettingsBytes);
+        checker.fault({1, 1}, message);
         return checker.result;
     }
     const TomlDocument document = parse_guarded_toml(text);

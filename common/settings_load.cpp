@@ -2,6 +2,7 @@
 #include "common/settings_load.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 SettingsFileRead read_settings_file(FileStore& files, const std::string& path) {
@@ -22,9 +23,11 @@ SettingsFileRead read_settings_file(FileStore& files, const std::string& path) {
     if (bytes.size() > kMaxSettingsBytes) {
         // Only so much is read: the file's length is not known.
         read.state = SettingsFileState::Faulty;
-        read.faults.push_back({1, 1,
-                               "the text is longer than the " + std::to_string(kMaxSettingsBytes) +
-                                   " bytes of a settings file"});
+        char message[80];
+        std::snprintf(message, sizeof message,
+                      "the text is longer than the %zu bytes of a settings file",
+                      kMaxSettingsBytes);
+        read.faults.push_back({1, 1, message});
         return read;
     }
     SettingsText text = read_settings_text(

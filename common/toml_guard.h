@@ -30,12 +30,11 @@
 #include <vector>
 
 // toml++ from its headers alone (no shared library joins the programs) and
-// without exceptions: parse errors come back as a result. Every file that
-// uses toml++ includes it through this header, so all agree on these.
-// Floats are read with std::from_chars, as integers already are: toml++
-// leaves that off for GCC and clang, whose libraries lacked it when it was
-// written, and reads them through a string stream instead, which would bring
-// the C++ streams and their start-up into Parvelin.
+// without exceptions: parse errors come back as a result. Numbers are read
+// with std::from_chars, which the C++ library has for floating point too, in
+// place of toml++'s fallback of a string stream: that would bring in the C++
+// streams and their locales. Every file that uses toml++ includes it through
+// this header, so all agree on these.
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
 #define TOML_FLOAT_CHARCONV 1

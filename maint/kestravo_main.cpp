@@ -1,6 +1,7 @@
 // Kestravo, the maintenance program of the menu list: the program's entry.
+// Nothing in it uses the C++ streams (see platform/command_line.cpp): its
+// texts go out through stdio.
 #include <cstdio>
-#include <iostream>
 
 #include "common/settings_load.h"
 #include "maint/command_line.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv) {
     // The options first, then the checks, all before the terminal is taken.
     KestravoCommandLine command_line =
-        kestravo_command_line(argc, argv, VANTRELO_VERSION, std::cout, std::cerr);
+        kestravo_command_line(argc, argv, VANTRELO_VERSION, stdout, stderr);
     if (command_line.end_status)
         return *command_line.end_status;
     const KestravoOptions& options = command_line.options;
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     // The text commands never touch the terminal, so they run from scripts.
     if (!kestravo_needs_terminal(options))
         return text_commands_run(host_files_machine(options.menu_list, own_menu_list), options,
-                                 std::cout, std::cerr);
+                                 stdout, stderr);
     if (!start_checks_pass("kestravo", env))
         return 1;
     // The program's one state, in static storage for the whole run.

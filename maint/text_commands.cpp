@@ -1,8 +1,8 @@
-// Kestravo's text commands: --export, --import and --check.
+// Kestravo's text commands: --export, --import and --check, writing through
+// stdio (the program has none of the C++ streams).
 #include "maint/text_commands.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -18,24 +18,25 @@
 namespace {
 
 // The start of every line that is not a fault of the text.
-constexpr std::string_view kProgram = "kestravo: ";
+constexpr const char* kProgram = "kestravo: ";
 
 // Writes the menu list as text to the file, or to out without one. The
 // file's folder must exist: an export makes none.
-int export_text(Machine& machine, const std::string& file, std::ostream& out, std::ostream& err) {
+int export_text(Machine& machine, const std::string& file, std::FILE* out, std::FILE* err) {
     MenuList list{};
     const ReadResult read = read_menu_list_file(machine, list);
     if (read.status != ReadStatus::Ok) {
-        err << kProgram << "cannot read the menu list " << shown_text(machine.menu_list_path)
-            << ": " << read.reason << '\n';
+        std::fprintf(err, "%scannot read the menu list %s: %s\n", kProgram,
+                     shown_text(machine.menu_list_path).c_str(), read.reason.c_str());
         return 1;
     }
     const std::string text = export_menu_text(list);
     if (file.empty()) {
-        out << text << std::flush;
-        if (out)
+        const bool written =
+            std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+        if (written && std::ferror(out) == 0)
             return 0;
-        err << kProgram << "cannot write to standard output\n";
+        std::fprintf(err, "%scannot write to standard output\n", kProgram);
         return 1;
     }
     // Replaced whole, as the menu list is: a failed export leaves an older
@@ -44,41 +45,41 @@ int export_text(Machine& machine, const std::string& file, std::ostream& out, st
         machine.files->replace_file(file, std::vector<uint8_t>(text.begin(), text.end()));
     if (written.status == WriteStatus::Ok)
         return 0;
-    err << kProgram << "cannot write " << shown_text(file) << ": " << written.reason << '\n';
+    std::fprintf(err, "%scannot write %s: %s\n", kProgram, shown_text(file).c_str(),
+                 written.reason.c_str());
     return 1;
 }
 
 // Reads the text file and checks all of it: the list when it has no fault,
 // else nothing, every fault said on err; and with a list, a warning on err
 // for each path that names nothing here.
-std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::ostream& err) {
+std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::FILE* err) {
     std::vector<uint8_t> bytes;
     const ReadResult read = machine.files->read_file(file, kMaxMenuTextBytes + 1, bytes);
     const std::string shown = shown_text(file);
     if (read.status != ReadStatus::Ok) {
-        err << kProgram << "cannot read " << shown << ": " << read.reason << '\n';
+        std::fprintf(err, "%scannot read %s: %s\n", kProgram, shown.c_str(), read.reason.c_str());
         return std::nullopt;
     }
     if (bytes.size() > kMaxMenuTextBytes) {
         // Only so much is read: the text's length is not known.
-        err << shown << ":1:1: the text is longer than the " << kMaxMenuTextBytes
-            << " bytes of a menu text\n";
+        std::fprintf(err, "%s:1:1: the text is longer than the %zu bytes of a menu text\n",
+                     shown.c_str(), kMaxMenuTextBytes);
         return std::nullopt;
     }
     MenuTextImport imported = import_menu_text(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), shown);
     for (const std::string& fault : imported.faults)
-        err << fault << '\n';
+        std::fprintf(err, "%s\n", fault.c_str());
     // Paths that name nothing here are no fault of the text: a warning.
     for (const std::string& warning : path_warnings(*machine.dos, imported, shown))
-        err << warning << '\n';
+        std::fprintf(err, "%s\n", warning.c_str());
     return imported.list;
 }
 
-// Makes the text the menu list: checked whole, then saved under the lock.
 // Warns when the file written is a system-wide menu of the search that other
 // users cannot read: their Parvelin would end with a read error.
-void warn_when_hidden_from_others(Machine& machine, std::ostream& err) {
+void warn_when_hidden_from_others(Machine& machine, std::FILE* err) {
     const std::string& target = machine.menu_list_save_path;
     const std::vector<std::string>& system = machine.menu_list_system;
     if (std::find(system.begin(), system.end(), target) == system.end())
@@ -86,19 +87,20 @@ void warn_when_hidden_from_others(Machine& machine, std::ostream& err) {
     const std::optional<OthersBlocked> blocked = machine.files->kept_from_others(target);
     if (!blocked)
         return;
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", blocked->mode);
-    err << kProgram << "warning: other users cannot read the system menu " << shown_text(target);
     if (blocked->folder)
-        err << ": the folder " << shown_text(blocked->path) << " (mode " << mode
-            << ") does not let them search it\n";
+        std::fprintf(err,
+                     "%swarning: other users cannot read the system menu %s: the folder %s (mode "
+                     "%04o) does not let them search it\n",
+                     kProgram, shown_text(target).c_str(), shown_text(blocked->path).c_str(),
+                     blocked->mode);
     else
-        err << " (mode " << mode << ")\n";
+        std::fprintf(err, "%swarning: other users cannot read the system menu %s (mode %04o)\n",
+                     kProgram, shown_text(target).c_str(), blocked->mode);
 }
 
 // Makes the text the menu list: checked whole, then saved under the lock;
 // says on out whether the file was written or already held the list.
-int import_text(Machine& machine, const std::string& file, std::ostream& out, std::ostream& err) {
+int import_text(Machine& machine, const std::string& file, std::FILE* out, std::FILE* err) {
     std::optional<MenuList> list = checked_text(machine, file, err);
     if (!list)
         return 1;
@@ -107,30 +109,33 @@ int import_text(Machine& machine, const std::string& file, std::ostream& out, st
     // the save says then why it fails, if it does.
     const LockResult lock = machine.files->lock_file(machine.menu_list_save_path);
     if (lock.status == LockStatus::Busy) {
-        err << kProgram << "the menu list " << target
-            << " is being changed elsewhere (a Kestravo has it open); nothing was written\n";
+        std::fprintf(err,
+                     "%sthe menu list %s is being changed elsewhere (a Kestravo has it open); "
+                     "nothing was written\n",
+                     kProgram, target.c_str());
         return 1;
     }
     if (lock.status == LockStatus::Refused) {
-        err << kProgram << "cannot lock the menu list " << target << ": "
-            << (lock.path.empty() ? "" : shown_text(lock.path) + ": ") << lock.reason
-            << "; nothing was written\n";
+        std::fprintf(err, "%scannot lock the menu list %s: %s%s; nothing was written\n", kProgram,
+                     target.c_str(),
+                     lock.path.empty() ? "" : (shown_text(lock.path) + ": ").c_str(),
+                     lock.reason.c_str());
         return 1;
     }
     const MenuListUpdate update = update_menu_list_file(machine, *list);
     if (update.result.status != WriteStatus::Ok) {
-        err << kProgram << "cannot save the menu list " << target << ": " << update.result.reason
-            << '\n';
+        std::fprintf(err, "%scannot save the menu list %s: %s\n", kProgram, target.c_str(),
+                     update.result.reason.c_str());
         return 1;
     }
-    out << target << (update.written ? ": written\n" : ": unchanged\n") << std::flush;
+    std::fprintf(out, "%s: %s\n", target.c_str(), update.written ? "written" : "unchanged");
+    std::fflush(out);
     warn_when_hidden_from_others(machine, err);
     return 0;
 }
 
 // Runs the command of the options.
-int run_command(Machine& machine, const KestravoOptions& options, std::ostream& out,
-                std::ostream& err) {
+int run_command(Machine& machine, const KestravoOptions& options, std::FILE* out, std::FILE* err) {
     switch (options.text_command) {
         case TextCommand::Export:
             return export_text(machine, options.text_file, out, err);
@@ -146,13 +151,13 @@ int run_command(Machine& machine, const KestravoOptions& options, std::ostream& 
 
 }  // namespace
 
-int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
-                      std::ostream& err) {
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* out,
+                      std::FILE* err) {
     try {
         return run_command(machine, options, out, err);
     } catch (const std::bad_alloc&) {
         // What the command held is given back by now; the message needs none.
-        err << kProgram << "out of memory\n";
+        std::fprintf(err, "%sout of memory\n", kProgram);
         return 1;
     }
 }

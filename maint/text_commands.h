@@ -4,7 +4,7 @@
 // result and their errors, and end with a status instead of a key wait.
 #pragma once
 
-#include <ostream>
+#include <cstdio>
 
 #include "maint/command_line.h"
 #include "platform/machine.h"
@@ -25,5 +25,5 @@
 // characters are quoted in the messages; a command that runs out of memory
 // ends "kestravo: out of memory". Only
 // machine.files is used, and machine.dos to look the paths up.
-int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
-                      std::ostream& err);
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* out,
+                      std::FILE* err);

@@ -1,5 +1,5 @@
 // Parvelin: the full-screen program menu. Nothing in it uses the C++
-// streams (see shell/command_line.cpp): its texts go out through stdio.
+// streams (see platform/command_line.cpp): its texts go out through stdio.
 #include <cstdio>
 
 #include "common/settings_load.h"
@@ -9,8 +9,8 @@
 #include "platform/start_checks.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
+#include "shell/settings_command.h"
 #include "shell/settings_fault_box.h"
-#include "shell/settings_report.h"
 
 int main(int argc, char** argv) {
     // The options first, then the checks, all before the terminal is taken.
@@ -18,11 +18,10 @@ int main(int argc, char** argv) {
         parvelin_command_line(argc, argv, VANTRELO_VERSION, stdout, stderr);
     if (command_line.end_status)
         return *command_line.end_status;
+    // The settings commands need no terminal.
+    if (command_line.options.settings_command != SettingsCommand::None)
+        return settings_command_run(command_line.options, stdout, stderr);
     const Environment env = environment_of_process();
-    if (command_line.options.show_settings)
-        return show_settings(host_file_store(), env, stdout, stderr);
-    if (command_line.options.check_settings)
-        return check_settings_file(host_file_store(), *command_line.options.check_settings, stderr);
     if (!start_checks_pass("parvelin", env))
         return 1;
     // The shell's whole state lives in static storage for the program's run.

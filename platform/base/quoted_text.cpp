@@ -13,21 +13,28 @@ bool is_control(unsigned char c) {
 
 }  // namespace
 
-std::string quoted_text(std::string_view text) {
-    std::string quoted = "\"";
-    for (char ch : text) {
+std::string escaped_text(std::string_view text, std::string_view backslashed) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += ch;
+        if (backslashed.find(ch) != std::string_view::npos) {
+            out += '\\';
+            out += ch;
         } else if (is_control(c)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            quoted += escaped;
+            out += escaped;
         } else {
-            quoted += ch;
+            out += ch;
         }
     }
+    return out;
+}
+
+std::string quoted_text(std::string_view text) {
+    std::string quoted = "\"";
+    quoted += escaped_text(text, "\"\\");
     quoted += '"';
     return quoted;
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// The text with each control character (00h-1Fh, 7Fh) as \xNN and each of
+// the characters in backslashed preceded by a backslash.
+std::string escaped_text(std::string_view text, std::string_view backslashed = {});
+
 // The text in double quotes, with quotes and backslashes escaped by a
 // backslash and each control character (C0 and DEL) written \xNN.
 std::string quoted_text(std::string_view text);

@@ -34,5 +34,11 @@ std::vector<DriveSettingProblem> drive_settings_problems(const Environment& env)
 }
 
 std::string drive_settings_describe(const DriveSettingProblem& problem) {
-    return problem.variable + "=" + quoted_text(problem.value) + ": " + problem.reason;
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "=" + std::string.
+    std::string line = problem.variable;
+    line += '=';
+    line += quoted_text(problem.value);
+    line += ": ";
+    line += problem.reason;
+    return line;
 }

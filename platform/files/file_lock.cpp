@@ -111,9 +111,11 @@ LockResult FileLock::take(const std::string& path) {
         if (exists && list.st_uid != st.st_uid &&
             fchown(fd, list.st_uid, static_cast<gid_t>(-1)) == 0)
             st.st_uid = list.st_uid;
-        const bool shared = group_shares(exists ? &list : nullptr);
+        // Shared only once the file has the list's group: the group of a
+        // lock file that could not be given it must not open it.
+        bool shared = group_shares(exists ? &list : nullptr);
         if (shared && st.st_gid != list.st_gid)
-            fchown(fd, static_cast<uid_t>(-1), list.st_gid);
+            shared = fchown(fd, static_cast<uid_t>(-1), list.st_gid) == 0;
         const mode_t mode = shared ? 0660 : 0600;
         if ((st.st_mode & 07777) != mode)
             fchmod(fd, mode);

@@ -162,9 +162,10 @@ std::optional<PtyOptions> unprivileged_options(const TempHome& home, const std::
         return std::nullopt;
     }
     std::error_code ec;
+    bool given = true;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path(), ec))
-        lchown(entry.path().c_str(), kUnprivilegedId, kUnprivilegedId);
-    if (chown(home.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0 ||
+        given = lchown(entry.path().c_str(), kUnprivilegedId, kUnprivilegedId) == 0 && given;
+    if (!given || chown(home.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0 ||
         !others_may_run(program)) {
         why_not = "the home or the program cannot be given to the unprivileged user";
         return std::nullopt;

@@ -330,10 +330,16 @@ TEST_F(MenuTextCli, TheThreeOptionsWithoutATerminalTheirFailuresAndTheirCombinat
         {{"--import", "menu.toml"}, 0, home.menu_list() + ": written\n", ""},
         {{"--export"}, 0, "name = 'Mail'", ""},
         {{"--export", "a-folder"}, 1, "", "kestravo: cannot write a-folder: Is a directory\n"},
-        {{"--export", "--import", "menu.toml"}, 2, "", "--export excludes --import"},
-        {{"--import", "menu.toml", "--check", "menu.toml"}, 2, "", "--import excludes --check"},
-        {{"--check"}, 2, "", "kestravo: --check"},
-        {{"--menu-list", "", "--export"}, 2, "", "--menu-list: the path is empty"},
+        {{"--export", "--import", "menu.toml"},
+         2,
+         "",
+         "kestravo: '--export' and '--import' cannot be used together\n"},
+        {{"--import", "menu.toml", "--check", "menu.toml"},
+         2,
+         "",
+         "kestravo: '--import' and '--check' cannot be used together\n"},
+        {{"--check"}, 2, "", "kestravo: option '--check' needs a value\n"},
+        {{"--menu-list", "", "--export"}, 2, "", "kestravo: option '--menu-list' needs a value\n"},
         {{"--help"}, 0, "Only one of --export, --import and --check is taken at a time", ""},
     };
     for (const Case& c : cases) {
@@ -469,13 +475,13 @@ TEST_F(MenuTextCli, MissingFoldersControlCharactersAndTooLittleMemory) {
         {{kKestravoPath, "--check", "x\x1b[2Jy.toml"},
          "kestravo: cannot read \"x\\x1B[2Jy.toml\": No such file or directory\n"},
         {{kKestravoPath, "--check", "bad\tname.toml"}, "\"bad\\x09name.toml\":1:9: "},
-        {{"/bin/sh", "-c", "ulimit -v 20000 && exec \"$0\" \"$@\"", kKestravoPath, "--check",
+        {{"/bin/sh", "-c", "ulimit -v 12000 && exec \"$0\" \"$@\"", kKestravoPath, "--check",
           "keys.toml"},
          "kestravo: out of memory\n"},
     };
     for (const Case& c : cases) {
         // The address sanitizer reserves far more address space than a
-        // limit of 20 MB leaves: such a build cannot even start under it.
+        // limit of 12 MB leaves: such a build cannot even start under it.
         if (kAddressSanitizer && c.argv[0] == "/bin/sh")
             continue;
         const ProgramRun run = command(c.argv);

@@ -156,7 +156,7 @@ TEST(DosPathDrives, MapLettersFromTheEnvironment) {
     std::string home = tree.make_dir("home");
     std::string data = tree.make_dir("data");
     std::string file = tree.write_file("file", "x");
-    symlink(data.c_str(), tree.at("link").c_str());
+    ASSERT_EQ(symlink(data.c_str(), tree.at("link").c_str()), 0);
 
     DriveRoots plain = dos_path_drive_roots(environment_of({{"HOME", home}}));
     for (int drive = 0; drive < dos_drive_count; ++drive) {

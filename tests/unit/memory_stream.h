@@ -1,5 +1,5 @@
-// A stdio stream into memory for the tests of what the programs write
-// through stdio, read back as text.
+// A stdio stream into memory for the tests of what the programs print,
+// read back as text.
 #pragma once
 
 #include <cstdio>
@@ -9,14 +9,23 @@
 class MemoryStream {
   public:
     MemoryStream() : file_(open_memstream(&data_, &size_)) {}
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
     ~MemoryStream() {
         std::fclose(file_);
         std::free(data_);
     }
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
     std::FILE* file() { return file_; }
-    std::string text() {
+    // Empties the stream.
+    void clear() {
+        std::fclose(file_);
+        std::free(data_);
+        data_ = nullptr;
+        size_ = 0;
+        file_ = open_memstream(&data_, &size_);
+    }
+    // Everything written so far.
+    std::string str() {
         std::fflush(file_);
         return std::string(data_, size_);
     }

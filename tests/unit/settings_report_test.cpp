@@ -29,7 +29,7 @@ class SettingsReportTest : public ::testing::Test {
 
 TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
     EXPECT_EQ(show(), 0);
-    EXPECT_EQ(out.text(),
+    EXPECT_EQ(out.str(),
               "# The settings in force (parvelin --show-settings), each with where it came from.\n"
               "\n[screen]\n"
               "position = \"top-left\"  # default\n"
@@ -45,7 +45,7 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
               "\n[keys]\n"
               "# escape_wait_ms is set by no file: $ESCDELAY when it is 0 to 1000, else 25 (100 "
               "in a remote session)\n");
-    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
@@ -54,7 +54,7 @@ TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
         "[screen]\nhelp_hint = true\n[programs]\npause = 'always'\n[allow]\norder_form = true\n"
         "own_menu = false\n[keys]\nescape_wait_ms = 80\n");
     EXPECT_EQ(show(), 0);
-    const std::string text = out.text();
+    const std::string text = out.str();
     for (const std::string line : {
              "position = \"centre\"  # /etc/xdg/vantrelo/settings.toml\n",
              "cursor_on_selection = false  # default\n",
@@ -74,11 +74,11 @@ TEST_F(SettingsReportTest, FaultsOfBothFilesOnStandardErrorAndStatusOne) {
     put(kUser, "[screen]\nposition = 'centre'\n");
     files.read_errors[kUser] = "Permission denied";
     EXPECT_EQ(show(), 1);
-    EXPECT_EQ(err.text(),
+    EXPECT_EQ(err.str(),
               "/etc/xdg/vantrelo/settings.toml:2:9: leave must be true or false, not a string\n"
               "/etc/xdg/vantrelo/settings.toml:3:1: unknown key \"shell\" in [allow]\n"
               "/home/u/.config/vantrelo/settings.toml: Permission denied\n");
-    const std::string text = out.text();
+    const std::string text = out.str();
     EXPECT_NE(text.find("maintenance = false  # off: /etc/xdg/vantrelo/settings.toml has faults\n"),
               std::string::npos)
         << text;
@@ -90,9 +90,9 @@ TEST_F(SettingsReportTest, APathInACommentStaysOneLine) {
     env = environment_of({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/x\ny\xff"}});
     put("/x\ny\xff/vantrelo/settings.toml", "[allow]\nleave = false\n");
     EXPECT_EQ(show(), 0);
-    EXPECT_NE(out.text().find("leave = false  # /x?y\xEF\xBF\xBD/vantrelo/settings.toml\n"),
+    EXPECT_NE(out.str().find("leave = false  # /x?y\xEF\xBF\xBD/vantrelo/settings.toml\n"),
               std::string::npos)
-        << out.text();
+        << out.str();
 }
 
 TEST_F(SettingsReportTest, CheckOneFile) {
@@ -110,7 +110,7 @@ TEST_F(SettingsReportTest, CheckOneFile) {
     for (const auto& c : cases) {
         MemoryStream errors;
         EXPECT_EQ(check_settings_file(files, c.file, errors.file()), c.status) << c.file;
-        EXPECT_EQ(errors.text(), c.err) << c.file;
+        EXPECT_EQ(errors.str(), c.err) << c.file;
     }
 }
 

@@ -10,13 +10,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/menu_list.h"
 #include "common/menu_text.h"
 #include "tests/unit/fake_machine.h"
+#include "tests/unit/memory_stream.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ std::vector<uint8_t> bytes_of(const std::string& text) {
 class TextCommands : public ::testing::Test {
   protected:
     FakeMachine fm;
-    std::ostringstream out, err;
+    MemoryStream out, err;
 
     void SetUp() override {
         fm.machine.menu_list_path = kReadFile;
@@ -61,7 +61,7 @@ class TextCommands : public ::testing::Test {
         KestravoOptions options;
         options.text_command = command;
         options.text_file = file;
-        return text_commands_run(fm.machine, options, out, err);
+        return text_commands_run(fm.machine, options, out.file(), err.file());
     }
 };
 
@@ -124,7 +124,7 @@ TEST_F(TextCommands, ASystemMenuOthersCannotReadIsNamedWithItsMode) {
         {"no system menu", kSaveFile, OthersBlocked{kSaveFile, 0600, false}, ""},
     };
     for (const auto& c : cases) {
-        err.str("");
+        err.clear();
         fm.machine.menu_list_save_path = c.target;
         fm.files.others_blocked = c.blocked;
         EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0) << c.what;
@@ -146,7 +146,7 @@ TEST_F(TextCommands, EveryFaultOfTheTextIsReportedAndNothingWritten) {
     for (const std::string& fault : faults)
         expected += fault + "\n";
     for (TextCommand command : {TextCommand::Check, TextCommand::Import}) {
-        err.str("");
+        err.clear();
         EXPECT_EQ(run(command, "bad.toml"), 1);
         EXPECT_EQ(err.str(), expected);
     }
@@ -184,7 +184,7 @@ TEST_F(TextCommands, PathsThatNameNothingHereAreWarnedAboutAndTheStatusStays) {
                                  ":16: warning: program_path names no program on this machine\n";
     EXPECT_EQ(run(TextCommand::Check, "menu.toml"), 0);
     EXPECT_EQ(err.str(), expected);
-    err.str("");
+    err.clear();
     EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
     EXPECT_EQ(err.str(), expected);
     EXPECT_EQ(fm.files.writes, 1);
@@ -257,8 +257,8 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
         KestravoOptions options;
         options.text_command = c.command;
         options.text_file = c.file;
-        std::ostringstream out, err;
-        EXPECT_EQ(text_commands_run(machine.machine, options, out, err), 1) << c.what;
+        MemoryStream out, err;
+        EXPECT_EQ(text_commands_run(machine.machine, options, out.file(), err.file()), 1) << c.what;
         EXPECT_EQ(err.str(), c.err) << c.what;
         EXPECT_EQ(out.str(), "") << c.what;
         EXPECT_EQ(machine.files.files, files_before) << c.what;
@@ -267,8 +267,12 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
 
 TEST_F(TextCommands, AnExportThatCannotReachStandardOutputIsNoSuccess) {
     fm.files.files[kReadFile] = encode_menu_list(two_pages());
-    out.setstate(std::ios::badbit);
-    EXPECT_EQ(run(TextCommand::Export, ""), 1);
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    KestravoOptions options;
+    options.text_command = TextCommand::Export;
+    EXPECT_EQ(text_commands_run(fm.machine, options, full, err.file()), 1);
+    std::fclose(full);
     EXPECT_EQ(err.str(), "kestravo: cannot write to standard output\n");
 }
 
