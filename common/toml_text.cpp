@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "common/utf8_decode.h"
 #include "platform/base/utf8.h"
@@ -82,11 +83,12 @@ std::string toml_text_quoted(std::string_view utf8) {
 
 std::string toml_text_fault_line(std::string_view file_name, const toml::source_position& at,
                                  std::string_view message) {
-    const std::string place = ":" + std::to_string(std::max<uint32_t>(at.line, 1)) + ":" +
-                              std::to_string(std::max<uint32_t>(at.column, 1)) + ": ";
+    char place[32];
+    std::snprintf(place, sizeof place, ":%u:%u: ", std::max<uint32_t>(at.line, 1),
+                  std::max<uint32_t>(at.column, 1));
     // Made at its length: a text of many faults holds them all.
     std::string line;
-    line.reserve(file_name.size() + place.size() + message.size());
+    line.reserve(file_name.size() + std::strlen(place) + message.size());
     line.append(file_name).append(place).append(message);
     return line;
 }
