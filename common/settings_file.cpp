@@ -225,8 +225,12 @@ std::string setting_value_text(SettingKey key, int value) {
     switch (spec.type) {
         case SettingType::Boolean:
             return value != 0 ? "true" : "false";
-        case SettingType::Choice:
-            return "\"" + std::string(spec.words[static_cast<size_t>(value)]) + "\"";
+        case SettingType::Choice: {
+            // Built by appending: GCC 12 warns falsely (-Wrestrict) about "\"" + std::string.
+            std::string word = "\"";
+            word.append(spec.words[static_cast<size_t>(value)]).append("\"");
+            return word;
+        }
         case SettingType::Number:
             break;
     }
