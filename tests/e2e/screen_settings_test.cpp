@@ -1,0 +1,191 @@
+// The [screen] and [programs] settings in the real programs, from a settings
+// file in a real pseudo-terminal: the pause after a program that failed
+// under "on-failure" and none after one that did not; the screen centred in
+// a larger terminal, following a resize, in both programs; the cursor on the
+// highlighted line.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/menu_fixture.h"
+#include "tests/e2e/pty_screen.h"
+
+namespace e2e {
+namespace {
+
+class ScreenSettings : public ::testing::Test {
+  protected:
+    TempHome home;
+    std::optional<PtyScreen> screen;
+
+    // Writes the user's settings file.
+    void write_settings(const std::string& text) {
+        const std::string dir = home.path() + "/.config/vantrelo";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/settings.toml") << text;
+    }
+    // Options that run Parvelin on the menu of the pages, with drive T: on
+    // the test helpers.
+    PtyOptions parvelin_on(const std::vector<FixturePage>& pages) {
+        home.write_menu(menu_file_bytes({1, 14, 15, 4, 11, 10, 12}, pages));
+        PtyOptions o = home.options_for(kParvelinPath);
+        o.env["VANTRELO_DRIVE_T"] = TEST_HELPERS_DIR;
+        o.env["XDG_CONFIG_HOME"] = home.path() + "/.config";
+        o.env["XDG_CONFIG_DIRS"] = home.path() + "/no-system-settings";
+        return o;
+    }
+    PtyScreen& s() { return *screen; }
+};
+
+TEST_F(ScreenSettings, PauseAfterAProgramThatFailedOnly) {
+    write_settings("[programs]\npause = \"on-failure\"\n");
+    PtyOptions o = parvelin_on({{{"Fails", "T:\\RECORD_ARGS.EXE"}, {"Succeeds", "Z:\\BIN\\TRUE"}}});
+    o.env["RECORD_ARGS_EXIT"] = "3";
+    o.env["RECORD_ARGS_FILE"] = home.path() + "/record";
+    screen.emplace(o);
+    ASSERT_TRUE(s().wait_for_text(4, 30, "Fails"));
+    const std::vector<std::string> menu = menu_picture(s());
+
+    s().send(key::Enter);
+    const std::string line = "Program ended with status 3. Press any key to return to the menu.";
+    ASSERT_TRUE(s().wait_until([&] { return s().find(line).has_value(); }, "the pause's line"));
+    const Position at = *s().find(line);
+    EXPECT_EQ(at.col, 0) << "on a line of its own";
+    const ScreenCell first = s().cell(at.row, 0);
+    EXPECT_EQ(first.fg, 7) << first.describe();
+    EXPECT_EQ(first.bg, 0) << "the terminal's own colours: " << first.describe();
+    s().pump(Millis(300));
+    EXPECT_TRUE(s().find(line).has_value()) << "it waits for a key";
+
+    // The key is thrown away: Down does not move the highlight.
+    s().send(key::Down);
+    ASSERT_TRUE(
+        s().wait_until([&] { return menu_picture(s()) == menu; }, "the menu back as it was"));
+
+    // A program that ended with status 0 brings the menu back at once.
+    s().send("2");
+    s().pump(Millis(500));
+    EXPECT_FALSE(s().find("Program ended").has_value()) << s().dump();
+    EXPECT_EQ(menu_picture(s()), menu);
+    s().send(key::Esc);
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+// A closed terminal at the pause ends Parvelin as at any other wait.
+TEST_F(ScreenSettings, HangUpAtThePauseEndsTheProgram) {
+    write_settings("[programs]\npause = \"always\"\n");
+    screen.emplace(parvelin_on({{{"Succeeds", "Z:\\BIN\\TRUE"}}}));
+    ASSERT_TRUE(s().wait_for_text(4, 30, "Succeeds"));
+    s().send(key::Enter);
+    ASSERT_TRUE(s().wait_until(
+        [&] { return s().find("Program ended. Press any key to return to the menu.").has_value(); },
+        "the pause's line"));
+    s().hangup();
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+// The cells of the 80 x 25 screen at the origin, as menu_picture sees them
+// at the top left.
+std::vector<std::string> picture_at(PtyScreen& s, int top, int left) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) {
+        std::string line;
+        for (int col = 0; col < 80; ++col) {
+            if (row == 0 && col >= 69 && col < 77)
+                continue;  // the clock
+            const ScreenCell c = s.cell(top + row, left + col);
+            line += c.ch == " " && !c.reverse && !c.underline ? " /bg" + std::to_string(c.bg) + " "
+                                                              : c.describe() + " ";
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// True when every cell outside the screen at the origin is a blank in the
+// terminal's own colours.
+bool margins_blank(PtyScreen& s, int top, int left) {
+    for (int row = 0; row < s.rows(); ++row)
+        for (int col = 0; col < s.cols(); ++col) {
+            if (row >= top && row < top + 25 && col >= left && col < left + 80)
+                continue;
+            const ScreenCell c = s.cell(row, col);
+            if (c.ch != " " || c.bg != 0 || c.reverse)
+                return false;
+        }
+    return true;
+}
+
+TEST_F(ScreenSettings, CentredInALargerTerminalAndAfterAResize) {
+    write_settings("[screen]\nposition = \"centre\"\n");
+    const std::vector<FixturePage> pages = {
+        {{"Editor", "Z:\\BIN\\TRUE"}, {"Mail", "Z:\\BIN\\TRUE"}}};
+    // The screen at the top left of a terminal of its own size, to compare with.
+    PtyOptions plain = parvelin_on(pages);
+    plain.env["XDG_CONFIG_HOME"] = home.path() + "/no-settings";
+    screen.emplace(plain);
+    ASSERT_TRUE(s().wait_for_text(4, 30, "Editor"));
+    const std::vector<std::string> menu = picture_at(s(), 0, 0);
+    screen.reset();
+
+    PtyOptions o = parvelin_on(pages);
+    o.rows = 31;
+    o.cols = 100;
+    screen.emplace(o);
+    ASSERT_TRUE(s().wait_for_text(7, 40, "Editor"));
+    EXPECT_EQ(s().text(3, 45, 8), "Parvelin");
+    EXPECT_EQ(picture_at(s(), 3, 10), menu)
+        << "the same screen, three rows down and ten columns in";
+    EXPECT_TRUE(margins_blank(s(), 3, 10)) << s().dump();
+    s().send(key::Down);
+    ASSERT_TRUE(s().wait_for_text(9, 34, "=>"));
+
+    s().resize(41, 121);
+    ASSERT_TRUE(s().wait_for_text(8, 55, "Parvelin"));
+    ASSERT_TRUE(s().wait_for_text(14, 44, "=> 2. Mail"));
+    EXPECT_TRUE(margins_blank(s(), 8, 20)) << s().dump();
+    s().resize(25, 80);
+    ASSERT_TRUE(s().wait_for_text(0, 35, "Parvelin"));
+    ASSERT_TRUE(s().wait_for_text(6, 24, "=> 2. Mail"));
+    s().send(key::Esc);
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+
+    // Kestravo too: its main menu set in by the same offset.
+    PtyOptions k = parvelin_on(pages);
+    k.argv = {kKestravoPath};
+    k.rows = 31;
+    k.cols = 100;
+    screen.emplace(k);
+    ASSERT_TRUE(s().wait_for_text(11, 14, "Add program"));
+    EXPECT_TRUE(margins_blank(s(), 3, 10)) << s().dump();
+    s().send("q");
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+TEST_F(ScreenSettings, CursorOnTheHighlightedLine) {
+    write_settings("[screen]\ncursor_on_selection = true\n");
+    screen.emplace(parvelin_on({{{"Editor", "Z:\\BIN\\TRUE"}, {"Mail", "Z:\\BIN\\TRUE"}}}));
+    ASSERT_TRUE(s().wait_for_text(4, 30, "Editor"));
+    auto cursor_at = [&](int row, int col) {
+        return s().wait_until(
+            [&] {
+                const CursorState c = s().cursor();
+                return c.visible && c.row == row && c.col == col;
+            },
+            "the cursor shown at " + std::to_string(row) + "," + std::to_string(col));
+    };
+    ASSERT_TRUE(cursor_at(4, 26));
+    s().send(key::Down);
+    ASSERT_TRUE(cursor_at(6, 26));
+    s().pump(Millis(1200));
+    EXPECT_TRUE(cursor_at(6, 26)) << "the clock's ticks leave it there";
+    s().send(key::Down);
+    ASSERT_TRUE(cursor_at(4, 26));
+    s().send(key::Esc);
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+}  // namespace
+}  // namespace e2e
