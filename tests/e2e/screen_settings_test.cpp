@@ -2,7 +2,7 @@
 // file in a real pseudo-terminal: the pause after a program that failed
 // under "on-failure" and none after one that did not; the screen centred in
 // a larger terminal, following a resize, in both programs; the cursor on the
-// highlighted line.
+// highlighted line; the help hint and F1's box under the settings.
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -83,6 +83,25 @@ TEST_F(ScreenSettings, HangUpAtThePauseEndsTheProgram) {
         [&] { return s().find("Program ended. Press any key to return to the menu.").has_value(); },
         "the pause's line"));
     s().hangup();
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+// The help hint on the bottom line, and F1's box without the line of a key
+// the settings turn off.
+TEST_F(ScreenSettings, HelpHintAndTheKeysBoxFollowTheSettings) {
+    write_settings("[screen]\nhelp_hint = true\n[allow]\nmaintenance = false\n");
+    screen.emplace(parvelin_on({{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    ASSERT_TRUE(s().wait_for_text(4, 30, "Editor"));
+    EXPECT_EQ(s().text(24, 70, 9), "F1 = Help");
+    EXPECT_EQ(s().cell(24, 70).attribute(), 0x1A);
+    s().press(Key::F1);
+    ASSERT_TRUE(s().wait_for_text(5, 37, " Keys "));
+    EXPECT_EQ(s().text(12, 18, 38), "F10               print the order form");
+    EXPECT_EQ(s().text(15, 18, 27), "F1                this help");
+    s().send(key::Esc);  // closes the box, and is thrown away
+    ASSERT_TRUE(s().wait_until([&] { return s().text(5, 37, 6) != " Keys "; }, "the box closed"));
+    EXPECT_TRUE(s().running());
+    s().send(key::Esc);
     EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
 }
 
