@@ -732,12 +732,17 @@ void TerminalOutput::reset_modes() {
     pen_known_ = false;
 }
 
+void TerminalOutput::begin() {
+    out_ += without_padding(caps_.rmir);
+    out_ += formatted(caps_.csr, 0, rows_ - 1);
+    pos_known_ = false;
+}
+
 void TerminalOutput::take_over() {
     reset_modes();
     out_ += sgr0_;
     out_ += without_padding(caps_.op);
-    out_ += without_padding(caps_.rmir);
-    out_ += formatted(caps_.csr, 0, rows_ - 1);
+    begin();
     pen_known_ = !sgr0_.empty();
     pen_ = Rendition{};
     pos_known_ = false;

@@ -166,9 +166,14 @@ class TerminalOutput {
     // they lack). The cursor's place is unknown after it.
     void reset_modes();
 
+    // Adds the resets a terminal needs before the first drawing, whatever
+    // state an earlier program left it in: insert mode off, the scroll
+    // region the whole screen.
+    void begin();
+
     // Adds the resets after others used the terminal (those of reset_modes,
-    // then attributes, colours, keypad mode, insert mode, scroll region) and
-    // plans a full repaint.
+    // then attributes and colours, then those of begin) and plans a full
+    // repaint.
     void take_over();
 
     // Takes what the terminal shows as unknown, output from elsewhere having

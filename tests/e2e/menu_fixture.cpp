@@ -96,7 +96,7 @@ PtyOptions TempHome::options_for(const std::string& program) const {
              {"VANTRELO_MENULIST", menu_list()},
              {"LANG", "C.UTF-8"},
              {"LC_ALL", "C.UTF-8"}};
-    o.unset = {"NO_COLOR"};
+    o.unset = {"NO_COLOR", "SSH_CONNECTION", "SSH_TTY", "ESCDELAY"};
     o.cwd = path_;
     return o;
 }
@@ -122,6 +122,14 @@ std::vector<std::string> menu_picture(PtyScreen& s) {
         rows.push_back(line.str());
     }
     return rows;
+}
+
+std::string differences(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+    std::ostringstream out;
+    for (size_t row = 0; row < want.size() && row < got.size(); ++row)
+        if (want[row] != got[row])
+            out << "\nrow " << row << "\n  want " << want[row] << "\n  got  " << got[row];
+    return out.str();
 }
 
 namespace {
