@@ -1,15 +1,13 @@
 // The menu list: the seven shell colours and up to three pages of five
-// program entries, and the binary file both programs share (little-endian
-// 16-bit words, 265-byte records, no header).
+// program entries, and the codec of the binary file both programs share
+// (little-endian 16-bit words, 265-byte records, no header): bytes to the
+// model and back, with nothing shown, started or ended.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include "common/screen_cells.h"
-#include "platform/machine.h"
 
 inline constexpr int kMaxPages = 3;
 inline constexpr int kMaxEntries = 5;
@@ -94,11 +92,6 @@ extern const MenuEntry blank_entry;
 int pages_in_use(const MenuList& list);
 int entries_in_use(const MenuList& list, int page);
 
-enum class LoadMode { Shell, Maintenance };
-
-// What a Maintenance-mode load found.
-enum class LoadResult { Loaded, Missing };
-
 // Size in bytes of the file holding the list.
 size_t menu_list_file_size(const MenuList& list);
 // Fills the list from the file's bytes, over a zeroed list: counts are kept
@@ -107,23 +100,3 @@ size_t menu_list_file_size(const MenuList& list);
 void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list);
 // The file's bytes for the list.
 std::vector<uint8_t> encode_menu_list(const MenuList& list);
-
-// Reads the menu list file into the list without showing anything: no more
-// of it than the largest list and one byte (the rest is never read), the
-// list decoded when the read is Ok and left as it was otherwise.
-ReadResult read_menu_list_file(Machine& machine, MenuList& list);
-// Replaces the user's own menu list file (menu_list_save_path, never a
-// system-wide menu) with the list without showing anything; a failure
-// leaves the old file whole.
-WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
-
-// Fills the list from the menu list file. Only a file that does not exist is
-// missing: Shell mode then loops through the missing-file message and the
-// maintenance program until the file opens, Maintenance mode takes the
-// default colours and no pages. Any other failure ends the program with
-// "File read error.", the path and the reason; in Maintenance mode that
-// message waits for a key. Nothing is ever written over such a file.
-LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode);
-// Replaces the menu list file with the list; a failure leaves the old file
-// whole and is shown on the screen until a key is pressed.
-void save_menu_list(Machine& machine, VideoState& video, const MenuList& list);

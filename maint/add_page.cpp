@@ -1,5 +1,6 @@
 // The "add menu Page" dialog: a new page, inserted or appended, with its
 // first entry from the entry form.
+#include "common/menu_list_load.h"
 #include "maint/check_message_box.h"
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"

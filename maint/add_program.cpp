@@ -1,5 +1,6 @@
 // The "Add program" dialog: a new entry appended to a chosen page or
 // inserted in front of one of its entries, filled in with the entry form.
+#include "common/menu_list_load.h"
 #include "maint/check_message_box.h"
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/labels.h"
+#include "common/menu_list_load.h"
 #include "common/number_format.h"
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"

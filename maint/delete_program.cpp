@@ -1,5 +1,6 @@
 // The "Delete program" dialog: an entry taken off its page after a
 // confirmation; a page left empty goes and the later pages move down.
+#include "common/menu_list_load.h"
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/kit/prompt.h"

@@ -1,10 +1,11 @@
-// The maintenance program's state: the menu list it edits, the screen and
-// the kit, and the machine. Each dialog hands the page and entry it works on
-// to what it calls.
+// The maintenance program's state: the settings in force, the menu list it
+// edits, the screen and the kit, and the machine. Each dialog hands the page
+// and entry it works on to what it calls.
 #pragma once
 
 #include "common/menu_list.h"
 #include "common/screen_cells.h"
+#include "common/settings.h"
 #include "maint/kit/kit.h"
 #include "platform/machine.h"
 
@@ -14,6 +15,7 @@ struct Kestravo {
     Kestravo& operator=(const Kestravo&) = delete;
 
     Machine& machine;
+    Settings settings;
     VideoState video;
     Kit kit;
     MenuList list{};

@@ -1,5 +1,6 @@
 // The "Modify menu data" dialog: a chosen entry edited in place with the
 // entry form.
+#include "common/menu_list_load.h"
 #include "maint/dialog_frame.h"
 #include "maint/dialogs.h"
 #include "maint/entry_form.h"

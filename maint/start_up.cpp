@@ -2,6 +2,7 @@
 // set-up, the main menu and the end.
 #include "maint/start_up.h"
 
+#include "common/menu_list_load.h"
 #include "maint/kit/menu.h"
 #include "maint/kit/prompt.h"
 #include "maint/main_menu.h"

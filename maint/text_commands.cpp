@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/menu_list.h"
+#include "common/menu_list_load.h"
 #include "common/menu_text.h"
 
 namespace {

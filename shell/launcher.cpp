@@ -6,28 +6,31 @@
 #include <string>
 #include <vector>
 
+#include "common/key_wait.h"
+#include "common/text_box.h"
 #include "shell/menu_screen.h"
 
 namespace {
 
 constexpr int32_t kFailureBoxSeconds = 60;
-constexpr int kBoxTop = 12;
-constexpr int kBoxLeft = 5;
 
-// The failure box, eight lines of 36 cells in code page 437.
-const char* const kFailureBox[8] = {
-    // The top line, two literals joined into one; the parentheses tell the
-    // compiler that no comma between them was forgotten.
-    ("\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
-     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB"),
-    "\xBA                                  \xBA",
-    "\xBA  The program failed to properly  \xBA",
-    "\xBA  load and execute.  There may    \xBA",
-    "\xBA  be an error in the program's    \xBA",
-    "\xBA  pathname.  Please check it.     \xBA",
-    "\xBA                                  \xBA",
-    "\xC8\xCD\xCD\xCD                           \xCD\xCD\xCD\xCD\xBC",
-};
+// The failure box: 36 cells wide over rows 12 to 19, the prompt in a gap of
+// its bottom border.
+TextBox failure_box() {
+    return TextBox{
+        .top = 12,
+        .left = 5,
+        .bottom = 19,
+        .right = 40,
+        .border = kDoubleBorder,
+        .attr = kFailureBoxAttr,
+        .lines = {{14, 8, "The program failed to properly"},
+                  {15, 8, "load and execute.  There may"},
+                  {16, 8, "be an error in the program's"},
+                  {17, 8, "pathname.  Please check it."}},
+        .top_text = std::nullopt,
+        .bottom_text = BorderText{"Press any key to continue", 10, kFailureBoxPromptAttr}};
+}
 
 // The field's text: its characters up to the terminating zero, never more
 // than the field's 80 characters.
@@ -106,20 +109,11 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
 }
 
 void show_launch_failure(ShellState& s) {
-    for (int i = 0; i < 8; ++i)
-        put_text(s.video, kBoxTop + i, kBoxLeft, kFailureBox[i], kFailureBoxAttr);
-    put_text(s.video, 19, 10, "Press any key to continue", kFailureBoxPromptAttr);
+    draw_text_box(s.video, failure_box());
     wait_under_failure_box(s);
 }
 
 void wait_under_failure_box(ShellState& s) {
-    Machine& m = *s.machine;
-    int32_t start = m.clock->clock_seconds();
-    for (;;) {
-        if (key_waiting(*m.console))
-            return;
-        int32_t now = m.clock->clock_seconds();
-        if (now - kFailureBoxSeconds >= start)
-            return;
-    }
+    wait_for_key_or_seconds(*s.machine->console, *s.machine->clock, kFailureBoxSeconds,
+                            WaitKey::Leave);
 }

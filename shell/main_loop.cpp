@@ -6,6 +6,7 @@
 
 #include "common/labels.h"
 #include "common/maintenance_program.h"
+#include "common/menu_list_load.h"
 #include "common/number_format.h"
 #include "shell/idle_blanker.h"
 #include "shell/kestravo_failure_box.h"
@@ -17,12 +18,6 @@
 namespace {
 
 constexpr int32_t kBlankAfterSeconds = 60;
-
-int16_t entry_count_of(const ShellState& s, int page) {
-    if (page < 0 || page >= kMaxPages)
-        return 0;
-    return s.list.entry_count[page];
-}
 
 const char* month_name_of(const Date& d) {
     return month_names[d.month >= 1 && d.month <= 12 ? d.month - 1 : 0];
@@ -42,11 +37,11 @@ void erase_date_label(ShellState& s) {
 
 // After the maintenance program the page and line may no longer exist.
 void keep_position_in_list(ShellState& s) {
-    if (s.shown_page < 0 || s.shown_page >= s.list.page_count) {
+    if (s.shown_page < 0 || s.shown_page >= pages_in_use(s.list)) {
         s.shown_page = 0;
         s.selection = 0;
     }
-    if (s.selection < 0 || s.selection >= entry_count_of(s, s.shown_page))
+    if (s.selection < 0 || s.selection >= entries_in_use(s.list, s.shown_page))
         s.selection = 0;
 }
 
@@ -59,7 +54,7 @@ void show_page(ShellState& s, int page) {
 void move_down(ShellState& s) {
     unhighlight_selection(s);
     ++s.selection;
-    if (s.selection >= entry_count_of(s, s.shown_page))
+    if (s.selection >= entries_in_use(s.list, s.shown_page))
         s.selection = 0;
     highlight_selection(s);
 }
@@ -68,7 +63,7 @@ void move_up(ShellState& s) {
     unhighlight_selection(s);
     --s.selection;
     if (s.selection == -1) {
-        s.selection = static_cast<int16_t>(entry_count_of(s, s.shown_page) - 1);
+        s.selection = static_cast<int16_t>(entries_in_use(s.list, s.shown_page) - 1);
         if (s.selection < 0)
             s.selection = 0;
     }
@@ -100,7 +95,7 @@ void leave_shell(ShellState& s) {
 
 // The last page in use, or page 1 when none is.
 int last_page_of(const ShellState& s) {
-    return s.list.page_count - 1 < 0 ? 0 : s.list.page_count - 1;
+    return pages_in_use(s.list) > 0 ? pages_in_use(s.list) - 1 : 0;
 }
 
 }  // namespace
@@ -157,12 +152,12 @@ void handle_key(ShellState& s) {
     switch (menu_action(k)) {
         case MenuAction::StartSelected:
             // A page without entries has nothing to start.
-            if (s.selection < entry_count_of(s, s.shown_page))
+            if (s.selection < entries_in_use(s.list, s.shown_page))
                 launch_entry(s, s.shown_page, s.selection);
             break;
         case MenuAction::StartNumbered: {
             const int16_t slot = static_cast<int16_t>(key_char(k) - '1');
-            if (slot < entry_count_of(s, s.shown_page))
+            if (slot < entries_in_use(s.list, s.shown_page))
                 launch_entry(s, s.shown_page, slot);
             break;
         }
@@ -190,7 +185,7 @@ void handle_key(ShellState& s) {
             show_page(s, s.shown_page - 1 < 0 ? last_page_of(s) : s.shown_page - 1);
             break;
         case MenuAction::NextPage:
-            show_page(s, s.shown_page + 1 >= s.list.page_count ? 0 : s.shown_page + 1);
+            show_page(s, s.shown_page + 1 >= pages_in_use(s.list) ? 0 : s.shown_page + 1);
             break;
         case MenuAction::Maintenance:
             run_maintenance_program(s);

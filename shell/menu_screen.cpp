@@ -19,11 +19,6 @@ int page_index(const ShellState& s) {
     return s.shown_page >= 0 && s.shown_page < kMaxPages ? s.shown_page : 0;
 }
 
-int entry_count_of_shown_page(const ShellState& s) {
-    int n = s.list.entry_count[page_index(s)];
-    return n < 0 ? 0 : n > kMaxEntries ? kMaxEntries : n;
-}
-
 void draw_entry_line(ShellState& s, int slot, uint8_t attr) {
     if (slot < 0 || slot >= kMaxEntries)
         return;
@@ -74,7 +69,7 @@ void draw_menu_page(ShellState& s) {
     put_text(s.video, 3, 70, number, s.attrs.page);
     for (int row = 4; row <= 22; row += 2)
         put_text(s.video, row, 24, "                               ", s.attrs.background);
-    for (int slot = 0; slot < entry_count_of_shown_page(s); ++slot)
+    for (int slot = 0; slot < entries_in_use(s.list, page_index(s)); ++slot)
         draw_entry_line(s, slot, s.attrs.item);
     highlight_selection(s);
 }

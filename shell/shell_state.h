@@ -1,11 +1,13 @@
-// Parvelin's state: the menu list, the colours painted with, the page and
-// line on the screen, and the clock readings of the idle loop.
+// Parvelin's state: the settings in force, the menu list, the colours
+// painted with, the page and line on the screen, and the clock readings of
+// the idle loop.
 #pragma once
 
 #include <cstdint>
 
 #include "common/menu_list.h"
 #include "common/screen_cells.h"
+#include "common/settings.h"
 #include "platform/machine.h"
 
 // Attribute bytes built from the colour words.
@@ -20,6 +22,7 @@ struct ShellAttributes {
 
 struct ShellState {
     Machine* machine = nullptr;
+    Settings settings;
     VideoState video;
     MenuList list{};
     ShellAttributes attrs{};

@@ -2,6 +2,7 @@
 // position prompt, and Save or Exit in the entry form of the new page.
 #include <algorithm>
 
+#include "common/menu_list_load.h"
 #include "maint/dialogs.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"

@@ -3,6 +3,7 @@
 // and the save question with its three ways out.
 #include <array>
 
+#include "common/menu_list_load.h"
 #include "maint/colour_editor.h"
 #include "maint/dialogs.h"
 #include "maint/kit/window.h"

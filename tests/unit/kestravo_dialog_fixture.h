@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/menu_list_load.h"
 #include "maint/kit/window.h"
 #include "tests/unit/kestravo_fixture.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/menu_list_load.h"
 #include "tests/unit/fake_machine.h"
 
 namespace {

@@ -516,6 +516,17 @@ TEST(MenuTextImport, FaultsWithTheirPlaces) {
           "m.toml:4:8: name is 21 characters long, more than its 20",
           "m.toml:8:14: start_from must be D or P, not \"X\"",
           "m.toml:10:21: screen_background is 40000, outside -32768..32767"}},
+        {"two faults on one line, by column",
+         "colours = { page_foreground = 40000, item_foreground = 7, selected_foreground = 15, "
+         "selected_background = 0, title_foreground = 15, time_date_foreground = 15, "
+         "screen_background = 40000 }\n" +
+             kPage + "[[page.entry]]\nstart_from = 'D'\n",
+         {"m.toml:1:31: page_foreground is 40000, outside -32768..32767",
+          "m.toml:1:180: screen_background is 40000, outside -32768..32767",
+          "m.toml:3:1: missing key name in [[page.entry]]",
+          "m.toml:3:1: missing key program_path in [[page.entry]]",
+          "m.toml:3:1: missing key data_directory in [[page.entry]]",
+          "m.toml:3:1: missing key command_tail in [[page.entry]]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + c.text);

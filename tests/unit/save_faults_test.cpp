@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/menu_list.h"
+#include "common/menu_list_load.h"
 #include "platform/files/host_file_store.h"
 #include "tests/unit/fake_machine.h"
 #include "tests/unit/temp_tree.h"

@@ -190,8 +190,9 @@ TEST_F(ShellTest, BlankerStartsAfterSixtyOneSecondsWithoutAKey) {
     fm.console.type_at(start + 200, keys::Down);
     fm.console.max_wait_seconds = 400;
     run();
-    EXPECT_GE(blanked_at, 59 + 61);
-    EXPECT_LE(blanked_at, 59 + 62);
+    // The blanker starts once more than 60 seconds have passed since the key:
+    // at its 61st second, seen by the fake at the wait that follows.
+    EXPECT_EQ(blanked_at, 59 + 62);
 }
 
 TEST_F(ShellTest, InsRunsTheMaintenanceProgramAndReloads) {

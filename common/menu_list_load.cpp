@@ -1,0 +1,139 @@
+// Loading and saving the menu list for a program: the read and the write of
+// the file, the load with its missing-file and read-error paths, and the
+// save with its failure screens.
+#include "common/menu_list_load.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "common/host_text.h"
+#include "common/maintenance_program.h"
+
+namespace {
+
+// "PATH: REASON" centred on the row; a line too long for the screen keeps
+// its end, where the file's name and the reason are.
+void put_path_and_reason(VideoState& video, int row, const std::string& path,
+                         const std::string& reason) {
+    const std::string line = host_text_path_and_reason(path, reason, kScreenCols);
+    put_text(video, row, (kScreenCols - static_cast<int>(line.size())) / 2, line.c_str(), 0x07);
+}
+
+// The file is there but cannot be read: ends the program before anything
+// could be written over it. The maintenance program waits for a key first,
+// so the shell's next screen does not hide the message.
+void end_with_read_error(Machine& machine, VideoState& video, const std::string& reason,
+                         LoadMode mode) {
+    clear_console(video);
+    put_text(video, 12, 33, "File read error.", 0x07);
+    put_path_and_reason(video, 13, machine.menu_list_path, reason);
+    if (mode == LoadMode::Maintenance) {
+        put_text(video, 14, 32, "Press any key to continue.", 0x07);
+        discard_typed_ahead(*machine.console);
+        read_key(*machine.console);
+    }
+    machine.process->exit_program(1);
+}
+
+// The key that the missing-file message waits for, typed after the message
+// showed: taken here, so that neither the maintenance program nor the menu
+// after it acts on it.
+KeyCode take_missing_file_key(Console& console) {
+    discard_typed_ahead(console);
+    while (!key_waiting(console)) {
+    }
+    return read_key(console);
+}
+
+// Esc at the missing-file message: the user wants no menu. The shell ends
+// as the menu's Esc ends it: the screen cleared, C:\ current on drive C,
+// the cursor shown, status 1.
+void leave_at_missing_file(Machine& machine, VideoState& video) {
+    clear_console(video);
+    machine.dos->change_directory("C:\\");
+    bios_set_cursor_shape(*video.display, static_cast<uint8_t>(video.cursor_end_line - 1),
+                          video.cursor_end_line);
+    machine.process->exit_program(1);
+}
+
+// The shell cannot run without its file: it says so and, on a key, sends
+// the user to the maintenance program; Esc ends the shell instead. When the
+// maintenance program could not be started the last time, the message says
+// why under it, and the next key tries again. Gives why this start failed.
+std::optional<StartFailure> show_missing_file(Machine& machine, VideoState& video,
+                                              const std::optional<StartFailure>& last_failure) {
+    clear_console(video);
+    put_text(video, 12, 32, "Cannot open MENULIST.DAT.", 0x07);
+    put_text(video, 13, 32, "Press any key to continue.", 0x07);
+    if (last_failure) {
+        put_text(video, 15, 32, "Cannot start Kestravo.", 0x07);
+        put_path_and_reason(video, 16, last_failure->path, last_failure->reason);
+    }
+    if (take_missing_file_key(*machine.console) == keys::Esc)
+        leave_at_missing_file(machine, video);
+    if (maintenance_program_run(machine) == -1)
+        return machine.dos->last_start_failure();
+    return std::nullopt;
+}
+
+}  // namespace
+
+ReadResult read_menu_list_file(Machine& machine, MenuList& list) {
+    std::vector<uint8_t> bytes;
+    ReadResult result =
+        machine.files->read_file(machine.menu_list_path, kMaxMenuListFileBytes + 1, bytes);
+    if (result.status == ReadStatus::Ok)
+        decode_menu_list(bytes.data(), bytes.size(), list);
+    return result;
+}
+
+WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
+    return machine.files->replace_file(machine.menu_list_save_path, encode_menu_list(list));
+}
+
+LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode) {
+    std::optional<StartFailure> start_failure;
+    for (;;) {
+        const ReadResult result = read_menu_list_file(machine, list);
+        if (result.status == ReadStatus::Missing && mode == LoadMode::Shell) {
+            start_failure = show_missing_file(machine, video, start_failure);
+            continue;
+        }
+        if (result.status == ReadStatus::Missing) {
+            std::memset(&list, 0, sizeof list);
+            list.colours = kDefaultColours;
+            return LoadResult::Missing;
+        }
+        if (result.status == ReadStatus::ReadError)
+            end_with_read_error(machine, video, result.reason, mode);
+        return LoadResult::Loaded;
+    }
+}
+
+namespace {
+
+// Shows why a save failed and waits for a key, so the message is seen
+// before the dialog that saved goes on and clears the screen.
+void show_save_failure(Machine& machine, VideoState& video, int column, const char* message) {
+    clear_screen(video, 0x07);
+    put_text(video, 12, column, message, 0x07);
+    put_text(video, 13, 32, "Press any key to continue.", 0x07);
+    discard_typed_ahead(*machine.console);
+    read_key(*machine.console);
+}
+
+}  // namespace
+
+void save_menu_list(Machine& machine, VideoState& video, const MenuList& list) {
+    switch (write_menu_list_file(machine, list).status) {
+        case WriteStatus::Ok:
+            break;
+        case WriteStatus::CannotCreate:
+            show_save_failure(machine, video, 32, "Cannot open file.");
+            break;
+        case WriteStatus::WriteFailed:
+            show_save_failure(machine, video, 33, "File read error.");
+            break;
+    }
+}

@@ -1,0 +1,33 @@
+// The settings both programs read at start from the optional settings files:
+// where the screen stands, the cursor, the help hint, the pause after a
+// program, what the user may do, and the Esc wait. The defaults are what the
+// programs do without a settings file.
+#pragma once
+
+#include <optional>
+
+enum class ScreenPosition { TopLeft, Centre };
+
+enum class PauseAfterProgram { Never, OnFailure, Always };
+
+struct Settings {
+    struct Screen {
+        ScreenPosition position = ScreenPosition::TopLeft;
+        bool cursor_on_selection = false;
+        bool help_hint = false;
+    } screen;
+    struct Programs {
+        PauseAfterProgram pause = PauseAfterProgram::Never;
+    } programs;
+    // What the user may do; every key true unless a settings file turns it off.
+    struct Allow {
+        bool maintenance = true;  // Ins starts Kestravo
+        bool leave = true;        // Esc leaves Parvelin
+        bool order_form = true;   // F10 prints the order form
+        bool own_menu = true;     // the user's own menu list file is read and written
+    } allow;
+    struct Keys {
+        // The wait that tells a lone Esc from a sequence, when a file sets it.
+        std::optional<int> escape_wait_ms;
+    } keys;
+};
