@@ -50,7 +50,7 @@ static char out[1 << 20];
 static size_t out_len;
 
 /* Appends bytes to the update. */
-static void put(const char *s, size_t n) {
+static void put(const char* s, size_t n) {
     if (out_len + n <= sizeof out) {
         memcpy(out + out_len, s, n);
         out_len += n;
@@ -58,7 +58,7 @@ static void put(const char *s, size_t n) {
 }
 
 /* Appends a formatted string to the update. */
-static void putf(const char *format, int a, int b) {
+static void putf(const char* format, int a, int b) {
     char s[32];
     int n = snprintf(s, sizeof s, format, a, b);
     put(s, (size_t)n);
@@ -78,26 +78,26 @@ static void flush_out(void) {
 }
 
 /* A cell that shows only its background. */
-static int is_blank(const Cell *c) {
+static int is_blank(const Cell* c) {
     return c->ch == ' ' && !(c->attrs & (UNDERLINE | REVERSE));
 }
 
 /* True when the two cells cannot be told apart on the screen. */
-static int looks_same(const Cell *a, const Cell *b) {
+static int looks_same(const Cell* a, const Cell* b) {
     if (is_blank(a) && is_blank(b))
         return a->bg == b->bg;
     return a->ch == b->ch && a->fg == b->fg && a->bg == b->bg && a->attrs == b->attrs;
 }
 
 /* Appends an SGR parameter to the list. */
-static void add_param(char *list, const char *p) {
+static void add_param(char* list, const char* p) {
     if (*list)
         strcat(list, ";");
     strcat(list, p);
 }
 
 /* The SGR parameter of a colour; fg chooses the foreground's. */
-static void colour_param(char *list, int colour, int fg) {
+static void colour_param(char* list, int colour, int fg) {
     char p[16];
     if (colour < 0)
         snprintf(p, sizeof p, "%d", fg ? 39 : 49);
@@ -112,7 +112,7 @@ static void colour_param(char *list, int colour, int fg) {
 
 /* Sets the rendition of the cell in one SGR sequence of what differs; for a
  * blank only the background (and reverse or underline) counts. */
-static void set_pen(const Cell *want) {
+static void set_pen(const Cell* want) {
     const int blank = is_blank(want);
     if (pen_known) {
         if (blank ? pen.bg == want->bg && !(pen.attrs & (UNDERLINE | REVERSE))
@@ -120,15 +120,15 @@ static void set_pen(const Cell *want) {
             return;
     }
     char list[96] = "";
-    const uint8_t attrs = blank ? (uint8_t)(pen_known ? pen.attrs & (BOLD | BLINK) : 0)
-                                : want->attrs;
+    const uint8_t attrs =
+        blank ? (uint8_t)(pen_known ? pen.attrs & (BOLD | BLINK) : 0) : want->attrs;
     const int reset = !pen_known || (pen.attrs & ~attrs);
     Cell now = reset ? (Cell){' ', -1, -1, 0} : pen;
     if (reset)
         add_param(list, "0");
     static const struct {
         uint8_t bit;
-        const char *on;
+        const char* on;
     } kAttrs[] = {{BOLD, "1"}, {UNDERLINE, "4"}, {BLINK, "5"}, {REVERSE, "7"}};
     for (size_t i = 0; i < sizeof kAttrs / sizeof kAttrs[0]; ++i)
         if ((attrs & kAttrs[i].bit) && !(now.attrs & kAttrs[i].bit))
@@ -222,7 +222,7 @@ static int erase_run(const Cell (*want)[COLS], int row, int col) {
 static void render(const Cell (*want)[COLS]) {
     for (int row = 0; row < ROWS; ++row) {
         for (int col = 0; col < COLS; ++col) {
-            const Cell *w = &want[row][col];
+            const Cell* w = &want[row][col];
             if (looks_same(&shown[row][col], w))
                 continue;
             if (is_blank(w)) {
@@ -261,7 +261,7 @@ static void set_clock(void) {
 }
 
 /* Reads a little-endian integer of n bytes. */
-static int64_t read_le(FILE *f, int n, int is_signed) {
+static int64_t read_le(FILE* f, int n, int is_signed) {
     uint64_t v = 0;
     for (int i = 0; i < n; ++i) {
         int c = fgetc(f);
@@ -277,8 +277,8 @@ static int64_t read_le(FILE *f, int n, int is_signed) {
 }
 
 /* Loads the screens file. */
-static void load(const char *path) {
-    FILE *f = fopen(path, "rb");
+static void load(const char* path) {
+    FILE* f = fopen(path, "rb");
     if (!f) {
         perror(path);
         exit(2);
@@ -293,7 +293,7 @@ static void load(const char *path) {
     for (int s = 0; s < screen_count; ++s)
         for (int r = 0; r < ROWS; ++r)
             for (int c = 0; c < COLS; ++c) {
-                Cell *cell = &screens[s][r][c];
+                Cell* cell = &screens[s][r][c];
                 cell->ch = (uint32_t)read_le(f, 4, 0);
                 cell->fg = (int16_t)read_le(f, 2, 1);
                 cell->bg = (int16_t)read_le(f, 2, 1);
@@ -315,7 +315,7 @@ static struct timespec to_next_second(void) {
     return left;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 2) {
         fputs("usage: floor SCREENS\n", stderr);
         return 2;
