@@ -31,6 +31,7 @@ message. Standard library only.
 import argparse
 import codecs
 import fcntl
+import gc
 import os
 import select
 import shutil
@@ -977,18 +978,22 @@ def measure_burst(prog, env, count, key, log):
     return r
 
 
-def measure_size(prog, env, rows, cols, log):
-    """Start-up to the first frame and resident memory then, in a terminal of rows x cols."""
-    r = {}
-    s = start(prog, env, log, rows, cols)
-    if not s:
-        return r
-    try:
-        s.quiet(0.1)
-        r[f"startup_{rows}_ms"] = (s.last_change - s.t0) * 1e3
-        r[f"rss_{rows}_kib"] = proc_status(s.pid, "VmHWM")
-    finally:
-        s.close()
+def measure_size(prog, env, rows, cols, starts, log):
+    """Start-up to the first frame (the median of a few starts) and resident memory then, in a
+    terminal of rows x cols."""
+    r, times = {}, []
+    for _ in range(starts):
+        gc.collect()
+        s = start(prog, env, log, rows, cols)
+        if not s:
+            return r
+        try:
+            s.quiet(0.1)
+            times.append((s.last_change - s.t0) * 1e3)
+            r.setdefault(f"rss_{rows}_kib", proc_status(s.pid, "VmHWM"))
+        finally:
+            s.close()
+    r[f"startup_{rows}_ms"] = statistics.median(times)
     return r
 
 
@@ -1079,9 +1084,9 @@ def rows_shown(results):
         Row("startup_ms", "start-up to the first full frame (ms)", "{:.2f}", goal="<= 5",
             check=both(lambda f: f("ours") <= 5, no_worse(0.3))),
         Row("idle_cpu_ns_pct", "idle CPU with the clock running, schedstat (% of a core)",
-            "{:.4f}", goal="<= 0.05", check=lambda f: f("ours") <= 0.05),
+            "{:.4f}", goal="<= 0.05", check=both(lambda f: f("ours") <= 0.05, no_worse(0.005))),
         Row("idle_bps", "idle output (bytes/s)", "{:.1f}", goal="<= 24",
-            check=lambda f: f("ours") <= 24),
+            check=both(lambda f: f("ours") <= 24, no_worse(0.5))),
         Row("clock_lag_ms", "clock label after the wall clock's second, 8 ticks (ms)", "{:.2f}",
             goal="< 10", check=lambda f: f("ours") < 10),
         Row("down_bytes", "bytes for one Down, entry 1 to 2", "{:.0f}", goal="<= floor",
@@ -1096,9 +1101,9 @@ def rows_shown(results):
                         check=le("whiptail")))
     rows += [
         Row("esc_ms", "lone Esc acted on (ms)", "{:.1f}", goal="<= 30",
-            check=lambda f: f("ours") <= 30),
+            check=both(lambda f: f("ours") <= 30, no_worse(1))),
         Row("peak_kib", "peak resident memory at the menu, VmHWM (KiB)", "{:.0f}",
-            goal="<= dialog's", check=le("dialog")),
+            goal="<= dialog's", check=both(le("dialog"), no_worse(100))),
         Row("enter_child_ms", "Enter to child running (ms)", "{:.3f}", goal="<= 2",
             check=both(lambda f: f("ours") <= 2, no_worse(0.2)), peers=()),
         Row("child_alone_ms", "  the child alone, spawn to marker (ms)", "{:.3f}", peers=()),
@@ -1202,6 +1207,8 @@ def main():
     ap.add_argument("--presses", type=int, default=20, help="Down presses per run (default 20)")
     ap.add_argument("--children", type=int, default=5,
                     help="child starts per Parvelin run (default 5)")
+    ap.add_argument("--starts", type=int, default=5,
+                    help="starts at each terminal size per run (default 5)")
     ap.add_argument("--blanker-minutes", type=float, default=3.0,
                     help="minutes the blank screen is watched (default 3; 0 leaves it out)")
     ap.add_argument("--parvelin", default=str(repo / "build" / "bin" / "parvelin"),
@@ -1219,7 +1226,7 @@ def main():
     opts = ap.parse_args()
     if opts.quick:
         opts.runs, opts.idle, opts.presses, opts.children = 1, 2.0, 5, 2
-        opts.blanker_minutes = 0
+        opts.blanker_minutes, opts.starts = 0, 1
     opts.parvelin = os.path.abspath(opts.parvelin)
     kestravo = str(Path(opts.parvelin).with_name("kestravo"))
 
@@ -1284,6 +1291,8 @@ def main():
             print("Nothing to measure.")
             return 1
 
+        # Collections of the script's own garbage happen between the measurements only.
+        gc.disable()
         results = {}
         add = lambda name, r: results.setdefault(name, []).append(r)  # noqa: E731
         watches = []
@@ -1300,14 +1309,17 @@ def main():
         for run in range(1, opts.runs + 1):
             for p in menus:
                 print(f"run {run}/{opts.runs}: {p.name} ...", flush=True)
+                gc.collect()
                 r = measure_menu(p, env, opts, log)
                 for key, count in (("burst", BURST_KEYS), ("paste", PASTE_KEYS)):
+                    gc.collect()
                     r.update(measure_burst(p, env, count, key, log))
                 add(p.name, r)
             for p in kestravos:
                 print(f"run {run}/{opts.runs}: {p.name} ...", flush=True)
                 r = {}
                 for key, count in (("burst", BURST_KEYS), ("paste", PASTE_KEYS)):
+                    gc.collect()
                     r.update(measure_burst(p, env, count, key, log))
                 r["check_kib"] = peak_of_run(p.argv + ["--check", str(check_text)], env)
                 add(p.name, r)
@@ -1315,7 +1327,7 @@ def main():
                 if p.name.startswith(("parvelin", "kestravo")):
                     r = {}
                     for rows, cols in ((25, 80), (200, 400)):
-                        r.update(measure_size(p, env, rows, cols, log))
+                        r.update(measure_size(p, env, rows, cols, opts.starts, log))
                     results[p.name][-1].update(r)
             python3 = shutil.which("python3")
             if python3 and kestravos:

@@ -96,7 +96,7 @@ PtyOptions TempHome::options_for(const std::string& program) const {
              {"VANTRELO_MENULIST", menu_list()},
              {"LANG", "C.UTF-8"},
              {"LC_ALL", "C.UTF-8"}};
-    o.unset = {"NO_COLOR", "SSH_CONNECTION", "SSH_TTY", "ESCDELAY"};
+    o.unset = {"NO_COLOR"};
     o.cwd = path_;
     return o;
 }

@@ -114,8 +114,9 @@ std::vector<std::string> child_environment(const PtyOptions& o) {
     std::map<std::string, std::string> vars = own_environment();
     std::erase_if(vars, [](const auto& kv) {
         const std::string& name = kv.first;
-        return name == "LINES" || name == "COLUMNS" || name == "NO_COLOR" ||
-               name.starts_with("VANTRELO_") || name.starts_with("LC_");
+        return name == "LINES" || name == "COLUMNS" || name == "NO_COLOR" || name == "ESCDELAY" ||
+               name == "SSH_CONNECTION" || name == "SSH_TTY" || name.starts_with("VANTRELO_") ||
+               name.starts_with("LC_");
     });
     vars["TERM"] = o.term;
     vars["LANG"] = "C.UTF-8";
