@@ -27,17 +27,22 @@ int64_t fraction(int64_t x) {
     return f < 0 ? f + kNsPerSecond : f;
 }
 
-// The local wall time, broken down, with the time zone read again when it
-// changed (tzset checks the zone's file and TZ).
-struct tm local_now() {
-    tzset();
+}  // namespace
+
+// The local wall time, broken down (from clock_gettime, whose seconds turn
+// exactly with the wall clock's, unlike the tick-coarse time()), with the
+// time zone looked at again once a second (tzset reads TZ and the zone's
+// file when they changed).
+struct tm HostClock::local_now() {
     const time_t now = static_cast<time_t>(read_ns(CLOCK_REALTIME) / kNsPerSecond);
+    if (now != zone_checked_at_) {
+        tzset();
+        zone_checked_at_ = now;
+    }
     struct tm parts = {};
     localtime_r(&now, &parts);
     return parts;
 }
-
-}  // namespace
 
 int64_t wall_aligned(int64_t now, int64_t wall) {
     const int64_t target = fraction(wall - kWallSecondLagNs);

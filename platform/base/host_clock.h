@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "platform/base/clock.h"
 #include "platform/base/nano_clock.h"
@@ -37,6 +38,8 @@ class HostClock : public Clock, public NanoClock {
 
   private:
     void follow_wall_clock();
+    struct tm local_now();
 
-    int64_t offset_ns_ = 0;  // added to CLOCK_MONOTONIC
+    int64_t offset_ns_ = 0;        // added to CLOCK_MONOTONIC
+    time_t zone_checked_at_ = -1;  // the wall clock's second of the last look at the zone
 };

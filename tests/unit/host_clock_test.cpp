@@ -70,14 +70,21 @@ TEST(HostClock, ItsSecondsTurnJustAfterTheWallClocksAndClockSecondsCountsThem) {
     EXPECT_LE(clock.now_ns() / kSecond, seconds + 1);
 }
 
-TEST(HostClock, TheLocalTimeFollowsAChangeOfTimeZone) {
+TEST(HostClock, TheLocalTimeFollowsAChangeOfTimeZoneWithinASecond) {
     const char* old = std::getenv("TZ");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     HostClock clock;
     setenv("TZ", "UTC0", 1);
     const TimeOfDay utc = clock.read_time();
     setenv("TZ", "XST-5", 1);  // five hours east
-    const TimeOfDay east = clock.read_time();
+    // The zone is looked at once a second of the wall clock: the time five
+    // hours on shows within one.
+    TimeOfDay east = clock.read_time();
+    for (int i = 0; i < 150 && east.hour == utc.hour; ++i) {
+        const timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+        east = clock.read_time();
+    }
     if (saved)
         setenv("TZ", saved->c_str(), 1);
     else
