@@ -2,8 +2,9 @@
 # Builds everything and runs every test (unit and end-to-end).
 #   ./test.sh             normal build in build-test/
 #   ./test.sh --sanitize  address and undefined-behaviour sanitizers, in build-asan/
-# Warnings are errors here. The fuzz tests need clang and libclang-rt-14-dev;
-# without them they are skipped, and this script says so.
+# Warnings are errors here. The fuzz tests need clang and libclang-rt-14-dev,
+# the package's lintian check lintian; without them they are skipped, and
+# this script says so.
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL limit the jobs.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,6 +13,10 @@ need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 if ! have_packages "${FUZZ_PACKAGES[@]}"; then
     echo "test.sh: no clang++ with its libFuzzer runtime: the fuzz tests are skipped" \
         "(Debian packages: ${FUZZ_PACKAGES[*]})" >&2
+fi
+if ! have_packages "${LINT_PACKAGES[@]}"; then
+    echo "test.sh: no lintian: the lintian check of the Debian package is skipped" \
+        "(Debian package: ${LINT_PACKAGES[*]})" >&2
 fi
 dir=build-test
 flags=(-DVANTRELO_WERROR=ON -DVANTRELO_TESTS=ON)

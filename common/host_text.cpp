@@ -1,4 +1,5 @@
-// Host texts as screen bytes: UTF-8 decoded and mapped onto code page 437.
+// Host texts as screen bytes: UTF-8 decoded and mapped onto code page 437;
+// and the way back for the menu's texts.
 #include "common/host_text.h"
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 #include "common/utf8_decode.h"
 #include "platform/base/cp437.h"
+#include "platform/base/utf8.h"
 
 std::string host_text_screen_bytes(const std::string& text) {
     std::string out;
@@ -23,4 +25,16 @@ std::string host_text_path_and_reason(const std::string& path, const std::string
         line = width > 3 ? "..." + line.substr(line.size() - (width - 3))
                          : line.substr(line.size() - width);
     return line;
+}
+
+std::string host_text_from_screen_bytes(std::string_view bytes) {
+    std::string out;
+    for (char ch : bytes) {
+        const uint8_t byte = static_cast<uint8_t>(ch);
+        if (byte < 0x80)
+            out.push_back(ch);
+        else
+            append_utf8(out, cp437::to_unicode(byte));
+    }
+    return out;
 }

@@ -119,6 +119,22 @@ void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list) {
             bound_texts(e);
 }
 
+bool menu_list_file_is_whole(const uint8_t* bytes, size_t size) {
+    Reader in{bytes, size, kColourBytes};
+    const int16_t pages = in.word();
+    if (pages < 0 || pages > kMaxPages)
+        return false;
+    size_t expected = kColourBytes + 2;
+    for (int p = 0; p < pages; ++p) {
+        in.pos = std::min(expected, size);
+        const int16_t count = in.word();
+        if (count < 0 || count > kMaxEntries)
+            return false;
+        expected += 2 + kRecordBytes * static_cast<size_t>(count);
+    }
+    return size == expected;
+}
+
 std::vector<uint8_t> encode_menu_list(const MenuList& list) {
     std::vector<uint8_t> out;
     out.reserve(menu_list_file_size(list));

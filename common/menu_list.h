@@ -98,5 +98,9 @@ size_t menu_list_file_size(const MenuList& list);
 // within 0..3 pages and 0..5 entries, surplus records are skipped, a page
 // cut short counts the records read whole, and every text ends in a NUL.
 void decode_menu_list(const uint8_t* bytes, size_t size, MenuList& list);
+// True when the bytes are a whole menu list file as a save writes it: a page
+// count of 0 to 3, entry counts of 0 to 5, and exactly the records they
+// count, nothing missing and nothing after them.
+bool menu_list_file_is_whole(const uint8_t* bytes, size_t size);
 // The file's bytes for the list.
 std::vector<uint8_t> encode_menu_list(const MenuList& list);

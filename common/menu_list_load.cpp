@@ -81,14 +81,26 @@ std::optional<StartFailure> show_missing_file(Machine& machine, VideoState& vide
 
 ReadResult read_menu_list_file(Machine& machine, MenuList& list) {
     std::vector<uint8_t> bytes;
-    ReadResult result =
-        machine.files->read_file(machine.menu_list_path, kMaxMenuListFileBytes + 1, bytes);
+    const auto read = [&] {
+        return machine.files->read_file(machine.menu_list_path, kMaxMenuListFileBytes + 1, bytes);
+    };
+    ReadResult result = read();
+    // Cut short or run on: a save writing the file in place (one that could
+    // not keep its owner otherwise) may be running, and is done in a moment.
+    if (result.status == ReadStatus::Ok && !menu_list_file_is_whole(bytes.data(), bytes.size())) {
+        machine.files->wait_for_writer();
+        result = read();
+    }
     if (result.status == ReadStatus::Ok)
         decode_menu_list(bytes.data(), bytes.size(), list);
     return result;
 }
 
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
+    // A first save makes the folder (the user's own configuration folder).
+    const WriteResult folder = machine.files->make_folder_of(machine.menu_list_save_path);
+    if (folder.status != WriteStatus::Ok)
+        return folder;
     return machine.files->replace_file(machine.menu_list_save_path, encode_menu_list(list));
 }
 
@@ -115,10 +127,13 @@ namespace {
 
 // Shows why a save failed and waits for a key, so the message is seen
 // before the dialog that saved goes on and clears the screen.
-void show_save_failure(Machine& machine, VideoState& video, int column, const char* message) {
+void show_save_failure(Machine& machine, VideoState& video, int column, const char* message,
+                       const std::string* reason = nullptr) {
     clear_screen(video, 0x07);
     put_text(video, 12, column, message, 0x07);
-    put_text(video, 13, 32, "Press any key to continue.", 0x07);
+    if (reason != nullptr)
+        put_path_and_reason(video, 13, machine.menu_list_save_path, *reason);
+    put_text(video, reason != nullptr ? 14 : 13, 32, "Press any key to continue.", 0x07);
     discard_typed_ahead(*machine.console);
     read_key(*machine.console);
 }
@@ -126,8 +141,12 @@ void show_save_failure(Machine& machine, VideoState& video, int column, const ch
 }  // namespace
 
 void save_menu_list(Machine& machine, VideoState& video, const MenuList& list) {
-    switch (write_menu_list_file(machine, list).status) {
+    const WriteResult written = write_menu_list_file(machine, list);
+    switch (written.status) {
         case WriteStatus::Ok:
+            break;
+        case WriteStatus::Refused:
+            show_save_failure(machine, video, 32, "Cannot open file.", &written.reason);
             break;
         case WriteStatus::CannotCreate:
             show_save_failure(machine, video, 32, "Cannot open file.");

@@ -15,11 +15,13 @@ enum class LoadResult { Loaded, Missing };
 
 // Reads the menu list file into the list without showing anything: no more
 // of it than the largest list and one byte (the rest is never read), the
-// list decoded when the read is Ok and left as it was otherwise.
+// list decoded when the read is Ok and left as it was otherwise. A file that
+// is not whole (menu_list_file_is_whole) is read once more after the
+// store's wait for a writer, since a save may be writing it in place.
 ReadResult read_menu_list_file(Machine& machine, MenuList& list);
 // Replaces the user's own menu list file (menu_list_save_path, never a
-// system-wide menu) with the list without showing anything; a failure
-// leaves the old file whole.
+// system-wide menu) with the list without showing anything, making its
+// folder first; a failure leaves the old file whole.
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
 
 // Fills the list from the menu list file. Only a file that does not exist is
@@ -30,5 +32,6 @@ WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
 // message waits for a key. Nothing is ever written over such a file.
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode);
 // Replaces the menu list file with the list; a failure leaves the old file
-// whole and is shown on the screen until a key is pressed.
+// whole and is shown on the screen until a key is pressed (a refused link
+// with the path and the reason under the message).
 void save_menu_list(Machine& machine, VideoState& video, const MenuList& list);

@@ -11,18 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "common/toml_guard.h"
 #include "common/utf8_decode.h"
 #include "platform/base/cp437.h"
 #include "platform/base/utf8.h"
-
-// toml++ compiled into this file from its headers alone (no shared library
-// joins the programs) and without exceptions: parse errors come back as a
-// result.
-#define TOML_HEADER_ONLY 1
-#define TOML_EXCEPTIONS 0
-#include <toml++/toml.h>
 
 namespace {
 
@@ -147,15 +141,24 @@ std::u32string field_text(const MenuEntry& entry, const TextField& field) {
 
 // ---- Import ----
 
-// A fault found in the parsed document, at its place.
+// A fault found in the parsed document, at its place; order is its number
+// among the faults, which keeps faults at one place in the order found.
 struct Fault {
     toml::source_position at;
+    uint32_t order;
     std::string message;
 };
-using Faults = std::vector<Fault>;
+// A deque, whose small blocks take the memory the document gives up.
+using Faults = std::deque<Fault>;
+
+void add_fault(Faults& faults, const toml::source_position& at, std::string message) {
+    // Kept at its length: a text may have many thousands of faults.
+    message.shrink_to_fit();
+    faults.push_back({at, static_cast<uint32_t>(faults.size()), std::move(message)});
+}
 
 void add_fault(Faults& faults, const toml::node& where, std::string message) {
-    faults.push_back({where.source().begin, std::move(message)});
+    add_fault(faults, where.source().begin, std::move(message));
 }
 
 // What kind of value a node is, for the faults: "a string", "an integer".
@@ -186,27 +189,32 @@ std::string kind_of(const toml::node& node) {
 }
 
 // Reports every key of the table that is not one of the known ones; where
-// says which table it is, for the message.
+// says which table it is, for the message. Each key reported is dropped
+// from the document, so that a text of many thousands of them holds their
+// faults in the memory their values gave up.
 template <typename IsKnown>
-void check_keys(const toml::table& table, IsKnown is_known, std::string_view where,
-                Faults& faults) {
-    for (auto&& [key, value] : table) {
-        if (!is_known(key.str()))
-            faults.push_back({key.source().begin,
-                              "unknown key " + quoted(key.str()) + " " + std::string(where)});
+void check_keys(toml::table& table, IsKnown is_known, std::string_view where, Faults& faults) {
+    for (auto it = table.begin(); it != table.end();) {
+        if (is_known(it->first.str())) {
+            ++it;
+            continue;
+        }
+        add_fault(faults, it->first.source().begin,
+                  "unknown key " + quoted(it->first.str()) + " " + std::string(where));
+        it = table.erase(it);
     }
 }
 
 // The colour words of the [colours] table, which must hold all seven. A
 // text without the table is a fault too, so that an empty file never
 // imports as an empty menu.
-void read_colours(const toml::table& root, ColourWords& colours, Faults& faults) {
-    const toml::node* node = root.get("colours");
+void read_colours(toml::table& root, ColourWords& colours, Faults& faults) {
+    toml::node* node = root.get("colours");
     if (node == nullptr) {
         add_fault(faults, root, "missing table [colours]");
         return;
     }
-    const toml::table* table = node->as_table();
+    toml::table* table = node->as_table();
     if (table == nullptr) {
         add_fault(faults, *node, "colours must be a table ([colours]), not " + kind_of(*node));
         return;
@@ -296,16 +304,30 @@ void read_start_from(const toml::node& value, MenuEntry& entry, Faults& faults) 
     }
 }
 
-// Fills an entry from its [[page.entry]] table; every key must be there.
-void read_entry(const toml::table& table, MenuEntry& entry, Faults& faults) {
+// The place of a node in the text, a place the parser does not know (0)
+// as 1.
+MenuTextPlace place_of(const toml::node& node) {
+    const toml::source_position at = node.source().begin;
+    return {std::max<uint32_t>(at.line, 1), std::max<uint32_t>(at.column, 1)};
+}
+
+// Fills an entry from its [[page.entry]] table, and the places of its paths;
+// every key must be there.
+void read_entry(toml::table& table, MenuEntry& entry, MenuTextPathPlaces& places, Faults& faults) {
     entry = blank_entry;
+    places = {place_of(table), place_of(table)};
     for (const TextField& field : kTextFields) {
         const toml::node* value = table.get(field.key);
-        if (value == nullptr)
+        if (value == nullptr) {
             add_fault(faults, table,
                       "missing key " + std::string(field.key) + " in [[page.entry]]");
-        else
-            read_text(*value, field, entry, faults);
+            continue;
+        }
+        read_text(*value, field, entry, faults);
+        if (field.key == "program_path")
+            places.program_path = place_of(*value);
+        else if (field.key == "data_directory")
+            places.data_directory = place_of(*value);
     }
     const toml::node* start_from = table.get(kStartFromKey);
     if (start_from == nullptr)
@@ -325,17 +347,17 @@ void read_entry(const toml::table& table, MenuEntry& entry, Faults& faults) {
 
 // Fills the slots of a page from its [[page]] table and gives its entry count.
 // Entries past the fifth are checked too, but have no slot.
-int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMaxEntries],
-                  Faults& faults) {
+int16_t read_page(toml::table& page, size_t number, MenuEntry (&slots)[kMaxEntries],
+                  MenuTextPathPlaces (&places)[kMaxEntries], Faults& faults) {
     check_keys(
         page, [](std::string_view key) { return key == "entry"; }, "in [[page]]", faults);
     const std::string page_name = "page " + std::to_string(number);
-    const toml::node* node = page.get("entry");
+    toml::node* node = page.get("entry");
     if (node == nullptr) {
         add_fault(faults, page, page_name + " has no entries");
         return 0;
     }
-    const toml::array* entries = node->as_array();
+    toml::array* entries = node->as_array();
     if (entries == nullptr) {
         add_fault(faults, *node,
                   "entry must be an array of tables ([[page.entry]]), not " + kind_of(*node));
@@ -344,8 +366,8 @@ int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMa
     if (entries->empty())
         add_fault(faults, page, page_name + " has no entries");
     for (size_t e = 0; e < entries->size(); ++e) {
-        const toml::node& element = (*entries)[e];
-        const toml::table* entry = element.as_table();
+        toml::node& element = (*entries)[e];
+        toml::table* entry = element.as_table();
         if (entry == nullptr) {
             add_fault(faults, element,
                       "entry " + std::to_string(e + 1) + " of " + page_name +
@@ -356,26 +378,29 @@ int16_t read_page(const toml::table& page, size_t number, MenuEntry (&slots)[kMa
             add_fault(faults, *entry,
                       "a 6th entry on " + page_name + ": a page holds at most 5 entries");
         MenuEntry surplus;
-        read_entry(*entry, e < kMaxEntries ? slots[e] : surplus, faults);
+        MenuTextPathPlaces surplus_places;
+        read_entry(*entry, e < kMaxEntries ? slots[e] : surplus,
+                   e < kMaxEntries ? places[e] : surplus_places, faults);
     }
     return static_cast<int16_t>(std::min<size_t>(entries->size(), kMaxEntries));
 }
 
 // Fills the pages of the list from the [[page]] tables, in their order.
 // Pages past the third are checked too, but have no place in the list.
-void read_pages(const toml::table& root, MenuList& list, Faults& faults) {
-    const toml::node* node = root.get("page");
+void read_pages(toml::table& root, MenuList& list,
+                MenuTextPathPlaces (&places)[kMaxPages][kMaxEntries], Faults& faults) {
+    toml::node* node = root.get("page");
     if (node == nullptr)
         return;
-    const toml::array* pages = node->as_array();
+    toml::array* pages = node->as_array();
     if (pages == nullptr) {
         add_fault(faults, *node,
                   "page must be an array of tables ([[page]]), not " + kind_of(*node));
         return;
     }
     for (size_t p = 0; p < pages->size(); ++p) {
-        const toml::node& element = (*pages)[p];
-        const toml::table* page = element.as_table();
+        toml::node& element = (*pages)[p];
+        toml::table* page = element.as_table();
         if (page == nullptr) {
             add_fault(faults, element,
                       "page " + std::to_string(p + 1) + " must be a table ([[page]]), not " +
@@ -385,33 +410,27 @@ void read_pages(const toml::table& root, MenuList& list, Faults& faults) {
         if (p == kMaxPages)
             add_fault(faults, *page, "a 4th page: the menu holds at most 3 pages");
         MenuEntry surplus[kMaxEntries];
-        const int16_t count =
-            read_page(*page, p + 1, p < kMaxPages ? list.entries[p] : surplus, faults);
+        MenuTextPathPlaces surplus_places[kMaxEntries];
+        const int16_t count = read_page(*page, p + 1, p < kMaxPages ? list.entries[p] : surplus,
+                                        p < kMaxPages ? places[p] : surplus_places, faults);
         if (p < kMaxPages)
             list.entry_count[p] = count;
     }
     list.page_count = static_cast<int16_t>(std::min<size_t>(pages->size(), kMaxPages));
 }
 
-// The parser's description of a syntax error on one line: control
-// characters escaped.
-std::string one_line(std::string_view description) {
-    std::string out;
-    for (char32_t c : decode_utf8(description)) {
-        if (needs_escape(c))
-            append_basic_char(out, c);
-        else
-            append_utf8(out, c);
-    }
-    return out;
-}
-
 // "FILE:LINE:COLUMN: message". A place the parser does not know (0) is shown
 // as 1, so every line names a place in the text.
 std::string fault_line(std::string_view file_name, const toml::source_position& at,
                        std::string_view message) {
-    return std::string(file_name) + ":" + std::to_string(std::max<uint32_t>(at.line, 1)) + ":" +
-           std::to_string(std::max<uint32_t>(at.column, 1)) + ": " + std::string(message);
+    char place[32];
+    std::snprintf(place, sizeof place, ":%u:%u: ", std::max<uint32_t>(at.line, 1),
+                  std::max<uint32_t>(at.column, 1));
+    // Made at its length: a text of many faults holds them all.
+    std::string line;
+    line.reserve(file_name.size() + std::strlen(place) + message.size());
+    line.append(file_name).append(place).append(message);
+    return line;
 }
 
 }  // namespace
@@ -451,40 +470,33 @@ std::string export_menu_text(const MenuList& list) {
     return out;
 }
 
+std::string menu_text_line(std::string_view file_name, MenuTextPlace at, std::string_view message) {
+    return fault_line(file_name, {at.line, at.column}, message);
+}
+
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
     MenuTextImport result;
     if (text.size() > kMaxMenuTextBytes) {
-        result.faults.push_back(fault_line(
-            file_name, {1, 1},
-            "the text is " + std::to_string(text.size()) + " bytes long, more than the " +
-                std::to_string(kMaxMenuTextBytes) + " of a menu text"));
+        // Formatted from one literal: the optimiser builds a joined literal
+        // out of pieces, which leaves broken words among the program's strings.
+        char message[96];
+        std::snprintf(message, sizeof message,
+                      "the text is %zu bytes long, more than the %zu of a menu text", text.size(),
+                      kMaxMenuTextBytes);
+        result.faults.push_back(fault_line(file_name, {1, 1}, message));
         return result;
     }
-    const TomlGuardedText guarded = guard_toml_text(text);
-    const toml::parse_result parsed = toml::parse(guarded.text);
-    if (!parsed) {
-        // Stopped on a replaced character: the fault names the one it replaced.
-        const toml::source_position at = parsed.error().source().begin;
-        std::string message = one_line(parsed.error().description());
-        for (const TomlGuardedCharacter& c : guarded.replaced) {
-            if (c.line == at.line && c.column == at.column)
-                message = c.message;
-        }
-        result.faults.push_back(fault_line(file_name, at, message));
+    TomlDocument document = parse_guarded_toml(text);
+    if (document.fault) {
+        const TomlFault& fault = *document.fault;
+        result.faults.push_back(fault_line(file_name, {fault.line, fault.column}, fault.message));
         return result;
     }
-    if (!guarded.replaced.empty()) {
-        // The parser took a replacement for part of a value; the text is not
-        // what was parsed, so it is refused at that character.
-        const TomlGuardedCharacter& c = guarded.replaced.front();
-        result.faults.push_back(fault_line(file_name, {c.line, c.column}, c.message));
-        return result;
-    }
-    const toml::table& root = parsed.table();
+    toml::table& root = document.table;
     MenuList list{};
     Faults faults;
     read_colours(root, list.colours, faults);
-    read_pages(root, list, faults);
+    read_pages(root, list, result.path_places, faults);
     check_keys(
         root, [](std::string_view key) { return key == "colours" || key == "page"; },
         "at the top level", faults);
@@ -492,10 +504,16 @@ MenuTextImport import_menu_text(std::string_view text, std::string_view file_nam
         result.list = list;
         return result;
     }
-    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
-        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    // The document is done with; the fault lines take its place.
+    root.clear();
+    std::sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
+        if (a.at.line != b.at.line)
+            return a.at.line < b.at.line;
+        return a.at.column != b.at.column ? a.at.column < b.at.column : a.order < b.order;
     });
-    for (const Fault& fault : faults)
-        result.faults.push_back(fault_line(file_name, fault.at, fault.message));
+    // Each fault gives up its memory as its line is made.
+    result.faults.reserve(faults.size());
+    for (; !faults.empty(); faults.pop_front())
+        result.faults.push_back(fault_line(file_name, faults.front().at, faults.front().message));
     return result;
 }

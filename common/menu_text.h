@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,13 +24,30 @@ inline constexpr size_t kMaxMenuTextBytes = 1 << 20;
 // one fixed order, so two exports differ only where their lists differ.
 std::string export_menu_text(const MenuList& list);
 
+// A place in the text: its line and its column, counted from 1, the column
+// in characters.
+struct MenuTextPlace {
+    uint32_t line = 1;
+    uint32_t column = 1;
+};
+
+// Where the values of an entry's two paths stand in the text.
+struct MenuTextPathPlaces {
+    MenuTextPlace program_path;
+    MenuTextPlace data_directory;
+};
+
 // What an import found: the list when the text holds no fault, otherwise
 // every fault, each one line "FILE:LINE:COLUMN: message" in the order of the
-// text (LINE and COLUMN from 1, COLUMN counted in characters).
+// text. With the list, where each entry's paths stand, by page and slot.
 struct MenuTextImport {
     std::optional<MenuList> list;
     std::vector<std::string> faults;
+    MenuTextPathPlaces path_places[kMaxPages][kMaxEntries]{};
 };
+
+// The line "FILE:LINE:COLUMN: message" of a place in the text.
+std::string menu_text_line(std::string_view file_name, MenuTextPlace at, std::string_view message);
 
 // Checks the whole text and builds the list it describes: texts blank-padded
 // to their width and closed by their NUL as the entry form stores them,

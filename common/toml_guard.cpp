@@ -1,21 +1,16 @@
-// The guard in front of the TOML parser: a scan of the text that knows just
-// enough TOML (comments, the four kinds of string, keys and values, bare
-// values, arrays and inline tables) to tell where the parser will test a
-// character for a blank.
+// The guard in front of the TOML parser: a scan of the text in place that
+// knows just enough TOML (comments, the four kinds of string, keys and
+// values, bare values, arrays and inline tables) to tell where the parser
+// will test a character for a blank and how deep it will nest, and the parse
+// behind it.
 #include "common/toml_guard.h"
 
 #include <cstdio>
-#include <span>
 
 #include "common/utf8_decode.h"
+#include "platform/base/utf8.h"
 
 namespace {
-
-// One character of the text: its code point and where its bytes begin.
-struct Character {
-    char32_t code;
-    size_t begin;
-};
 
 // The blanks beyond ASCII that the parser's test knows, spelled out in it.
 bool is_wide_blank(char32_t c) {
@@ -36,20 +31,8 @@ bool is_whitespace(char32_t c) {
            c == 0x2029 || is_wide_blank(c);
 }
 
-// The characters of the text up to its first byte that is no valid UTF-8,
-// and one more entry where the last of them ends. A byte order mark at the
-// start is no character, as the parser skips it.
-std::vector<Character> read_characters(std::string_view text) {
-    std::vector<Character> characters;
-    size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    for (;;) {
-        const size_t begin = pos;
-        const std::optional<char32_t> code = next_code_point(text, pos);
-        characters.push_back({code.value_or(0), begin});
-        if (!code)
-            return characters;
-    }
-}
+// The byte order mark the parser skips at the start: no character.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class Context { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral };
 
@@ -58,9 +41,12 @@ enum class Context { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral 
 // terminator whatever the characters, quotes included), or after a value.
 enum class Mode { Key, Value, BareValue, AfterValue };
 
-// A character to replace: its index, and whether it is in a string.
+// A character of the text to replace: its bytes, its code point, and
+// whether it is in a string.
 struct Replacement {
-    size_t index;
+    size_t begin;
+    size_t end;
+    char32_t code;
     bool in_string;
 };
 
@@ -69,26 +55,88 @@ bool ends_bare_value(char32_t c) {
     return is_whitespace(c) || c == ']' || c == '}' || c == ',' || c == '#';
 }
 
-// Finds the characters to replace, following the text as the parser does up
-// to its first error; what follows an error is never parsed, so how the scan
-// takes it does not matter.
+// The characters that neither begin nor continue the name of a key where
+// the parser expects a key.
+bool is_key_punctuation(char32_t c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '#' || c == '[' || c == ']' ||
+           c == '=' || c == ',' || c == '{' || c == '}' || c == '.';
+}
+
+// Finds the characters to replace and the place where the nesting passes
+// the limit, following the text as the parser does up to its first error;
+// what follows an error is never parsed, so how the scan takes it does not
+// matter. It walks the bytes of the text itself, one character at a time.
 class Scan {
   public:
-    // The characters, the entry after the last one left out.
-    explicit Scan(const std::vector<Character>& characters)
-        : chars_(characters.data(), characters.size() - 1) {}
+    explicit Scan(std::string_view text) : text_(text) {}
 
-    std::vector<Replacement> run() {
-        for (i_ = 0; i_ < chars_.size(); ++i_)
-            step(chars_[i_].code);
-        return replaced_;
+    void run() {
+        next_ = text_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+        while (!stopped_ && advance())
+            step(code_);
     }
 
+    const std::vector<Replacement>& replaced() const { return replaced_; }
+    // The character where the nesting passed the limit, if it did.
+    const std::optional<Replacement>& too_deep() const { return too_deep_; }
+
   private:
-    // True when three of the quote start at character i.
-    bool three(size_t i, char32_t quote) const {
-        return i + 2 < chars_.size() && chars_[i].code == quote && chars_[i + 1].code == quote &&
-               chars_[i + 2].code == quote;
+    // Moves to the character after the current one; false at the end of the
+    // text or at a byte that is no valid UTF-8, where the parser stops too.
+    bool advance() {
+        size_t pos = next_;
+        const std::optional<char32_t> code = next_code_point(text_, pos);
+        if (!code) {
+            stopped_ = true;
+            return false;
+        }
+        at_ = next_;
+        next_ = pos;
+        code_ = *code;
+        return true;
+    }
+
+    // True when three of the quote start at byte i. A quote is one byte, and
+    // no byte of a longer character is one.
+    bool three(size_t i, char quote) const {
+        return i + 2 < text_.size() && text_[i] == quote && text_[i + 1] == quote &&
+               text_[i + 2] == quote;
+    }
+
+    void replace_current(bool in_string) { replaced_.push_back({at_, next_, code_, in_string}); }
+
+    // One level deeper at the current character: past the limit the scan
+    // ends there, and the parser is given the text only up to it.
+    void deeper() {
+        if (++depth_ > kMaxTomlDepth) {
+            too_deep_ = Replacement{at_, next_, code_, false};
+            stopped_ = true;
+        }
+    }
+
+    // A key begins or goes on with a part after a dot.
+    void key_part() {
+        ++levels_.back().key_parts;
+        deeper();
+    }
+
+    // The key of the innermost table is over: its parts no longer count.
+    void end_key() {
+        depth_ -= levels_.back().key_parts;
+        levels_.back().key_parts = 0;
+    }
+
+    // An inline array ('[') or table ('{') opens inside a value.
+    void open_nest(char bracket) {
+        levels_.push_back({bracket, 0});
+        deeper();
+    }
+
+    // The innermost inline array or table closes, with the key parts in it.
+    void close_nest() {
+        depth_ -= 1 + levels_.back().key_parts;
+        levels_.pop_back();
+        mode_ = Mode::AfterValue;
     }
 
     void step(char32_t c) {
@@ -104,7 +152,7 @@ class Scan {
                 return;
             case Context::Basic:
                 if (c == '\\')
-                    ++i_;  // the escaped character
+                    advance();  // the escaped character
                 else if (c == '"' || c == '\n')
                     close_string();
                 return;
@@ -113,7 +161,7 @@ class Scan {
                     close_string();
                 return;
             case Context::MultiLiteral:
-                if (three(i_, '\''))
+                if (three(at_, '\''))
                     close_multi_line('\'');
                 return;
             case Context::MultiBasic:
@@ -126,13 +174,19 @@ class Scan {
         if (mode_ == Mode::BareValue) {
             if (!ends_bare_value(c)) {
                 if (c >= 0x80)
-                    replaced_.push_back({i_, false});
+                    replace_current(false);
                 return;
             }
             mode_ = Mode::AfterValue;
         }
+        if (mode_ == Mode::Key &&
+            (c == '.' || (!is_key_punctuation(c) && levels_.back().key_parts == 0))) {
+            key_part();
+            if (stopped_)
+                return;
+        }
         if (c >= 0x80) {
-            replaced_.push_back({i_, false});
+            replace_current(false);
             return;
         }
         switch (c) {
@@ -145,7 +199,7 @@ class Scan {
                 // there or reads on through it, as in the time of a date and
                 // time written with a blank.
                 if (mode_ != Mode::AfterValue)
-                    open_string(c);
+                    open_string(static_cast<char>(c));
                 return;
             case ' ':
             case '\t':
@@ -153,8 +207,10 @@ class Scan {
                 return;
             case '\n':
                 // Only an array goes on over a line end.
-                if (nest_.empty())
+                if (levels_.size() == 1) {
                     mode_ = Mode::Key;
+                    end_key();
+                }
                 return;
             case '=':
                 mode_ = mode_ == Mode::Key ? Mode::Value : Mode::BareValue;
@@ -162,24 +218,26 @@ class Scan {
             case '[':
                 // At a key this opens a table header, whose names are keys.
                 if (mode_ == Mode::Value)
-                    nest_.push_back('[');
+                    open_nest('[');
                 return;
             case '{':
                 if (mode_ == Mode::Value) {
-                    nest_.push_back('{');
+                    open_nest('{');
                     mode_ = Mode::Key;
                 }
                 return;
             case ']':
             case '}':
-                if (!nest_.empty() && nest_.back() == (c == ']' ? '[' : '{')) {
-                    nest_.pop_back();
-                    mode_ = Mode::AfterValue;
-                }
+                if (levels_.size() > 1 && levels_.back().bracket == (c == ']' ? '[' : '{'))
+                    close_nest();
                 return;
             case ',':
-                if (!nest_.empty())
-                    mode_ = nest_.back() == '[' ? Mode::Value : Mode::Key;
+                if (levels_.size() > 1) {
+                    const bool table = levels_.back().bracket == '{';
+                    mode_ = table ? Mode::Key : Mode::Value;
+                    if (table)
+                        end_key();
+                }
                 return;
             default:
                 if (mode_ == Mode::Value)
@@ -189,11 +247,11 @@ class Scan {
     }
 
     // A quote at a key opens a quoted key, anywhere else a string value.
-    void open_string(char32_t quote) {
+    void open_string(char quote) {
         after_string_ = mode_ == Mode::Key ? Mode::Key : Mode::AfterValue;
-        const bool multi_line = three(i_, quote);
+        const bool multi_line = three(at_, quote);
         if (multi_line)
-            i_ += 2;
+            next_ += 2;
         if (quote == '"')
             context_ = multi_line ? Context::MultiBasic : Context::Basic;
         else
@@ -207,11 +265,10 @@ class Scan {
 
     // Steps over a closing triple quote and the one or two quotes before it
     // that still belong to the string.
-    void close_multi_line(char32_t quote) {
-        i_ += 2;
-        for (int extra = 0; extra < 2 && i_ + 1 < chars_.size() && chars_[i_ + 1].code == quote;
-             ++extra)
-            ++i_;
+    void close_multi_line(char quote) {
+        next_ = at_ + 3;
+        for (int extra = 0; extra < 2 && next_ < text_.size() && text_[next_] == quote; ++extra)
+            ++next_;
         close_string();
     }
 
@@ -225,66 +282,172 @@ class Scan {
                 return;
             skipping_ = false;
             if (misread_as_blank(c)) {
-                replaced_.push_back({i_, true});
+                replace_current(true);
                 return;
             }
         }
-        if (three(i_, '"')) {
+        if (three(at_, '"')) {
             close_multi_line('"');
-        } else if (c == '\\' && i_ + 1 < chars_.size()) {
-            const char32_t next = chars_[++i_].code;
-            if (misread_as_blank(next))
-                replaced_.push_back({i_, true});
-            else if (is_whitespace(next))
+        } else if (c == '\\' && advance()) {
+            if (misread_as_blank(code_))
+                replace_current(true);
+            else if (is_whitespace(code_))
                 skipping_ = true;
         }
     }
 
-    const std::span<const Character> chars_;
-    size_t i_ = 0;
+    // A table the parser is inside: the root, or an inline array ('[') or
+    // table ('{'), with the parts of the key it reads there.
+    struct Level {
+        char bracket;
+        int key_parts;
+    };
+
+    const std::string_view text_;
+    size_t at_ = 0;    // where the current character begins
+    size_t next_ = 0;  // where the next one begins
+    char32_t code_ = 0;
+    bool stopped_ = false;
     Context context_ = Context::Outside;
     Mode mode_ = Mode::Key;
     Mode after_string_ = Mode::Key;
-    std::vector<char> nest_;  // the open arrays ('[') and inline tables ('{')
+    // The root and the open arrays and inline tables; never more than the
+    // limit, since the scan ends there.
+    std::vector<Level> levels_{{'\0', 0}};
+    int depth_ = 0;
     bool skipping_ = false;
     std::vector<Replacement> replaced_;
+    std::optional<Replacement> too_deep_;
 };
+
+// Places of characters found by their first byte, in the order of the text,
+// counted as the parser counts them: a line feed starts the next line.
+class PlaceCounter {
+  public:
+    explicit PlaceCounter(std::string_view text)
+        : text_(text), pos_(text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0) {}
+
+    // The place of the character that begins at byte `begin`, at or after
+    // the last one asked for.
+    std::pair<uint32_t, uint32_t> place_of(size_t begin) {
+        while (pos_ < begin) {
+            const std::optional<char32_t> code = next_code_point(text_, pos_);
+            if (!code)
+                break;
+            if (*code == '\n') {
+                ++line_;
+                column_ = 1;
+            } else {
+                ++column_;
+            }
+        }
+        return {line_, column_};
+    }
+
+  private:
+    std::string_view text_;
+    size_t pos_;
+    uint32_t line_ = 1;
+    uint32_t column_ = 1;
+};
+
+// The fault of a replaced character at its place.
+TomlFault fault_of(const Replacement& r, std::pair<uint32_t, uint32_t> place) {
+    const std::string name = code_point_name(r.code);
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(r.code));
+    return {place.first, place.second,
+            r.in_string ? "character " + name +
+                              " after a backslash in a multi-line string: write it as " + escape
+                        : "unexpected character " + name + " outside a string"};
+}
+
+// The parser's description of a syntax error on one line: control
+// characters (C0, DEL and C1) written as \uXXXX.
+std::string one_line(std::string_view description) {
+    std::string out;
+    for (char32_t c : decode_utf8(description)) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            append_utf8(out, c);
+        }
+    }
+    return out;
+}
+
+// True when the first place comes before the second.
+bool before(const toml::source_position& a, const TomlFault& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
 
 }  // namespace
 
 TomlGuardedText guard_toml_text(std::string_view text) {
-    const std::vector<Character> characters = read_characters(text);
-    const std::vector<Replacement> replacements = Scan(characters).run();
+    Scan scan(text);
+    scan.run();
     TomlGuardedText guarded;
-    size_t copied = 0;
-    // Places counted as the parser counts them: a line feed starts the next line.
-    uint32_t line = 1;
-    uint32_t column = 1;
-    size_t next = 0;
-    for (size_t i = 0; i + 1 < characters.size() && next < replacements.size(); ++i) {
-        const Character& c = characters[i];
-        if (i == replacements[next].index) {
-            guarded.text.append(text.substr(copied, c.begin - copied));
-            guarded.text += '\x01';
-            copied = characters[i + 1].begin;
-            const std::string name = code_point_name(c.code);
-            char escape[16];
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c.code));
-            guarded.replaced.push_back(
-                {line, column,
-                 replacements[next].in_string
-                     ? "character " + name +
-                           " after a backslash in a multi-line string: write it as " + escape
-                     : "unexpected character " + name + " outside a string"});
-            ++next;
-        }
-        if (c.code == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
+    PlaceCounter places(text);
+    for (const Replacement& r : scan.replaced())
+        guarded.replaced.push_back(fault_of(r, places.place_of(r.begin)));
+    const std::optional<Replacement>& deep = scan.too_deep();
+    if (deep) {
+        const auto [line, column] = places.place_of(deep->begin);
+        guarded.too_deep =
+            TomlFault{line, column, "nested more than " + std::to_string(kMaxTomlDepth) + " deep"};
     }
-    guarded.text.append(text.substr(copied));
+    if (scan.replaced().empty() && !deep)
+        return guarded;
+
+    std::string& out = guarded.text.emplace();
+    out.reserve(deep ? deep->end : text.size());
+    size_t copied = 0;
+    for (const Replacement& r : scan.replaced()) {
+        out.append(text.substr(copied, r.begin - copied));
+        out += '\x01';
+        copied = r.end;
+    }
+    if (deep) {
+        out.append(text.substr(copied, deep->begin - copied));
+        out += '\x01';
+    } else {
+        out.append(text.substr(copied));
+    }
     return guarded;
+}
+
+TomlDocument parse_guarded_toml(std::string_view text) {
+    const TomlGuardedText guarded = guard_toml_text(text);
+    toml::parse_result parsed = toml::parse(guarded.text ? std::string_view(*guarded.text) : text);
+    TomlDocument document;
+    if (!parsed) {
+        // The parser stops at its first error: one the text had before the
+        // guard's cut, else the cut itself.
+        const toml::source_position at = parsed.error().source().begin;
+        if (guarded.too_deep && !before(at, *guarded.too_deep)) {
+            document.fault = guarded.too_deep;
+            return document;
+        }
+        document.fault = TomlFault{at.line, at.column, one_line(parsed.error().description())};
+        // Stopped on a replaced character: the fault names the one it replaced.
+        for (const TomlFault& c : guarded.replaced) {
+            if (c.line == at.line && c.column == at.column)
+                document.fault->message = c.message;
+        }
+        return document;
+    }
+    if (!guarded.replaced.empty()) {
+        // The parser took a replacement for part of a value; the text is not
+        // what was parsed, so it is refused at that character.
+        document.fault = guarded.replaced.front();
+        return document;
+    }
+    if (guarded.too_deep) {
+        document.fault = guarded.too_deep;
+        return document;
+    }
+    document.table = std::move(parsed).table();
+    return document;
 }

@@ -1,70 +1,68 @@
-// Kestravo's command line, read through the shared layer.
+// Kestravo's command line: its table of options over the shared parser.
 #include "maint/command_line.h"
+
+#include <utility>
 
 #include "platform/command_line.h"
 
 namespace {
 
-// Refuses an empty path, which names no file.
-const CLI::Validator kNotEmpty(
-    [](const std::string& path) {
-        return path.empty() ? std::string("the path is empty") : std::string();
-    },
-    "", "not empty");
+enum Option { Help, Version, MenuList, Export, Import, Check };
+
+// The text commands, one at a time.
+constexpr int kTextCommandGroup = 1;
+
+constexpr OptionSpec kOptions[] = {
+    {Help, "-h,--help", OptionKind::Help, nullptr, "Print this help and exit"},
+    {Version, "--version", OptionKind::Version, nullptr, "Print the version and exit"},
+    {MenuList, "--menu-list", OptionKind::Value, "PATH",
+     "The menu list file of this run, before\n$VANTRELO_MENULIST and the search of the\nuser's "
+     "own and the system-wide menus"},
+    {Export, "--export", OptionKind::OptionalValue, "[FILE]",
+     "Write the menu list as text to FILE, or to\nstandard output without FILE, and exit",
+     kTextCommandGroup},
+    {Import, "--import", OptionKind::Value, "FILE",
+     "Check the text in FILE and, when it has no\nfault, make it the menu list, and exit",
+     kTextCommandGroup},
+    {Check, "--check", OptionKind::Value, "FILE",
+     "Check the text in FILE without writing\nanything, and exit", kTextCommandGroup},
+};
+
+constexpr CommandLineSpec kSpec = {
+    "kestravo",
+    "Kestravo: changes the pages, programs and colours of the Parvelin menu.",
+    kOptions,
+    "Only one of --export, --import and --check is taken at a time, with or\n"
+    "without --menu-list; they need no terminal and end with status 0 on\n"
+    "success, 1 otherwise.\n"
+    "See the manual pages kestravo(1) and vantrelo-menu(5).\n",
+};
 
 }  // namespace
 
 KestravoCommandLine kestravo_command_line(int argc, const char* const* argv,
-                                          const std::string& version, std::ostream& out,
-                                          std::ostream& err) {
-    CLI::App parser("Kestravo: changes the pages, programs and colours of the Parvelin menu.",
-                    "kestravo");
-    command_line_add_standard_flags(parser, version);
-    parser.footer(
-        "Only one of --export, --import and --check is taken at a time, with or without "
-        "--menu-list; they need no terminal and end with status 0 on success, 1 otherwise.\n"
-        "See the manual pages kestravo(1) and vantrelo-menu(5).");
+                                          const std::string& version, std::FILE* out,
+                                          std::FILE* err) {
+    ParsedCommandLine parsed = parse_command_line(kSpec, argc, argv, version.c_str(), out, err);
     KestravoCommandLine result;
+    result.end_status = parsed.end_status;
     KestravoOptions& o = result.options;
-    parser
-        .add_option("--menu-list", o.menu_list,
-                    "The menu list file for this run, before $VANTRELO_MENULIST and the "
-                    "search of the user's own and the system-wide menus")
-        ->option_text("PATH")
-        ->check(kNotEmpty);
-    std::string export_file, import_file, check_file;
-    CLI::Option* export_option =
-        parser
-            .add_option("--export", export_file,
-                        "Write the menu list as text to FILE, or to standard output without "
-                        "FILE, and exit")
-            ->expected(0, 1)
-            ->option_text("[FILE]");
-    CLI::Option* import_option =
-        parser
-            .add_option("--import", import_file,
-                        "Check the text in FILE and, when it has no fault, make it the menu "
-                        "list, and exit")
-            ->option_text("FILE")
-            ->check(kNotEmpty);
-    CLI::Option* check_option =
-        parser
-            .add_option("--check", check_file,
-                        "Check the text in FILE without writing anything, and exit")
-            ->option_text("FILE")
-            ->check(kNotEmpty);
-    export_option->excludes(import_option, check_option);
-    import_option->excludes(check_option);
-    result.end_status = command_line_parse(parser, argc, argv, out, err);
-    if (export_option->count() > 0) {
-        o.text_command = TextCommand::Export;
-        o.text_file = export_file;
-    } else if (import_option->count() > 0) {
-        o.text_command = TextCommand::Import;
-        o.text_file = import_file;
-    } else if (check_option->count() > 0) {
-        o.text_command = TextCommand::Check;
-        o.text_file = check_file;
+    for (GivenOption& given : parsed.given) {
+        switch (given.id) {
+            case MenuList:
+                o.menu_list = std::move(given.value);
+                break;
+            case Export:
+            case Import:
+            case Check:
+                o.text_command = given.id == Export   ? TextCommand::Export
+                                 : given.id == Import ? TextCommand::Import
+                                                      : TextCommand::Check;
+                o.text_file = given.value.value_or("");
+                break;
+            default:
+                break;
+        }
     }
     return result;
 }

@@ -1,8 +1,8 @@
 // Kestravo's command line: the options it takes and what they ask for.
 #pragma once
 
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 
 // The runs of Kestravo without its screens, one at a time: the menu list
@@ -27,11 +27,11 @@ struct KestravoCommandLine {
     std::optional<int> end_status;
 };
 
-// Reads the arguments; the texts of --help and --version go to out, the
-// report of a command line that is not understood to err.
+// Reads the arguments over Kestravo's table of options. The texts of --help
+// and --version go to out, every report to err.
 KestravoCommandLine kestravo_command_line(int argc, const char* const* argv,
-                                          const std::string& version, std::ostream& out,
-                                          std::ostream& err);
+                                          const std::string& version, std::FILE* out,
+                                          std::FILE* err);
 
 // True when the options ask for the windowed editor, which needs a
 // terminal; the text commands need none.

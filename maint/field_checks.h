@@ -1,11 +1,12 @@
 // The field checks of the entry form: the program path must name an EXE or
-// COM file, the data directory must exist.
+// COM file or a program found here (a host path: a program found here), the
+// data directory must exist.
 #pragma once
 
 #include "maint/kestravo.h"
 
 // 0 accepts; 1 for a blank text (no message); else, after the message box,
-// the position of the program path's last character.
+// the position of the program path's last character (1 for a host path).
 int check_program_path(Kestravo& k, const char* text);
 // 0 when the directory can be made current (the current directory is kept);
 // else 1 after the message box.

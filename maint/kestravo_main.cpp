@@ -1,5 +1,7 @@
 // Kestravo, the maintenance program of the menu list: the program's entry.
-#include <iostream>
+// Nothing in it uses the C++ streams (see platform/command_line.cpp): its
+// texts go out through stdio.
+#include <cstdio>
 
 #include "maint/command_line.h"
 #include "maint/start_up.h"
@@ -11,14 +13,13 @@
 int main(int argc, char** argv) {
     // The options first, then the checks, all before the terminal is taken.
     KestravoCommandLine command_line =
-        kestravo_command_line(argc, argv, VANTRELO_VERSION, std::cout, std::cerr);
+        kestravo_command_line(argc, argv, VANTRELO_VERSION, stdout, stderr);
     if (command_line.end_status)
         return *command_line.end_status;
     const KestravoOptions& options = command_line.options;
     // The text commands never touch the terminal, so they run from scripts.
     if (!kestravo_needs_terminal(options))
-        return text_commands_run(host_files_machine(options.menu_list), options, std::cout,
-                                 std::cerr);
+        return text_commands_run(host_files_machine(options.menu_list), options, stdout, stderr);
     if (!start_checks_pass("kestravo", environment_of_process()))
         return 1;
     // The program's one state, in static storage for the whole run.

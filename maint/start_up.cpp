@@ -2,6 +2,7 @@
 // set-up, the main menu and the end.
 #include "maint/start_up.h"
 
+#include "common/host_text.h"
 #include "common/menu_list_load.h"
 #include "maint/kit/menu.h"
 #include "maint/kit/prompt.h"
@@ -24,6 +25,19 @@ void end_as_file_in_use(Kestravo& k) {
     k.machine.process->exit_program(1);
 }
 
+// The lock cannot be taken by a user who could save the file: says why,
+// waits for a key and ends the program without writing.
+void end_as_lock_refused(Kestravo& k, const LockResult& lock) {
+    clear_console(k.video);
+    put_text(k.video, 12, 32, "Cannot lock MENULIST.DAT.", kScreenAttr.byte);
+    const std::string line = host_text_path_and_reason(lock.path, lock.reason, kScreenCols);
+    put_text(k.video, 13, (kScreenCols - static_cast<int>(line.size())) / 2, line.c_str(),
+             kScreenAttr.byte);
+    put_text(k.video, 14, 32, "Press any key to continue.", kScreenAttr.byte);
+    wait_key(k.kit);
+    k.machine.process->exit_program(1);
+}
+
 }  // namespace
 
 void run_kestravo(Kestravo& k) {
@@ -35,8 +49,11 @@ void run_kestravo(Kestravo& k) {
     // own, also while a system-wide menu is read. A lock that cannot be made
     // at all (a folder the user may not write) blocks no one: such a user
     // cannot save there either.
-    if (k.machine.files->lock_file(k.machine.menu_list_save_path).status == LockStatus::Busy)
+    const LockResult lock = k.machine.files->lock_file(k.machine.menu_list_save_path);
+    if (lock.status == LockStatus::Busy)
         end_as_file_in_use(k);
+    if (lock.status == LockStatus::Refused)
+        end_as_lock_refused(k, lock);
     // Under the lock the file to read is found again: a Kestravo that ended
     // just now may have made the user's own copy of a system-wide menu.
     if (k.machine.menu_list_search != nullptr)

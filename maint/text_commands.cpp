@@ -1,6 +1,8 @@
-// Kestravo's text commands: --export, --import and --check.
+// Kestravo's text commands: --export, --import and --check, writing through
+// stdio (the program has none of the C++ streams).
 #include "maint/text_commands.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,27 +10,31 @@
 #include "common/menu_list.h"
 #include "common/menu_list_load.h"
 #include "common/menu_text.h"
+#include "maint/path_warnings.h"
+#include "platform/base/quoted_text.h"
 
 namespace {
 
 // The start of every line that is not a fault of the text.
-constexpr std::string_view kProgram = "kestravo: ";
+constexpr const char* kProgram = "kestravo: ";
 
-// Writes the menu list as text to the file, or to out without one.
-int export_text(Machine& machine, const std::string& file, std::ostream& out, std::ostream& err) {
+// Writes the menu list as text to the file, or to out without one. The
+// file's folder must exist: an export makes none.
+int export_text(Machine& machine, const std::string& file, std::FILE* out, std::FILE* err) {
     MenuList list{};
     const ReadResult read = read_menu_list_file(machine, list);
     if (read.status != ReadStatus::Ok) {
-        err << kProgram << "cannot read the menu list " << machine.menu_list_path << ": "
-            << read.reason << '\n';
+        std::fprintf(err, "%scannot read the menu list %s: %s\n", kProgram,
+                     shown_text(machine.menu_list_path).c_str(), read.reason.c_str());
         return 1;
     }
     const std::string text = export_menu_text(list);
     if (file.empty()) {
-        out << text << std::flush;
-        if (out)
+        const bool written =
+            std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+        if (written && std::ferror(out) == 0)
             return 0;
-        err << kProgram << "cannot write to standard output\n";
+        std::fprintf(err, "%scannot write to standard output\n", kProgram);
         return 1;
     }
     // Replaced whole, as the menu list is: a failed export leaves an older
@@ -37,56 +43,71 @@ int export_text(Machine& machine, const std::string& file, std::ostream& out, st
         machine.files->replace_file(file, std::vector<uint8_t>(text.begin(), text.end()));
     if (written.status == WriteStatus::Ok)
         return 0;
-    err << kProgram << "cannot write " << file << ": " << written.reason << '\n';
+    std::fprintf(err, "%scannot write %s: %s\n", kProgram, shown_text(file).c_str(),
+                 written.reason.c_str());
     return 1;
 }
 
 // Reads the text file and checks all of it: the list when it has no fault,
-// else nothing, every fault said on err.
-std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::ostream& err) {
+// else nothing, every fault said on err; and with a list, a warning on err
+// for each path that names nothing here.
+std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::FILE* err) {
     std::vector<uint8_t> bytes;
     const ReadResult read = machine.files->read_file(file, kMaxMenuTextBytes + 1, bytes);
+    const std::string shown = shown_text(file);
     if (read.status != ReadStatus::Ok) {
-        err << kProgram << "cannot read " << file << ": " << read.reason << '\n';
+        std::fprintf(err, "%scannot read %s: %s\n", kProgram, shown.c_str(), read.reason.c_str());
         return std::nullopt;
     }
     if (bytes.size() > kMaxMenuTextBytes) {
         // Only so much is read: the text's length is not known.
-        err << file << ":1:1: the text is longer than the " << kMaxMenuTextBytes
-            << " bytes of a menu text\n";
+        std::fprintf(err, "%s:1:1: the text is longer than the %zu bytes of a menu text\n",
+                     shown.c_str(), kMaxMenuTextBytes);
         return std::nullopt;
     }
     MenuTextImport imported = import_menu_text(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), shown);
     for (const std::string& fault : imported.faults)
-        err << fault << '\n';
+        std::fprintf(err, "%s\n", fault.c_str());
+    // Paths that name nothing here are no fault of the text: a warning.
+    for (const std::string& warning : path_warnings(*machine.dos, imported, shown))
+        std::fprintf(err, "%s\n", warning.c_str());
     return imported.list;
 }
 
 // Makes the text the menu list: checked whole, then saved under the lock.
-int import_text(Machine& machine, const std::string& file, std::ostream& err) {
+int import_text(Machine& machine, const std::string& file, std::FILE* err) {
     std::optional<MenuList> list = checked_text(machine, file, err);
     if (!list)
         return 1;
-    const std::string& target = machine.menu_list_save_path;
+    const std::string target = shown_text(machine.menu_list_save_path);
     // A lock that cannot be made at all keeps no one out, as in the dialogs;
     // the save says then why it fails, if it does.
-    if (machine.files->lock_file(target).status == LockStatus::Busy) {
-        err << kProgram << "the menu list " << target
-            << " is being changed elsewhere (a Kestravo has it open); nothing was written\n";
+    const LockResult lock = machine.files->lock_file(machine.menu_list_save_path);
+    if (lock.status == LockStatus::Busy) {
+        std::fprintf(err,
+                     "%sthe menu list %s is being changed elsewhere (a Kestravo has it open); "
+                     "nothing was written\n",
+                     kProgram, target.c_str());
+        return 1;
+    }
+    if (lock.status == LockStatus::Refused) {
+        std::fprintf(err, "%scannot lock the menu list %s: %s%s; nothing was written\n", kProgram,
+                     target.c_str(),
+                     lock.path.empty() ? "" : (shown_text(lock.path) + ": ").c_str(),
+                     lock.reason.c_str());
         return 1;
     }
     const WriteResult written = write_menu_list_file(machine, *list);
     if (written.status == WriteStatus::Ok)
         return 0;
-    err << kProgram << "cannot save the menu list " << target << ": " << written.reason << '\n';
+    std::fprintf(err, "%scannot save the menu list %s: %s\n", kProgram, target.c_str(),
+                 written.reason.c_str());
     return 1;
 }
 
-}  // namespace
-
-int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
-                      std::ostream& err) {
+// Runs the command of the options.
+int run_command(Machine& machine, const KestravoOptions& options, std::FILE* out, std::FILE* err) {
     switch (options.text_command) {
         case TextCommand::Export:
             return export_text(machine, options.text_file, out, err);
@@ -98,4 +119,17 @@ int text_commands_run(Machine& machine, const KestravoOptions& options, std::ost
             break;
     }
     return 1;
+}
+
+}  // namespace
+
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* out,
+                      std::FILE* err) {
+    try {
+        return run_command(machine, options, out, err);
+    } catch (const std::bad_alloc&) {
+        // What the command held is given back by now; the message needs none.
+        std::fprintf(err, "%sout of memory\n", kProgram);
+        return 1;
+    }
 }

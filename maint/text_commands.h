@@ -4,18 +4,23 @@
 // result and their errors, and end with a status instead of a key wait.
 #pragma once
 
-#include <ostream>
+#include <cstdio>
 
 #include "maint/command_line.h"
 #include "platform/machine.h"
 
 // Runs the options' text command over the machine's files and gives the
 // exit status: 0 on success, 1 otherwise. The export without FILE goes to
-// out; the faults of a text ("FILE:LINE:COLUMN: message", all of them) and
-// every failure, with the system's reason, go to err. The export reads the
+// out; the faults of a text ("FILE:LINE:COLUMN: message", all of them), the
+// warnings of a text without fault about paths that name nothing on this
+// machine ("FILE:LINE:COLUMN: warning: ...", the status unchanged) and every
+// failure, with the system's reason, go to err. The export reads the
 // file Parvelin would show (menu_list_path); the import takes the editing
 // lock of the user's own file (menu_list_save_path), is refused while
-// another Kestravo holds it, and replaces that file atomically, only when
-// the whole text is without fault. Only machine.files is used.
-int text_commands_run(Machine& machine, const KestravoOptions& options, std::ostream& out,
-                      std::ostream& err);
+// another Kestravo holds it (or the lock cannot be used by a user who could
+// save), and replaces that file atomically, only when the whole text is
+// without fault. Paths with control characters are quoted in the messages;
+// a command that runs out of memory ends "kestravo: out of memory". Only
+// machine.files is used, and machine.dos to look the paths up.
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* out,
+                      std::FILE* err);

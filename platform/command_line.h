@@ -1,26 +1,75 @@
-// The command-line layer over CLI11 (Debian package libcli11-dev,
-// header-only): -h/--help and --version, and the report of a command line
-// that is not understood. A program adds its own options to the parser and
-// then decides what they ask for; nothing here touches the terminal.
-// Kestravo uses it; Parvelin, kept free of the C++ streams that CLI11
-// brings, has a parser of its own (shell/command_line).
+// The command line of both programs: one small parser over a program's
+// table of options, writing its texts (help, version, the reports of a
+// command line that is not understood) through stdio. It has none of the
+// C++ streams, whose start-up before main would cost each program most of
+// its memory goal; nothing here touches the terminal.
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include <cstdio>
 #include <optional>
-#include <ostream>
+#include <span>
 #include <string>
+#include <vector>
 
 // The exit status of a command line that is not understood.
 constexpr int command_line_usage_status = 2;
 
-// Gives the parser -h/--help and --version; the version prints as the
-// parser's name and the version ("parvelin 1.1").
-void command_line_add_standard_flags(CLI::App& parser, const std::string& version);
+// What an option is.
+enum class OptionKind {
+    Help,     // prints the help and ends the program; nothing else beside it
+    Version,  // prints the name and version and ends the program; nothing else beside it
+    Flag,     // no value
+    Value,    // a value, "--name VALUE" or "--name=VALUE" (short: "-n VALUE" or "-nVALUE")
+    // A value when one follows that is no option ("--name [VALUE]"), or after '='.
+    OptionalValue,
+    // Refused wherever it stands, even beside an error: its line on
+    // standard error and status 1, and nothing run.
+    Refused,
+};
 
-// Parses the arguments. Nothing when the program is to go on; else the
-// status it ends with at once: 0 when --help or --version printed its text
-// on out (1 when that text could not be written, said on err), 2 when the
-// command line is not understood, said on err with the pointer to --help.
-std::optional<int> command_line_parse(CLI::App& parser, int argc, const char* const* argv,
-                                      std::ostream& out, std::ostream& err);
+// One option of a program's table.
+struct OptionSpec {
+    int id;             // the program's own name for it, handed back when given
+    const char* names;  // as the help shows them: "-h,--help", "--menu-list"
+    OptionKind kind;
+    const char* value_name;  // the value in the help ("PATH", "[FILE]"), or nullptr
+    const char* help;        // its help; a '\n' goes on in the help's column
+    // Options of the same group other than 0 cannot be used together.
+    int group = 0;
+    // For a refused option: the line said on standard error (no newline).
+    const char* refusal = nullptr;
+};
+
+// A program's command line: its name, the texts around the options' help,
+// and the table.
+struct CommandLineSpec {
+    const char* program;  // "parvelin": the start of every line said
+    const char* summary;  // the help's first line
+    std::span<const OptionSpec> options;
+    const char* footer;  // after the options in the help (lines ending with '\n')
+};
+
+// One option as given on the command line, in order.
+struct GivenOption {
+    int id;
+    std::optional<std::string> value;
+};
+
+// The command line as read: the options given, or the status to end with
+// at once.
+struct ParsedCommandLine {
+    std::vector<GivenOption> given;
+    std::optional<int> end_status;
+};
+
+// Reads the arguments over the table. The help and "PROGRAM VERSION" go to
+// out (status 0, or 1 when they cannot be written, said on err); a refused
+// option anywhere is said on err with status 1; otherwise the first thing
+// not understood is said on err with the pointer to --help (status 2).
+// Options take their values in both forms above, short flags combine
+// ("-lc"), and "--" ends the options; the programs take no other arguments.
+ParsedCommandLine parse_command_line(const CommandLineSpec& spec, int argc, const char* const* argv,
+                                     const char* version, std::FILE* out, std::FILE* err);
+
+// The help of a program, built from its table.
+std::string command_line_help(const CommandLineSpec& spec);

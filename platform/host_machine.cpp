@@ -10,6 +10,7 @@
 #include "platform/files/host_paths.h"
 #include "platform/host_printer.h"
 #include "platform/process/host_process.h"
+#include "platform/terminal/escape_wait.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -44,9 +45,10 @@ Machine& host_machine(const std::optional<std::string>& menu_list) {
     }
 
     static HostClock clock;
-    static Terminal terminal(machine.display, clock);
+    // No wait is configured: $ESCDELAY or the session's default holds.
+    static Terminal terminal(machine.display, clock, escape_wait_ns(std::nullopt, env));
     static HostDos dos(&terminal);
-    static HostFileStore files;
+    static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
     find_menu_list(machine, env, menu_list);
     machine.kestravo_path = host_paths_sibling_program("kestravo");
@@ -64,10 +66,14 @@ Machine& host_machine(const std::optional<std::string>& menu_list) {
 
 Machine& host_files_machine(const std::optional<std::string>& menu_list) {
     static Machine machine;
-    static HostFileStore files;
+    const Environment env = environment_of_process();
+    static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
-    find_menu_list(machine, environment_of_process(), menu_list);
+    // The drives, to look paths up; no child is started, no terminal lent.
+    static HostDos dos(nullptr);
+    find_menu_list(machine, env, menu_list);
     machine.files = &files;
     machine.process = &process;
+    machine.dos = &dos;
     return machine;
 }

@@ -14,7 +14,8 @@
 Machine& host_machine(const std::optional<std::string>& menu_list);
 
 // Builds the machine of a run that never takes the terminal: the files, the
-// process's end and the menu list file as host_machine finds it. It has no
-// console, clock, DOS or printer (their pointers stay null), and it neither
-// reads the terminal's description nor sets a signal handler.
+// process's end, the drives (to look paths up) and the menu list file as
+// host_machine finds it. It has no console, clock or printer (their
+// pointers stay null), lends no terminal, and it neither reads the
+// terminal's description nor sets a signal handler.
 Machine& host_files_machine(const std::optional<std::string>& menu_list);

@@ -10,6 +10,7 @@
 
 #include "platform/dos/command_tail.h"
 #include "platform/files/host_file_store.h"
+#include "platform/files/host_paths.h"
 #include "platform/process/child_process.h"
 
 namespace {
@@ -42,7 +43,7 @@ bool is_program(const std::string& path) {
 }  // namespace
 
 HostPrinter::HostPrinter(const Environment& env, std::string fallback_file)
-    : fallback_file_(std::move(fallback_file)) {
+    : fallback_file_(std::move(fallback_file)), config_home_(host_paths_config_home(env)) {
     if (const char* setting = env("VANTRELO_PRINTER"))
         setting_ = setting;
     const char* path = env("PATH");
@@ -59,7 +60,7 @@ void HostPrinter::end_job() {
     bool taken =
         setting_ && setting_->starts_with('/') ? append_to_file(*setting_) : feed_command();
     if (!taken) {
-        host_file_store_make_directory_of(fallback_file_);
+        host_file_store_make_directory_of(fallback_file_, config_home_);
         append_to_file(fallback_file_);
     }
     job_.clear();

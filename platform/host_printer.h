@@ -39,5 +39,6 @@ class HostPrinter : public Printer {
     std::optional<std::string> setting_;
     std::string search_path_;
     std::string fallback_file_;
+    std::string config_home_;  // folders made in it get the mode 0700
     std::vector<uint8_t> job_;
 };

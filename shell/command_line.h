@@ -5,24 +5,30 @@
 #include <optional>
 #include <string>
 
+// Parvelin's runs without a screen that answer about its settings files.
+enum class SettingsCommand { None, Show, Check };
+
 // What Parvelin's options ask for, beyond --help and --version, which end
 // the program at once.
 struct ParvelinOptions {
     // --menu-list PATH: the menu list file for this run.
     std::optional<std::string> menu_list;
+    // --show-settings, or --check-settings FILE.
+    SettingsCommand settings_command = SettingsCommand::None;
+    // The FILE of --check-settings.
+    std::string settings_file;
 };
 
 // The command line as read: the options, or the status to end with at once
-// (after --help or --version, or a command line that is not understood).
+// (after --help or --version, a refused option, or a command line that is
+// not understood).
 struct ParvelinCommandLine {
     ParvelinOptions options;
     std::optional<int> end_status;
 };
 
-// Reads the arguments: options and their values, "--" ending the options.
-// The texts of --help and --version go to out (status 0, or 1 when they
-// cannot be written, said on err); a command line that is not understood is
-// said on err with the pointer to --help (status 2).
+// Reads the arguments over Parvelin's table of options. The texts of --help
+// and --version go to out, every report to err.
 ParvelinCommandLine parvelin_command_line(int argc, const char* const* argv,
                                           const std::string& version, std::FILE* out,
                                           std::FILE* err);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/entry_paths.h"
+#include "common/host_text.h"
 #include "common/key_wait.h"
 #include "common/text_box.h"
 #include "shell/menu_screen.h"
@@ -46,11 +48,9 @@ int drive_number_of(const std::string& path) {
     return static_cast<int>(first) - 'A';
 }
 
-// The path with every `/` of its file name (the text before its first blank)
-// turned into a backslash, which DOS takes alike; what follows a blank, a
-// switch such as "/Q", stays. A path that begins with `/` then names the root
-// of the current drive, as one that begins with a backslash does, never a
-// host path outside every drive.
+// A DOS path with every `/` of its file name (the text before its first
+// blank) turned into a backslash, which DOS takes alike; what follows a
+// blank, a switch such as "/Q", stays.
 std::string with_backslashes(std::string path) {
     for (char& c : path) {
         if (c == ' ')
@@ -61,7 +61,7 @@ std::string with_backslashes(std::string path) {
     return path;
 }
 
-// The program's directory: the path cut at its last backslash, searched
+// The DOS program's directory: the path cut at its last backslash, searched
 // down to the second character. A program in a drive's root keeps the
 // backslash, so its directory is that root rather than the bare "C:".
 std::string program_directory(const std::string& path) {
@@ -75,9 +75,9 @@ std::string program_directory(const std::string& path) {
     return path;
 }
 
-// The program path up to its first blank.
-std::string first_argument(const std::string& path) {
-    return path.substr(0, path.find(' '));
+// Makes the directory current, the text turned into the host's UTF-8.
+void change_to(Dos& dos, const std::string& directory) {
+    dos.change_directory(host_text_from_screen_bytes(directory).c_str());
 }
 
 }  // namespace
@@ -89,18 +89,29 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
     Dos& dos = *s.machine->dos;
     const MenuEntry& e = s.list.entries[page][slot];
     const std::string data_directory = field_text(e.data_directory);
-    const std::string program_path = with_backslashes(field_text(e.program_path));
+    std::string program_path = field_text(e.program_path);
+    // A host path names no drive, and its '/' is its separator.
+    const bool host_program = entry_path_is_host(program_path);
+    if (!host_program)
+        program_path = with_backslashes(program_path);
 
-    dos.select_drive(drive_number_of(data_directory));
-    dos.change_directory(data_directory.c_str());
+    if (!entry_path_is_host(data_directory))
+        dos.select_drive(drive_number_of(data_directory));
+    change_to(dos, data_directory);
     if (e.start_from == 'P') {
-        dos.select_drive(drive_number_of(program_path));
-        dos.change_directory(program_directory(program_path).c_str());
+        if (host_program) {
+            change_to(dos, entry_host_folder(entry_program_name(program_path)));
+        } else {
+            dos.select_drive(drive_number_of(program_path));
+            change_to(dos, program_directory(program_path));
+        }
     }
 
-    std::vector<std::string> args{first_argument(program_path), field_text(e.command_tail)};
+    std::vector<std::string> args{host_text_from_screen_bytes(entry_program_name(program_path)),
+                                  host_text_from_screen_bytes(field_text(e.command_tail))};
     show_cursor(s);
-    int result = dos.run_child(program_path.c_str(), args);
+    int result =
+        dos.run_child(host_text_from_screen_bytes(entry_program_file(program_path)).c_str(), args);
     redraw_menu_screen(s);
     if (result == -1) {
         show_launch_failure(s);

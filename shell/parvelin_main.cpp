@@ -1,5 +1,5 @@
 // Parvelin: the full-screen program menu. Nothing in it uses the C++
-// streams (see shell/command_line.cpp): its texts go out through stdio.
+// streams (see platform/command_line.cpp): its texts go out through stdio.
 #include <cstdio>
 
 #include "platform/base/environment.h"
@@ -7,6 +7,7 @@
 #include "platform/start_checks.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
+#include "shell/settings_command.h"
 
 int main(int argc, char** argv) {
     // The options first, then the checks, all before the terminal is taken.
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
         parvelin_command_line(argc, argv, VANTRELO_VERSION, stdout, stderr);
     if (command_line.end_status)
         return *command_line.end_status;
+    // The settings commands need no terminal.
+    if (command_line.options.settings_command != SettingsCommand::None)
+        return settings_command_run(command_line.options, stdout, stderr);
     if (!start_checks_pass("parvelin", environment_of_process()))
         return 1;
     // The shell's whole state lives in static storage for the program's run.

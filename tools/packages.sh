@@ -4,10 +4,12 @@
 # (commands on PATH, pkg-config modules, headers) and names what is missing.
 # Usage: . tools/packages.sh; need_packages pkg...; have_packages pkg...
 
-BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libncurses-dev libcli11-dev libtomlplusplus-dev)
+BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libncurses-dev libtomlplusplus-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev groff-base file dpkg-dev)
 # The fuzz tests are skipped without these; CI installs them.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The lintian check of the Debian package is skipped without it; CI installs it.
+LINT_PACKAGES=(lintian)
 
 # What stands for a package where dpkg cannot be asked: "command NAME",
 # "module NAME" (pkg-config) or "header PATH"; nothing for a package only a
@@ -20,13 +22,13 @@ package_provides() {
     ninja-build) echo "command ninja" ;;
     pkg-config) echo "command pkg-config" ;;
     libncurses-dev) echo "module ncursesw" ;;
-    libcli11-dev) echo "header CLI/CLI.hpp" ;;
     libtomlplusplus-dev) echo "header toml++/toml.h" ;;
     libgtest-dev) echo "module gtest" ;;
     libgmock-dev) echo "module gmock" ;;
     libvterm-dev) echo "module vterm" ;;
     groff-base) echo "command groff" ;;
     clang) echo "command clang++" ;;
+    lintian) echo "command lintian" ;;
     *) echo "" ;;
     esac
 }

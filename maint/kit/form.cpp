@@ -75,7 +75,9 @@ FormAction form_action(KeyCode key) {
     if (std::optional<FormAction> action = key_action(kFormKeys, key))
         return *action;
     uint8_t ch = key_char(key);
-    if (ch >= 0x20 && ch <= 0x7E)
+    // A character typed beyond ASCII has no key of its own and comes with
+    // scan code 0, whatever its byte: § (15h) is a character, no Ctrl-U.
+    if ((ch >= 0x20 && ch <= 0x7E) || (key_scan(key) == 0 && ch != 0))
         return FormAction::Character;
     if (ch == kEnterChar)
         return FormAction::Enter;
@@ -185,9 +187,10 @@ class FormEditor {
             draw(i, form_.active_attr);
         }
         if (!is_blank(f.working.c_str())) {
+            const bool host_path = picture_holds_host_path(f.picture, f.working);
             for (int k = 0; k < f.width; ++k) {
                 char ch = f.working[static_cast<size_t>(k)];
-                if (ch != ' ' && !picture_accepts(f.picture[static_cast<size_t>(k)], ch))
+                if (ch != ' ' && !picture_accepts(f.picture[static_cast<size_t>(k)], ch, host_path))
                     return k + 1;
             }
         }
@@ -269,11 +272,15 @@ class FormEditor {
         return best;
     }
 
-    // Writes a typed character at the cursor and advances.
+    // Writes a typed character at the cursor and advances. In a host path
+    // (the field's text begins with '/' once the character is in) it is
+    // kept as typed.
     void type(char typed) {
         KitField& f = current();
-        char ch = convert_char(f.conversion, typed);
-        if (ch != ' ' && !picture_accepts(f.picture[static_cast<size_t>(pos_)], ch))
+        const bool host_path = picture_holds_host_path(
+            f.picture, pos_ == 0 ? std::string_view(&typed, 1) : std::string_view(f.working));
+        char ch = host_path ? typed : convert_char(f.conversion, typed);
+        if (ch != ' ' && !picture_accepts(f.picture[static_cast<size_t>(pos_)], ch, host_path))
             return;
         if (insert_) {
             f.working.insert(static_cast<size_t>(pos_), 1, ch);

@@ -35,14 +35,18 @@ bool parse_picture(const char* picture, std::vector<PictureElement>& out) {
     return !out.empty();
 }
 
-bool picture_accepts(const PictureElement& element, char ch) {
+bool picture_accepts(const PictureElement& element, char ch, bool host_path) {
     unsigned char c = static_cast<unsigned char>(ch);
     switch (element.kind) {
         case PictureElement::Printable:
-            return c >= 0x20 && c <= 0x7E;
+            // Every character of the code page but the two that show as
+            // blanks, 00h and FFh.
+            return c != 0x00 && c != 0xFF;
         case PictureElement::PathChar:
-            // Characters DOS refuses in a path name.
-            return c >= 0x20 && c != 0x7F && std::strchr(";,=+<>|/[]\"", ch) == nullptr;
+            if (c < 0x20 || c == 0x7F)
+                return false;
+            // Characters DOS refuses in a path name; a host name takes them.
+            return host_path || std::strchr(";,=+<>|/[]\"", ch) == nullptr;
         case PictureElement::Digit:
             return ch == ' ' || std::isdigit(c);
         case PictureElement::OneOf:
@@ -51,9 +55,15 @@ bool picture_accepts(const PictureElement& element, char ch) {
     return false;
 }
 
+bool picture_holds_host_path(const std::vector<PictureElement>& picture, std::string_view text) {
+    return !picture.empty() && picture[0].kind == PictureElement::PathChar && !text.empty() &&
+           text[0] == '/';
+}
+
 char convert_char(Conversion conversion, char ch) {
-    if (conversion == Conversion::Upper)
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    // Not std::toupper, whose answer for bytes beyond ASCII is the locale's.
+    if (conversion == Conversion::Upper && ch >= 'a' && ch <= 'z')
+        return static_cast<char>(ch - 'a' + 'A');
     return ch;
 }
 

@@ -12,7 +12,9 @@ Environment environment_of_process() {
 
 std::string environment_home_directory(const Environment& env) {
     const char* home = env("HOME");
-    if (home != nullptr && *home != '\0')
+    // A relative HOME would name a folder of whatever directory the program
+    // started in: it counts as unset.
+    if (home != nullptr && *home == '/')
         return home;
     const passwd* entry = getpwuid(getuid());
     if (entry != nullptr && entry->pw_dir != nullptr)

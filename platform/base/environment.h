@@ -11,6 +11,6 @@ using Environment = std::function<const char*(const char*)>;
 // The environment of the running process.
 Environment environment_of_process();
 
-// The home directory: $HOME when set and not empty, else the password
+// The home directory: $HOME when it is an absolute path, else the password
 // database's entry for the user; empty when neither is known.
 std::string environment_home_directory(const Environment& env);

@@ -1,4 +1,6 @@
-// DOS drives, directories and program starts, mapped onto the host.
+// DOS drives, directories and program starts, mapped onto the host. The
+// texts are the host's (UTF-8); a text that begins with '/' is a host path,
+// taken as written, and any other a DOS path.
 #pragma once
 
 #include <string>
@@ -15,19 +17,27 @@ struct StartFailure {
 class Dos {
   public:
     virtual ~Dos() = default;
-    // Makes drive number (A = 0) current; a number that names no drive
-    // changes nothing.
+    // Makes drive number (A = 0) current; a number that names no drive, or
+    // a drive that is not ready, changes nothing.
     virtual void select_drive(int number) = 0;
     // Makes the directory current on its drive (the current drive unless the
-    // text names one); trailing blanks are no part of the name. False when
-    // the directory does not exist.
+    // text names one); trailing blanks are no part of the name. A host path
+    // becomes the current place without changing any drive. False when the
+    // directory does not exist.
     virtual bool change_directory(const char* text) = 0;
-    // The current drive and directory in DOS form, at most 80 characters.
+    // The current drive and directory in DOS form, or the host folder made
+    // current, at most 80 characters.
     virtual std::string get_current_directory() = 0;
-    // Starts the program file as a child and waits for its end. args[0] is
-    // the first argument; the others, each after one blank, form the command
-    // line. Returns -1 when the program cannot be started, else its status.
+    // Starts the program file as a child and waits for its end; trailing
+    // blanks are no part of its name. args[0] is the first argument; the
+    // others, each after one blank, form the command line. Returns -1 when
+    // the program cannot be started, else its status.
     virtual int run_child(const char* path, const std::vector<std::string>& args) = 0;
+    // True when run_child would find a program to start for the path.
+    // Nothing changes.
+    virtual bool program_exists(const char* path) = 0;
+    // True when change_directory would enter the directory. Nothing changes.
+    virtual bool directory_exists(const char* text) = 0;
     // Why the last run_child that returned -1 could not start its program.
     virtual StartFailure last_start_failure() const = 0;
 };

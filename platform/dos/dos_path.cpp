@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -25,6 +26,21 @@ std::optional<std::string> absolute_directory(const char* value) {
     if (stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
     return std::string(resolved);
+}
+
+// The setting as the drive's folder: with symbolic links resolved when it
+// names a directory, else as written less its trailing slashes (a drive
+// that is not ready until the folder is there); nothing for a setting the
+// map does not take.
+std::optional<std::string> drive_directory(const char* value) {
+    if (value == nullptr || !dos_path_drive_setting_usable(value))
+        return std::nullopt;
+    if (auto resolved = absolute_directory(value))
+        return resolved;
+    std::string written = value;
+    while (written.size() > 1 && written.back() == '/')
+        written.pop_back();
+    return written;
 }
 
 // The ASCII upper-case form of a character; other bytes stay as they are.
@@ -50,7 +66,7 @@ std::string dos_path_drive_variable(int drive) {
 DriveRoots dos_path_drive_roots(const Environment& env) {
     DriveRoots roots;
     for (int drive = 0; drive < dos_drive_count; ++drive) {
-        if (auto dir = absolute_directory(env(dos_path_drive_variable(drive).c_str())))
+        if (auto dir = drive_directory(env(dos_path_drive_variable(drive).c_str())))
             roots[drive] = *dir;
     }
     if (roots[drive_c].empty()) {
@@ -62,6 +78,14 @@ DriveRoots dos_path_drive_roots(const Environment& env) {
     if (roots[drive_z].empty())
         roots[drive_z] = std::string("/");
     return roots;
+}
+
+bool dos_path_drive_setting_usable(std::string_view value) {
+    return !value.empty() && value[0] == '/' &&
+           std::none_of(value.begin(), value.end(), [](char ch) {
+               unsigned char c = static_cast<unsigned char>(ch);
+               return c < 0x20 || c == 0x7F;
+           });
 }
 
 std::string_view dos_path_without_trailing_blanks(std::string_view text) {
@@ -129,8 +153,16 @@ bool DosPaths::names_drive(int drive) const {
     return drive >= 0 && drive < dos_drive_count && !roots_[drive].empty();
 }
 
+bool DosPaths::drive_ready(int drive) const {
+    if (!names_drive(drive))
+        return false;
+    struct stat st;
+    const std::string& root = roots_[drive];
+    return stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(root.c_str(), X_OK) == 0;
+}
+
 void DosPaths::select_drive(int drive) {
-    if (names_drive(drive))
+    if (drive_ready(drive))
         current_drive_ = drive;
 }
 
@@ -153,7 +185,7 @@ std::optional<DosPaths::Parsed> DosPaths::parse(std::string_view text) const {
         parsed.drive = letter - 'A';
         text.remove_prefix(2);
     }
-    if (!names_drive(parsed.drive))
+    if (!drive_ready(parsed.drive))
         return std::nullopt;
     parsed.rooted = !text.empty() && (text[0] == '\\' || text[0] == '/');
     size_t start = 0;

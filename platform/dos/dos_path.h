@@ -37,10 +37,16 @@ struct DosPathSplit {
 // VANTRELO_DRIVE_A to VANTRELO_DRIVE_Z.
 std::string dos_path_drive_variable(int drive);
 
-// Drive L is $VANTRELO_DRIVE_L when that names an absolute, existing
-// directory; without such a setting C: is the home directory and Z: is /.
-// The host directories are stored with symbolic links resolved.
+// Drive L is $VANTRELO_DRIVE_L when that is an absolute path without
+// control characters; without such a setting C: is the home directory and
+// Z: is /. The host directories are stored with symbolic links resolved; a
+// setting that names no folder (yet) is kept as written, a drive that is
+// not ready while it names none.
 DriveRoots dos_path_drive_roots(const Environment& env);
+
+// True when the setting of a drive is one the map takes: an absolute path
+// without control characters.
+bool dos_path_drive_setting_usable(std::string_view value);
 
 // The text without its trailing blanks, which are no part of a DOS name.
 std::string_view dos_path_without_trailing_blanks(std::string_view text);
@@ -66,9 +72,13 @@ class DosPaths {
 
     // True when the drive number (A = 0) names a drive.
     bool names_drive(int drive) const;
+    // True when the drive names a folder that can be entered now; a drive
+    // that is not ready fails every use, as a missing folder does.
+    bool drive_ready(int drive) const;
     // The current drive's number.
     int current_drive() const { return current_drive_; }
-    // Makes the drive current; a number that names no drive changes nothing.
+    // Makes the drive current; a number that names no drive, or a drive
+    // that is not ready, changes nothing.
     void select_drive(int drive);
     // The current directory of the drive (its root for a drive not mapped).
     const DosLocation& current_directory(int drive) const;
@@ -78,7 +88,8 @@ class DosPaths {
     // The existing entry the text names: `X:\A\B`, `\A\B` from the current
     // drive's root, `A\B` from the drive's current directory, with `.`,
     // `..` (which stays at a root), `/` taken as `\`, and trailing blanks no
-    // part of a name. Nothing when the drive or an entry does not exist.
+    // part of a name. Nothing when the drive is not ready or an entry does
+    // not exist.
     std::optional<DosLocation> resolve(std::string_view text) const;
     // As resolve, for everything before the text's last name, which is not
     // looked up. Nothing when the text ends in a separator or names no drive.

@@ -1,30 +1,19 @@
-// The check of the drive settings: absolute, existing, a directory, and
-// one the user may enter.
+// The check of the drive settings: an absolute path without control
+// characters. A folder that is missing or cannot be entered is no fault
+// here: its drive is not ready, as a drive without a disk was.
 #include "platform/dos/drive_settings.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "platform/base/quoted_text.h"
 #include "platform/dos/dos_path.h"
 
 namespace {
 
-// Why the value cannot be a drive's directory, or empty when it can.
+// Why the value cannot be a drive's setting, or empty when it can.
 std::string unusable_because(const std::string& value) {
     if (value[0] != '/')
         return "not an absolute path";
-    struct stat st;
-    if (stat(value.c_str(), &st) != 0)
-        return std::strerror(errno);
-    if (!S_ISDIR(st.st_mode))
-        return "not a directory";
-    // Without search permission no name on the drive could be found.
-    if (access(value.c_str(), X_OK) != 0)
-        return std::string("cannot be entered: ") + std::strerror(errno);
+    if (!dos_path_drive_setting_usable(value))
+        return "holds a control character";
     return "";
 }
 
@@ -45,20 +34,11 @@ std::vector<DriveSettingProblem> drive_settings_problems(const Environment& env)
 }
 
 std::string drive_settings_describe(const DriveSettingProblem& problem) {
-    std::string quoted = "\"";
-    for (char ch : problem.value) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += ch;
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            quoted += escaped;
-        } else {
-            quoted += ch;
-        }
-    }
-    quoted += '"';
-    return problem.variable + "=" + quoted + ": " + problem.reason;
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "=" + std::string.
+    std::string line = problem.variable;
+    line += '=';
+    line += quoted_text(problem.value);
+    line += ": ";
+    line += problem.reason;
+    return line;
 }

@@ -13,12 +13,13 @@
 struct DriveSettingProblem {
     std::string variable;  // VANTRELO_DRIVE_L
     std::string value;     // as set
-    std::string reason;    // "not an absolute path", "No such file or directory"...
+    std::string reason;    // "not an absolute path", "holds a control character"
 };
 
-// Every drive setting, A to Z, that does not name an absolute directory the
-// user may enter. A setting that is empty counts as not set, as for the
-// other variables of the programs.
+// Every drive setting, A to Z, that is not an absolute path or holds a
+// control character. A setting that is empty counts as not set, as for the
+// other variables of the programs; one naming a folder that is missing or
+// cannot be entered is a drive that is not ready, no problem.
 std::vector<DriveSettingProblem> drive_settings_problems(const Environment& env);
 
 // The problem as one line without its end: the variable, the value quoted

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/dos/command_tail.h"
 #include "platform/process/child_process.h"
@@ -19,6 +20,15 @@ namespace {
 std::string working_directory() {
     char buffer[PATH_MAX];
     return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+// The longest text get_current_directory gives.
+constexpr size_t dos_text_limit = 80;
+
+// True when the host path is a directory (symbolic links followed).
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // True when the host path is a regular file (symbolic links followed).
@@ -73,26 +83,56 @@ HostDos::HostDos(DosPaths paths, TerminalHandover* handover)
     : paths_(std::move(paths)), handover_(handover) {}
 
 void HostDos::select_drive(int number) {
+    if (!paths_.drive_ready(number))
+        return;
     paths_.select_drive(number);
+    host_folder_.reset();
+}
+
+std::optional<HostDos::Directory> HostDos::find_directory(const char* text) const {
+    std::string_view t = dos_path_without_trailing_blanks(text);
+    if (t.empty())
+        return std::nullopt;
+    if (t[0] == '/') {
+        std::string folder(t);
+        if (!is_directory(folder))
+            return std::nullopt;
+        return Directory{folder, {}};
+    }
+    // `X:` alone names the drive's current directory, as in DOS.
+    std::optional<DosLocation> where = paths_.resolve(t);
+    if (!where || !is_directory(paths_.host_path(*where)))
+        return std::nullopt;
+    return Directory{std::nullopt, *where};
 }
 
 bool HostDos::change_directory(const char* text) {
-    std::string_view t = dos_path_without_trailing_blanks(text);
-    if (t.empty())
+    std::optional<Directory> found = find_directory(text);
+    if (!found)
         return false;
-    // `X:` alone names the drive's current directory, as in DOS.
-    std::optional<DosLocation> where = paths_.resolve(t);
-    if (!where)
-        return false;
-    struct stat st;
-    if (stat(paths_.host_path(*where).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    paths_.set_current_directory(*where);
+    if (found->host) {
+        host_folder_ = found->host;
+        return true;
+    }
+    if (found->dos.drive == paths_.current_drive())
+        host_folder_.reset();
+    paths_.set_current_directory(found->dos);
     return true;
 }
 
+bool HostDos::directory_exists(const char* text) {
+    return find_directory(text).has_value();
+}
+
 std::string HostDos::get_current_directory() {
+    if (host_folder_)
+        return host_folder_->substr(0, dos_text_limit);
     return paths_.dos_text(paths_.current_directory(paths_.current_drive()));
+}
+
+bool HostDos::program_exists(const char* path) {
+    StartFailure failure;
+    return find_program(path, failure).has_value();
 }
 
 std::optional<std::string> HostDos::find_program(const char* text, StartFailure& failure) const {
@@ -135,6 +175,8 @@ std::optional<std::string> HostDos::find_program(const char* text, StartFailure&
 }
 
 int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
+    // A host folder serves the one launch that made it current, started or not.
+    const std::optional<std::string> folder = std::exchange(host_folder_, std::nullopt);
     StartFailure failure;
     std::optional<std::string> program = find_program(path, failure);
     if (!program) {
@@ -149,7 +191,8 @@ int HostDos::run_child(const char* path, const std::vector<std::string>& args) {
         argv.push_back(std::move(arg));
 
     ChildOptions options;
-    options.directory = paths_.host_path(paths_.current_directory(paths_.current_drive()));
+    options.directory =
+        folder ? *folder : paths_.host_path(paths_.current_directory(paths_.current_drive()));
     // Ctrl-C and Ctrl-\ typed while the child runs are the child's alone;
     // SIGCHLD must not be ignored, or the child could not be waited for.
     ScopedSignal interrupt(SIGINT, SIG_IGN);

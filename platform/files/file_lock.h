@@ -12,8 +12,9 @@
 
 class FileLock {
   public:
-    // Holds nothing.
-    FileLock() = default;
+    // Holds nothing. Folders made in private_root (the user's own
+    // configuration folder) get the mode 0700.
+    explicit FileLock(std::string private_root = {}) : private_root_(std::move(private_root)) {}
     // Gives the lock up.
     ~FileLock();
     FileLock(const FileLock&) = delete;
@@ -21,7 +22,14 @@ class FileLock {
 
     // Takes the lock of the file at path without waiting, after giving up
     // any lock held before. The lock file sits beside the file that symbolic
-    // links at path lead to; it is made, with its directory, when missing.
+    // links at path lead to (as a save follows them), and only beside a
+    // regular file or none. It is made, with its directory, when missing,
+    // with mode 0600, or 0660 and the file's group when the file is
+    // group-writable and the user is in that group; a lock file of the user's
+    // own is narrowed to that mode. One made by another user is used only
+    // when that user owns the file, so nobody else can hold it. When the
+    // lock cannot be opened or used, a user who could save the file is
+    // Refused; one who could not is let on (Unavailable).
     LockResult take(const std::string& path);
     // Gives the lock up; the lock file stays.
     void release();
@@ -29,5 +37,6 @@ class FileLock {
     bool held() const { return fd_ >= 0; }
 
   private:
+    std::string private_root_;
     int fd_ = -1;
 };

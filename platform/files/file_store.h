@@ -12,11 +12,15 @@
 enum class ReadStatus { Ok, Missing, ReadError };
 // CannotCreate: the new file cannot be made, or the old one may not be
 // written. WriteFailed: writing, flushing or putting the new file in place
-// failed.
-enum class WriteStatus { Ok, CannotCreate, WriteFailed };
+// failed. Refused: the path leads through a symbolic link that another user
+// made in a shared folder; nothing was opened.
+enum class WriteStatus { Ok, CannotCreate, WriteFailed, Refused };
 // Held: this process holds the lock. Busy: another process holds it.
-// Unavailable: no lock file can be opened or made, so nothing is locked.
-enum class LockStatus { Held, Busy, Unavailable };
+// Unavailable: no lock file can be opened, made or trusted, and this user
+// could not save the file either, so nothing is locked and nothing lost.
+// Refused: the same, for a user who could save the file: such a user must
+// not go on without the lock.
+enum class LockStatus { Held, Busy, Unavailable, Refused };
 
 // What a read found; reason is the system's text for a failure.
 struct ReadResult {
@@ -30,24 +34,34 @@ struct WriteResult {
     std::string reason{};
 };
 
-// What taking a lock did; reason is the system's text when Unavailable.
+// What taking a lock did; reason says why when Unavailable or Refused, and
+// path is then the lock file it is about (empty when it is about the file).
 struct LockResult {
     LockStatus status = LockStatus::Held;
     std::string reason{};
+    std::string path{};
 };
 
 class FileStore {
   public:
     virtual ~FileStore() = default;
     // Reads the file, at most max_bytes of it (what lies beyond is not
-    // read). On ReadError, out holds what was read before it.
+    // read). On ReadError, out holds what was read before it. A file whose
+    // write in place did not finish is put back first (see replace_file).
     virtual ReadResult read_file(const std::string& path, size_t max_bytes,
                                  std::vector<uint8_t>& out) = 0;
-    // Replaces the file's contents atomically: either the new bytes are in
-    // place or the old file is left whole. Creates a missing directory.
+    // Waits the short while (50 ms) within which a write in place that is
+    // running ends, before a file that read as cut short is read again.
+    virtual void wait_for_writer() = 0;
+    // Replaces the file's contents: either the new bytes are in place or the
+    // old file is left whole, also when the program is killed meanwhile.
+    // The folder must exist.
     virtual WriteResult replace_file(const std::string& path,
                                      const std::vector<uint8_t>& bytes) = 0;
+    // Makes the folder the file is to be in, and its missing parents.
+    virtual WriteResult make_folder_of(const std::string& path) = 0;
     // Takes the editing lock of the file without waiting and holds it until
-    // the store ends (or the process does, however it ends).
+    // the store ends (or the process does, however it ends). Makes the
+    // folder as make_folder_of does.
     virtual LockResult lock_file(const std::string& path) = 0;
 };

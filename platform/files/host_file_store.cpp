@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -148,24 +149,26 @@ ssize_t read_sized(std::string& buffer, Get get) {
     return length;
 }
 
-// Gives the new file the old one's owner and group (where the user may: a
-// user who may not give the owner keeps at least a group he is in), its
-// extended attributes and its permission bits, in that order, since a change
-// of owner clears the set-id bits. 0, or the errno of a failure that would
-// leave the new file other than the old: its ACL or its bits.
+// What copy_attributes gives when the new file cannot be given the old
+// one's owner, group or ACL: the old file must be written in place.
+constexpr int kNotKept = -1;
+
+// Gives the new file the old one's owner and group, its extended attributes
+// and its permission bits, in that order, since a change of owner clears the
+// set-id bits. 0; kNotKept when the owner, the group or the ACL cannot be
+// given (a user who may write another's file but not give files away); or
+// the errno of another failure: the bits.
 int copy_attributes(const struct stat& old, const std::string& target, int fd) {
     if ((old.st_uid != geteuid() || old.st_gid != getegid()) &&
-        fchown(fd, old.st_uid, old.st_gid) != 0 &&
-        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        // Neither may be given: the new file stays the user's own.
-    }
+        fchown(fd, old.st_uid, old.st_gid) != 0)
+        return kNotKept;
 
     std::string names;
     const ssize_t size = read_sized(names, [&](char* buffer, size_t capacity) {
         return llistxattr(target.c_str(), buffer, capacity);
     });
     if (size < 0 && errno != ENOTSUP)
-        return errno;
+        return kNotKept;
     names.resize(size > 0 ? static_cast<size_t>(size) : 0);
     for (size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
         const char* name = names.c_str() + at;
@@ -176,13 +179,13 @@ int copy_attributes(const struct stat& old, const std::string& target, int fd) {
         });
         if (length < 0) {
             if (acl && errno != ENODATA)
-                return errno;
+                return kNotKept;
             continue;
         }
         // Attributes that the user may not set (security labels, which the
         // system gives the new file itself) are left; the ACL must come along.
         if (fsetxattr(fd, name, value.data(), static_cast<size_t>(length), 0) != 0 && acl)
-            return errno;
+            return kNotKept;
     }
     return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
@@ -231,9 +234,116 @@ void sync_directory(const std::string& dir) {
     close(fd);
 }
 
+// Reads the whole file from the descriptor's offset on; 0 or the errno.
+int read_all(int fd, std::vector<uint8_t>& out) {
+    out.clear();
+    uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        out.insert(out.end(), chunk, chunk + got);
+    }
+}
+
+// Puts the bytes into the open file from its start, cuts it to their length
+// and flushes it; 0 or the errno of the failure.
+template <typename WriteFn>
+int write_from_start(int fd, const std::vector<uint8_t>& bytes, WriteFn write_some) {
+    if (lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    int error = write_all(bytes, write_some);
+    if (error == 0 && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        error = errno;
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    return error;
+}
+
+// Writes through write(2) itself.
+auto plain_write(int fd) {
+    return [fd](const uint8_t* data, size_t size) { return write(fd, data, size); };
+}
+
+// Opens the file for a write in place: never through a link at its name,
+// never waiting on a FIFO, only a regular file. The descriptor, or -1 with
+// errno.
+int open_in_place(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Puts back the old bytes of a write in place of the (resolved) file that
+// did not finish, from its keep copy, and removes the copy. Nothing happens
+// without a copy, or with one this user may not open (another user's, whose
+// next run puts it back). 0 then and once the file is back; EBUSY while a
+// living save holds the copy (its write is running); else the errno of the
+// failure, with the copy left for the next try.
+int restore_kept(const std::string& target) {
+    const std::string keep = host_paths_keep_file(target);
+    const int fd = open(keep.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat held;
+    struct stat named;
+    int error = 0;
+    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        // Nothing a save made: left alone.
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
+    } else if (lstat(keep.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+               named.st_ino == held.st_ino) {
+        // Still the copy under the name once its lock is ours: no save
+        // removed it meanwhile.
+        std::vector<uint8_t> old;
+        error = read_all(fd, old);
+        const int file = error == 0 ? open_in_place(target) : -1;
+        if (error == 0 && file < 0)
+            error = errno == ENOENT ? 0 : errno;
+        if (file >= 0) {
+            error = write_from_start(file, old, plain_write(file));
+            close(file);
+        }
+        if (error == 0) {
+            unlink(keep.c_str());
+            sync_directory(directory_of(target));
+        }
+    }
+    close(fd);
+    return error;
+}
+
+// Puts back what a write in place of the file at path left, when a save
+// may follow the links at path; see restore_kept.
+int restore_kept_at(const std::string& path) {
+    const ResolvedFile resolved = host_paths_resolved_file(path);
+    return resolved.path.empty() ? 0 : restore_kept(resolved.path);
+}
+
+// The mode of a folder made for a file: 0700 in the private root or on
+// the way to it, else 0777 (less the umask).
+mode_t folder_mode(const std::string& dir, const std::string& private_root) {
+    if (private_root.empty())
+        return 0777;
+    const auto within = [](const std::string& inner, const std::string& outer) {
+        return inner == outer || inner.starts_with(outer.ends_with('/') ? outer : outer + "/");
+    };
+    return within(dir, private_root) || within(private_root, dir) ? 0700 : 0777;
+}
+
 }  // namespace
 
-bool host_file_store_make_directories(const std::string& dir) {
+bool host_file_store_make_directories(const std::string& dir, const std::string& private_root) {
     struct stat st;
     if (stat(dir.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
@@ -242,18 +352,23 @@ bool host_file_store_make_directories(const std::string& dir) {
         return false;
     }
     std::string parent = directory_of(dir);
-    if (parent != dir && !host_file_store_make_directories(parent))
+    if (parent != dir && !host_file_store_make_directories(parent, private_root))
         return false;
-    return mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST;
+    return mkdir(dir.c_str(), folder_mode(dir, private_root)) == 0 || errno == EEXIST;
 }
 
-bool host_file_store_make_directory_of(const std::string& file) {
-    return host_file_store_make_directories(directory_of(file));
+bool host_file_store_make_directory_of(const std::string& file, const std::string& private_root) {
+    return host_file_store_make_directories(directory_of(file), private_root);
 }
+
+HostFileStore::HostFileStore(std::string private_root)
+    : private_root_(std::move(private_root)), lock_(private_root_) {}
 
 ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,
                                     std::vector<uint8_t>& out) {
     out.clear();
+    // A write in place that did not finish is undone before anyone reads.
+    restore_kept_at(path);
     // O_NONBLOCK: opening a FIFO or a device must not wait before fstat
     // tells what it is.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -273,10 +388,15 @@ ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,
         return {ReadStatus::ReadError, not_regular_reason(st)};
     }
     ReadResult result;
-    out.resize(max_bytes);
+    // A buffer of the file's size and one byte, which tells a file that
+    // grew; a file that grows while it is read (or says its size is 0, as
+    // those under /proc do) gets more room, never more than max_bytes.
+    out.resize(std::min(max_bytes, static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1));
     size_t done = 0;
     while (done < max_bytes) {
-        ssize_t got = read(fd, out.data() + done, max_bytes - done);
+        if (done == out.size())
+            out.resize(std::min(max_bytes, std::max<size_t>(out.size() * 2, 4096)));
+        ssize_t got = read(fd, out.data() + done, out.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -292,14 +412,20 @@ ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,
 
 WriteResult HostFileStore::replace_file(const std::string& path,
                                         const std::vector<uint8_t>& bytes) {
-    const std::string target = host_paths_resolved_file(path);
-    if (target.empty())
-        return write_failure(WriteStatus::CannotCreate, ELOOP);
+    const ResolvedFile resolved = host_paths_resolved_file(path);
+    if (resolved.refused)
+        return {WriteStatus::Refused, kRefusedLinkReason};
+    if (resolved.path.empty())
+        return write_failure(WriteStatus::CannotCreate, resolved.error);
+    const std::string& target = resolved.path;
     const std::string dir = directory_of(target);
-    if (!host_file_store_make_directories(dir))
+    struct stat folder;
+    if (stat(dir.c_str(), &folder) != 0)
         return write_failure(WriteStatus::CannotCreate, errno);
+    if (!S_ISDIR(folder.st_mode))
+        return write_failure(WriteStatus::CannotCreate, ENOTDIR);
     struct stat old;
-    const bool replacing = stat(target.c_str(), &old) == 0;
+    bool replacing = stat(target.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
         return {WriteStatus::WriteFailed, not_regular_reason(old)};
     // The rename would never ask the old file: the user must be one who may
@@ -310,6 +436,13 @@ WriteResult HostFileStore::replace_file(const std::string& path,
 
     const std::string prefix = host_paths_temporary_prefix(target);
     remove_leftovers(dir, prefix);
+    // A write in place that did not finish is undone first, so its old
+    // bytes are what this save replaces and keeps.
+    if (replacing && S_ISREG(old.st_mode)) {
+        if (const int error = restore_kept(target); error != 0)
+            return write_failure(WriteStatus::WriteFailed, error);
+        replacing = stat(target.c_str(), &old) == 0;
+    }
 
     // The new file: unnamed until it is complete where the file system can,
     // else under a temporary name from the start.
@@ -332,6 +465,8 @@ WriteResult HostFileStore::replace_file(const std::string& path,
 
     int error = replacing && S_ISREG(old.st_mode) ? copy_attributes(old, target, fd)
                                                   : (fchmod(fd, new_file_mode()) == 0 ? 0 : errno);
+    if (error == kNotKept)
+        return write_in_place(target, old, fd, temp, bytes);
     if (error == 0)
         error = write_all(
             bytes, [&](const uint8_t* data, size_t size) { return write_bytes(fd, data, size); });
@@ -349,6 +484,83 @@ WriteResult HostFileStore::replace_file(const std::string& path,
         return write_failure(WriteStatus::WriteFailed, error);
     sync_directory(dir);
     return {};
+}
+
+WriteResult HostFileStore::write_in_place(const std::string& target, const struct stat& old, int fd,
+                                          const std::string& temp,
+                                          const std::vector<uint8_t>& bytes) {
+    const std::string dir = directory_of(target);
+    const std::string keep = host_paths_keep_file(target);
+    // Gives up the new file, which never got a name but its temporary one.
+    const auto fail = [&](WriteStatus status, int error) {
+        if (!temp.empty())
+            unlink(temp.c_str());
+        close(fd);
+        return write_failure(status, error);
+    };
+    const int file = open_in_place(target);
+    if (file < 0)
+        return fail(WriteStatus::CannotCreate, errno);
+    struct stat now;
+    if (fstat(file, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
+        // Another file took the name since it was looked at.
+        close(file);
+        return fail(WriteStatus::WriteFailed, EAGAIN);
+    }
+    // The copy of the old bytes, complete and flushed before it is named;
+    // its lock (taken when it was made) tells readers the write is running.
+    std::vector<uint8_t> old_bytes;
+    int error = read_all(file, old_bytes);
+    if (error == 0)
+        error = write_all(old_bytes, plain_write(fd));
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (error == 0 && temp.empty()) {
+        const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+        if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, keep.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            error = errno;
+    } else if (error == 0 && rename(temp.c_str(), keep.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        close(file);
+        return fail(WriteStatus::CannotCreate, error);
+    }
+    sync_directory(dir);
+
+    error = write_from_start(file, bytes, [&](const uint8_t* data, size_t size) {
+        return write_bytes(file, data, size);
+    });
+    // A failed write puts the old bytes back at once; when even that fails,
+    // the copy stays for the next read or save.
+    const bool whole = error == 0 || write_from_start(file, old_bytes, plain_write(file)) == 0;
+    close(file);
+    if (whole) {
+        unlink(keep.c_str());
+        sync_directory(dir);
+    }
+    // Closed only now: its lock told others the write was running.
+    close(fd);
+    if (error != 0)
+        return write_failure(WriteStatus::WriteFailed, error);
+    return {};
+}
+
+WriteResult HostFileStore::make_folder_of(const std::string& path) {
+    // The folder of the file the links lead to, as replace_file writes it.
+    const ResolvedFile resolved = host_paths_resolved_file(path);
+    if (resolved.refused)
+        return {WriteStatus::Refused, kRefusedLinkReason};
+    if (resolved.path.empty())
+        return write_failure(WriteStatus::CannotCreate, resolved.error);
+    if (host_file_store_make_directory_of(resolved.path, private_root_))
+        return {};
+    return write_failure(WriteStatus::CannotCreate, errno);
+}
+
+void HostFileStore::wait_for_writer() {
+    const timespec pause{0, 50 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
 }
 
 LockResult HostFileStore::lock_file(const std::string& path) {

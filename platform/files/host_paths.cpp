@@ -1,6 +1,7 @@
 // The host paths of the programs' fixed files.
 #include "platform/files/host_paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,10 +103,7 @@ MenuListPlaces host_paths_menu_list_places(const Environment& env,
         places.own = places.named;
         return places;
     }
-    std::optional<std::string> config = setting(env, "XDG_CONFIG_HOME");
-    std::string base =
-        config && config->starts_with('/') ? *config : environment_home_directory(env) + "/.config";
-    places.own = without_trailing_slashes(base) + kMenuListUnderConfig;
+    places.own = host_paths_config_home(env) + kMenuListUnderConfig;
     for (const std::string& dir :
          absolute_directories(setting(env, "XDG_CONFIG_DIRS").value_or(kDefaultConfigDirs)))
         places.system.push_back(dir + kMenuListUnderConfig);
@@ -145,24 +143,52 @@ std::string host_paths_sibling_program(const std::string& name) {
     return self.substr(0, self.rfind('/') + 1) + name;
 }
 
-std::string host_paths_resolved_file(const std::string& path) {
+ResolvedFile host_paths_resolved_file(const std::string& path) {
     std::string current = path;
     for (int links = 0; links <= kMaxLinks; ++links) {
-        struct stat st;
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return current;
+        const std::string dir = directory_prefix(current);
+        const std::string name = current.substr(dir.size());
+        // O_PATH: the folder only needs to be looked into, not read.
+        const int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat link;
+        if (dir_fd < 0)
+            return {current};
+        if (name.empty() || fstatat(dir_fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(link.st_mode)) {
+            close(dir_fd);
+            return {current};
+        }
+        struct stat folder;
+        const bool shared = fstat(dir_fd, &folder) != 0 ||
+                            (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+        if (shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid) {
+            close(dir_fd);
+            return {std::string(), 0, true};
+        }
         char target[PATH_MAX];
-        ssize_t length = readlink(current.c_str(), target, sizeof target);
+        const ssize_t length = readlinkat(dir_fd, name.c_str(), target, sizeof target);
+        close(dir_fd);
         if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
-            return current;
+            return {current};
         std::string next(target, static_cast<size_t>(length));
-        current = next[0] == '/' ? next : directory_prefix(current) + next;
+        current = next[0] == '/' ? next : dir + next;
     }
-    return std::string();
+    return {std::string(), ELOOP};
 }
 
 std::string host_paths_lock_file(const std::string& resolved) {
     return name_beside(resolved, ".lock");
+}
+
+std::string host_paths_keep_file(const std::string& resolved) {
+    return name_beside(resolved, ".keep");
+}
+
+std::string host_paths_config_home(const Environment& env) {
+    std::optional<std::string> config = setting(env, "XDG_CONFIG_HOME");
+    if (config && config->starts_with('/'))
+        return without_trailing_slashes(*config);
+    return without_trailing_slashes(environment_home_directory(env) + "/.config");
 }
 
 std::string host_paths_temporary_prefix(const std::string& resolved) {

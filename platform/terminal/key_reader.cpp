@@ -5,8 +5,11 @@
 
 #include <algorithm>
 
-KeyReader::KeyReader(KeySource& source, NanoClock& clock, const KeyTable& table)
-    : source_(source), clock_(clock), table_(table) {}
+#include "platform/terminal/escape_wait.h"
+
+KeyReader::KeyReader(KeySource& source, NanoClock& clock, const KeyTable& table,
+                     int64_t sequence_wait_ns)
+    : source_(source), clock_(clock), table_(table), wait_ns_(sequence_wait_ns) {}
 
 KeyRead KeyReader::poll() {
     return read_ready(false);
@@ -23,7 +26,7 @@ KeyRead KeyReader::wait(int64_t deadline_ns) {
             return KeyRead::None;
         int64_t until = deadline_ns;
         if (!pending_.empty()) {
-            const int64_t due = pending_since_ns_ + kSequenceWaitNs;
+            const int64_t due = last_byte_ns_ + wait_ns_;
             until = until < 0 ? due : std::min(until, due);
         }
         const KeySource::Wait w = source_.wait(until < 0 ? -1 : std::max<int64_t>(until - now, 0));
@@ -59,25 +62,21 @@ KeyRead KeyReader::read_ready(bool input_seen) {
 
 // Adds a byte read to the unfinished key and decodes what is complete.
 void KeyReader::add_byte(uint8_t byte) {
-    const std::size_t before = pending_.size();
-    pending_.push_back(static_cast<char>(byte));
     const int64_t now = clock_.now_ns();
-    if (before == 0)
-        pending_since_ns_ = now;
-    const std::size_t kept = pending_.size();
+    // A tail must begin within its window; once begun, it waits as any
+    // other sequence does.
+    if (pending_.empty() && !cut_.empty() && now >= cut_until_ns_)
+        cut_.clear();
+    pending_.push_back(static_cast<char>(byte));
+    last_byte_ns_ = now;
     decode(false);
-    // What is left starts after the bytes held before: it began with this one.
-    if (!pending_.empty() && kept - pending_.size() >= before)
-        pending_since_ns_ = now;
-    // A reply string may come in pieces over a slow link: its wait starts
-    // anew with each byte. Only its opening and its last byte (which may
-    // begin its terminator) are kept, so a long one holds little.
-    if (starts_reply_string(pending_)) {
-        pending_since_ns_ = now;
-        if (pending_.size() >= kMaxHeldBytes)
-            pending_.erase(2, pending_.size() - 3);
-    } else if (pending_.size() >= kMaxHeldBytes) {
-        decode(true);
+    // Only a CSI, SS3 or string grows this long unfinished: a few bytes that
+    // end where it ends stand for it from here on, and it is dropped whole
+    // at its end. A tail that grows so long goes with its sequence.
+    if (pending_.size() >= kMaxHeldBytes) {
+        pending_ = shortened_form(cut_ + pending_);
+        cut_.clear();
+        overlong_ = true;
     }
 }
 
@@ -85,12 +84,20 @@ void KeyReader::add_byte(uint8_t byte) {
 // taken as it stands.
 void KeyReader::decode(bool final) {
     std::size_t used = 0;
+    if (!cut_.empty() && !pending_.empty()) {
+        const std::optional<std::size_t> tail = tail_length(final);
+        if (!tail)
+            return;
+        used = *tail;
+    }
     while (used < pending_.size()) {
         const DecodeResult r = table_.decode(std::string_view(pending_).substr(used), !final);
         if (r.status == DecodeStatus::Partial && !final)
             break;
-        if (r.status == DecodeStatus::Complete)
+        // A form that ran too long is no key, whatever it ends as.
+        if (r.status == DecodeStatus::Complete && !overlong_)
             keys_.push_back(r.key);
+        overlong_ = false;
         // Whatever the table answers, a final decode moves on by a byte at
         // least, so no bytes can stay held for ever.
         used += std::max<std::size_t>(r.status == DecodeStatus::Partial ? 0 : r.used, 1);
@@ -98,10 +105,40 @@ void KeyReader::decode(bool final) {
     pending_.erase(0, used);
 }
 
-// Decodes an unfinished sequence as it stands once its time to grow is over.
+// The bytes at the start of the pending ones that continue the sequence
+// cut short, to be dropped: none when they do not continue it (after a lone
+// Esc only "[" or "O" does), empty while they may still grow.
+std::optional<std::size_t> KeyReader::tail_length(bool final) {
+    const std::size_t cut = cut_.size();
+    if (cut == 1 && pending_[0] != '[' && pending_[0] != 'O') {
+        cut_.clear();
+        return 0;
+    }
+    const DecodeResult r = table_.decode(cut_ + pending_, !final);
+    if (r.status == DecodeStatus::Partial)
+        return std::nullopt;
+    cut_.clear();
+    if (r.used <= cut)
+        return 0;
+    overlong_ = false;
+    return r.used - cut;
+}
+
+// Decodes an unfinished sequence as it stands once no byte has come for the
+// wait. When it is a CSI or SS3 sequence (or a lone Esc), what continues it
+// within one more wait is its tail; that window is never shorter than the
+// wait of a session over the network, since a tail that comes later than
+// the wait came late over a link.
 void KeyReader::resolve_if_due() {
-    if (!pending_.empty() && clock_.now_ns() - pending_since_ns_ >= kSequenceWaitNs)
-        decode(true);
+    const int64_t now = clock_.now_ns();
+    if (pending_.empty() || now - last_byte_ns_ < wait_ns_)
+        return;
+    std::string sequence = cut_ + pending_;
+    decode(true);
+    if (!starts_csi_or_ss3(sequence))
+        return;
+    cut_ = sequence.size() < kMaxHeldBytes ? std::move(sequence) : shortened_form(sequence);
+    cut_until_ns_ = now + std::max(wait_ns_, kRemoteEscapeWaitMs * kNsPerMillisecond);
 }
 
 KeyCode KeyReader::take() {
@@ -113,5 +150,6 @@ KeyCode KeyReader::take() {
 void KeyReader::discard() {
     source_.flush();
     pending_.clear();
+    overlong_ = false;
     keys_.clear();
 }

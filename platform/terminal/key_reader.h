@@ -4,10 +4,11 @@
 // in the queue for whoever reads next (a child program, the maintenance
 // program, the next read). Non-keys (unknown sequences, mouse reports, the
 // terminal's replies) are dropped on the way and never count as a key. A
-// sequence that stops short is decoded as it stands once it has waited
-// kSequenceWaitNs from its first byte: a lone Esc is the Esc key. The bytes
-// come from a KeySource and the time from a NanoClock, so tests can script
-// both.
+// sequence that stops short is decoded as it stands once no byte has come
+// for the sequence wait: a lone Esc is the Esc key. The rest of a CSI or SS3
+// sequence cut short so that arrives within one more wait (at least the wait
+// of a session over ssh) is dropped, never typed. The bytes come from a KeySource and the time from a NanoClock, so
+// tests can script both.
 #pragma once
 
 #include <cstddef>
@@ -49,16 +50,16 @@ enum class KeyRead {
 
 class KeyReader {
   public:
-    // How long a sequence may take to arrive whole, from its first byte.
-    static constexpr int64_t kSequenceWaitNs = 25 * kNsPerMillisecond;
-    // The most bytes held for one unfinished form: a longer reply string keeps
-    // only its opening and its last byte; any other form is decoded as it
-    // stands.
-    static constexpr std::size_t kMaxHeldBytes = 4096;
+    // The most bytes held for one unfinished form, far more than any key
+    // takes. Past it a few bytes stand for it (shortened_form), so each byte
+    // of a long reply costs little, and it is dropped whole at its end,
+    // however long it runs.
+    static constexpr std::size_t kMaxHeldBytes = 256;
 
     // Reads from source with the time of clock, decoding through table; all
-    // three must outlive the reader.
-    KeyReader(KeySource& source, NanoClock& clock, const KeyTable& table);
+    // three must outlive the reader. sequence_wait_ns: how long after its
+    // last byte an unfinished sequence waits for the next (escape_wait_ns).
+    KeyReader(KeySource& source, NanoClock& clock, const KeyTable& table, int64_t sequence_wait_ns);
 
     // Reads and decodes what can be read without waiting until one whole
     // key is held; Key when one is.
@@ -78,14 +79,22 @@ class KeyReader {
     KeyRead read_ready(bool input_seen);
     void add_byte(uint8_t byte);
     void decode(bool final);
+    std::optional<std::size_t> tail_length(bool final);
     void resolve_if_due();
 
     KeySource& source_;
     NanoClock& clock_;
     const KeyTable& table_;
-    // Bytes read of a key not yet complete, and the time its first came.
+    const int64_t wait_ns_;
+    // Bytes read of a key not yet complete, and the time the last came.
     std::string pending_;
-    int64_t pending_since_ns_ = 0;
+    int64_t last_byte_ns_ = 0;
+    // The form held ran past kMaxHeldBytes: whatever it ends as is dropped.
+    bool overlong_ = false;
+    // A CSI or SS3 sequence (or a lone Esc) that the wait cut short and took
+    // as it stood, and until when a byte that continues it begins its tail.
+    std::string cut_;
+    int64_t cut_until_ns_ = 0;
     // Keys decoded and not yet taken; more than one only when a sequence cut
     // short decodes into several.
     std::deque<KeyCode> keys_;

@@ -239,9 +239,9 @@ bool is_report(std::string_view csi) {
     return final_byte == '~' && (params == "200" || params == "201");
 }
 
-// A CSI sequence: Esc [, parameter bytes, intermediate bytes, a final byte.
-// The Linux console's F1 to F5 are Esc [ [ and a letter, rxvt's shifted
-// editing keys Esc [ digits $.
+// A CSI sequence: Esc [, parameter and intermediate bytes (20h to 3Fh), a
+// final byte (40h to 7Eh). The Linux console's F1 to F5 are Esc [ [ and a
+// letter, rxvt's shifted editing keys Esc [ digits $.
 Extent scan_csi(std::string_view input, bool more_may_come) {
     if (input.size() == 2)
         return cut_off(input, more_may_come);
@@ -259,11 +259,11 @@ Extent scan_csi(std::string_view input, bool more_may_come) {
     if (i < input.size() && input[i] == '$' && !params.empty() &&
         params.find_first_not_of("0123456789") == std::string_view::npos)
         return key_of(i + 1);
-    while (i < input.size() && in_range(input[i], 0x20, 0x2F))
+    while (i < input.size() && in_range(input[i], 0x20, 0x3F))
         ++i;
     if (i == input.size())
         return cut_off(input, more_may_come);
-    // A byte that cannot continue the sequence ends it unknown; that byte
+    // A byte outside 20h to 7Eh abandons the sequence unknown; that byte
     // starts the next key.
     if (!in_range(input[i], 0x40, 0x7E))
         return no_key(i);
@@ -285,12 +285,13 @@ Extent scan_ss3(std::string_view input, bool more_may_come) {
     return key_of(i + 1);
 }
 
-// An OSC, DCS, APC, PM or SOS string, up to and with its BEL or ST.
+// An OSC, DCS, APC, PM or SOS string, up to and with its BEL or ST, or the
+// CAN or SUB that cancels it.
 Extent scan_string(std::string_view input, bool more_may_come) {
     for (std::size_t i = 2;; ++i) {
         if (i == input.size())
             return cut_off(input, more_may_come);
-        if (input[i] == '\a')
+        if (input[i] == '\a' || input[i] == '\x18' || input[i] == '\x1a')
             return no_key(i + 1);
         if (input[i] == kEsc) {
             if (i + 1 == input.size())
@@ -442,8 +443,35 @@ DecodeResult KeyTable::decode(std::string_view input, bool more_may_come) const 
     return drop(e.n);
 }
 
-bool starts_reply_string(std::string_view input) {
-    return input.size() >= 2 && input[0] == kEsc && starts_string(input[1]);
+std::string shortened_form(std::string_view form) {
+    // Esc before a form (Alt with it) stays in front of its stand-in.
+    const std::size_t alt = form.size() > 2 && form[0] == kEsc && form[1] == kEsc ? 1 : 0;
+    const std::string_view inner = form.substr(alt);
+    if (inner.size() < 3 || inner[0] != kEsc)
+        return std::string(form);
+    std::string out(form.substr(0, alt + 2));
+    if (inner[1] == '[' && inner[2] != '[' && inner[2] != 'M') {
+        // Where a CSI ends hangs only on whether its parameter bytes so far
+        // are digits alone (before "$") and whether other bytes followed them.
+        std::size_t i = 2;
+        while (i < inner.size() && in_range(inner[i], 0x30, 0x3F))
+            ++i;
+        const bool digits =
+            inner.substr(2, i - 2).find_first_not_of("0123456789") == std::string_view::npos;
+        out += i < inner.size() ? "; " : digits ? "0" : ";";
+    } else if (inner[1] == 'O' && in_range(inner[2], 0x30, 0x3F)) {
+        out += '0';
+    } else if (starts_string(inner[1])) {
+        out += inner.back();  // an Esc there may begin the string's ST
+    } else {
+        return std::string(form);
+    }
+    return out;
+}
+
+bool starts_csi_or_ss3(std::string_view input) {
+    return !input.empty() && input[0] == kEsc &&
+           (input.size() == 1 || input[1] == '[' || input[1] == 'O');
 }
 
 DecodeResult decode_key(std::string_view input, bool more_may_come) {

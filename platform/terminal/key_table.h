@@ -73,16 +73,18 @@ class KeyTable {
     //   is Alt with that key);
     // - a UTF-8 character: its code page 437 byte with scan code 0, or
     //   dropped when the code page lacks it;
-    // - dropped whole: unknown CSI ("Esc [ parameters intermediates final")
-    //   and SS3 ("Esc O x") sequences, mouse reports (X10 "Esc [ M" and three
+    // - dropped whole: unknown CSI ("Esc [", parameter and intermediate
+    //   bytes, a final byte; abandoned at a byte outside 20h to 7Eh, which
+    //   starts the next key) and SS3 ("Esc O x") sequences, mouse reports (X10 "Esc [ M" and three
     //   values, each one byte or a two-byte UTF-8 character; SGR "Esc [ <
     //   ... M" or "m"; urxvt "Esc [ params M"), focus events ("Esc [ I",
     //   "Esc [ O"), the bracketed-paste markers ("Esc [ 200 ~" and "Esc [
     //   201 ~"; the pasted text between them stays keys), other replies with
     //   a private parameter ("Esc [ ? ..."), and the strings OSC ("Esc ]"),
     //   DCS ("Esc P"), APC ("Esc _"), PM ("Esc ^") and SOS ("Esc X"), ended
-    //   by BEL or ST ("Esc \"). An Esc inside such a string that does not
-    //   begin ST ends it there and starts the next key.
+    //   by BEL or ST ("Esc \"), or cancelled by CAN or SUB. An Esc inside
+    //   such a string that does not begin ST ends it there and starts the
+    //   next key.
     // Empty input is Partial.
     DecodeResult decode(std::string_view input, bool more_may_come) const;
 
@@ -92,10 +94,15 @@ class KeyTable {
     std::map<std::string, KeyCode, std::less<>> added_;
 };
 
-// True when input begins an OSC, DCS, APC, PM or SOS string (Esc and one of
-// "]", "P", "_", "^", "X"): a terminal's reply, whose end may come well after
-// its start over a slow link.
-bool starts_reply_string(std::string_view input);
+// A few bytes that stand for an unfinished CSI, SS3 or string form (Alt
+// with one too), however long it has grown: the decoder continues and ends
+// the stand-in exactly where it would continue and end the whole form. Any
+// other form comes back as it is.
+std::string shortened_form(std::string_view form);
+
+// True when input is Esc alone or begins a CSI or SS3 sequence (Esc and "["
+// or "O"): the forms that a key's sequence cut short over a slow link leaves.
+bool starts_csi_or_ss3(std::string_view input);
 
 // Decodes the key at the start of input with the built-in table.
 DecodeResult decode_key(std::string_view input, bool more_may_come);

@@ -79,8 +79,8 @@ void make_blocking(int fd) {
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-// Holds SIGTTOU blocked, so the tty may be changed while the program's
-// process group is not (yet) the terminal's foreground group.
+// Holds SIGTTOU blocked, so the program may make its process group the
+// terminal's foreground group again while another has it, as a shell does.
 class TtouBlocked {
   public:
     TtouBlocked() {
@@ -134,6 +134,33 @@ void arm_clock_set_timer(int fd) {
     clock_gettime(CLOCK_REALTIME, &now);
     at.it_value.tv_sec = now.tv_sec + kClockSetTimerSeconds;
     timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr);
+}
+
+// A program stopped in the background that the stop signal does not stop
+// after this many tries is in an orphaned process group: it cannot wait.
+constexpr int kMaxUnstoppedTries = 16;
+
+// True when the program's process group is the terminal's foreground group,
+// or when job control has no say in it (the terminal is not the
+// controlling one, or no group is in its foreground).
+bool in_foreground() {
+    const pid_t group = tcgetpgrp(STDIN_FILENO);
+    return group <= 0 || group == getpgrp();
+}
+
+// Stops the program's process group as the kernel stops a background job
+// that reads its terminal (SIGTTIN to the whole group, at its default action
+// for the moment); true when the program was stopped and continued.
+bool stop_as_background_job() {
+    struct sigaction dfl {};
+    struct sigaction old {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTTIN, &dfl, &old);
+    g_continued = 0;
+    kill(0, SIGTTIN);
+    sigaction(SIGTTIN, &old, nullptr);
+    return g_continued != 0;
 }
 
 // A terminfo string capability, or nullptr when the terminal lacks it.
@@ -201,8 +228,11 @@ TerminalCaps terminal_caps() {
 
 }  // namespace
 
-Terminal::Terminal(DisplayMemory& display, NanoClock& clock)
-    : display_(display), clock_(clock), input_(STDIN_FILENO), reader_(input_, clock, key_table_) {
+Terminal::Terminal(DisplayMemory& display, NanoClock& clock, int64_t escape_wait_ns)
+    : display_(display),
+      clock_(clock),
+      input_(STDIN_FILENO),
+      reader_(input_, clock, key_table_, escape_wait_ns) {
     // A program that ends before it ever showed the display (a message at
     // start-up) still leaves what it drew on the terminal.
     set_restore_hook(
@@ -239,6 +269,10 @@ void Terminal::start() {
     catch_signal(SIGWINCH, on_resize_signal);
     catch_signal(SIGTSTP, on_stop_signal);
     catch_signal(SIGCONT, on_continue_signal);
+    // Started as a background job (at a shell prompt with &, under timeout),
+    // the program waits, stopped, until it is the foreground job.
+    wait_for_foreground();
+    g_continued = 0;
     make_blocking(STDIN_FILENO);
     make_blocking(STDOUT_FILENO);
 
@@ -428,10 +462,12 @@ void Terminal::suspend() {
     g_stop_requested = 0;
     if (handed_over_ || restored_)
         return;
-    compose_update();
-    output_->release(display_.cursor_row, display_.cursor_col);
-    flush_output();
-    set_tty_modes(shell_modes_);
+    if (in_foreground()) {
+        compose_update();
+        output_->release(display_.cursor_row, display_.cursor_col);
+        flush_output();
+        set_tty_modes(shell_modes_);
+    }
     signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
     // Continued (or not stopped at all, in an orphaned process group).
@@ -441,16 +477,17 @@ void Terminal::suspend() {
 
 // Takes the terminal back after the program was stopped and continued: its
 // own modes, and the whole screen repainted, since others used it meanwhile.
+// Continued in the background (bg), it first waits, stopped again, until it
+// is the foreground job.
 void Terminal::resume() {
     g_continued = 0;
     if (handed_over_ || restored_)
         return;
-    {
-        TtouBlocked ttou;
-        make_blocking(STDIN_FILENO);
-        make_blocking(STDOUT_FILENO);
-        set_tty_modes(program_modes_);
-    }
+    wait_for_foreground();
+    g_continued = 0;
+    make_blocking(STDIN_FILENO);
+    make_blocking(STDOUT_FILENO);
+    set_tty_modes(program_modes_);
     apply_resize();
     output_->take_over();
     update_screen();
@@ -519,6 +556,26 @@ bool Terminal::wall_clock_set() {
     return n < 0;
 }
 
+// Waits until the program is the terminal's foreground job, stopped
+// meanwhile; the terminal's modes are touched only after it. An ending
+// signal that comes while it is stopped ends it once it is continued (the
+// terminal is then another job's: nothing of it is put back). In a group
+// that cannot be stopped it would wait for ever: it ends, saying why.
+void Terminal::wait_for_foreground() {
+    for (int unstopped = 0; !in_foreground();) {
+        if (termination_requested()) {
+            restored_ = true;
+            end_process(1);
+        }
+        if (!stop_as_background_job() && ++unstopped == kMaxUnstoppedTries) {
+            restored_ = true;
+            std::fputs("The terminal is in use by another job, and this one cannot wait for it.\n",
+                       stderr);
+            end_process(1);
+        }
+    }
+}
+
 // The terminal is gone or closed its input: end the program as on SIGHUP.
 void Terminal::end_of_input() {
     hung_up_ = input_.hung_up();
@@ -543,16 +600,19 @@ void Terminal::hand_over() {
 void Terminal::take_back() {
     if (!started_ || !handed_over_ || restored_)
         return;
-    {
-        // A child may have made its own process group the foreground one
-        // and ended; the program's is made foreground again first, or the
-        // mode change below would stop it.
+    // A child may have made its own process group the foreground one and
+    // ended: the program's is made foreground again, as a shell takes the
+    // terminal back from a job. While the session leader's group (the
+    // shell's) has it, the program is a background job itself and waits.
+    const pid_t group = tcgetpgrp(STDIN_FILENO);
+    if (group > 0 && group != getpgrp() && group != getsid(0)) {
         TtouBlocked ttou;
         tcsetpgrp(STDIN_FILENO, getpgrp());
-        make_blocking(STDIN_FILENO);
-        make_blocking(STDOUT_FILENO);
-        set_tty_modes(program_modes_);
     }
+    wait_for_foreground();
+    make_blocking(STDIN_FILENO);
+    make_blocking(STDOUT_FILENO);
+    set_tty_modes(program_modes_);
     handed_over_ = false;
     catch_signal(SIGTSTP, on_stop_signal);
     g_stop_requested = 0;
@@ -568,7 +628,10 @@ void Terminal::restore() {
     if (!started_ || restored_)
         return;
     restored_ = true;
-    TtouBlocked ttou;
+    // A background job leaves the terminal to the job in the foreground; it
+    // gave its own modes up when it was stopped.
+    if (!in_foreground())
+        return;
     make_blocking(STDIN_FILENO);
     make_blocking(STDOUT_FILENO);
     if (!hung_up_) {

@@ -27,12 +27,14 @@
 class Terminal : public Console, public TerminalHandover {
   public:
     // Shows `display` and times key sequences and waits on `clock` (the
-    // count of clock_seconds); both must outlive the terminal. Nothing
-    // happens to the terminal until the first present() or key read; then it
-    // is taken over (raw, no echo) and the handlers of the ending signals,
-    // of resizes and of stop and continue are installed. Only one Terminal
-    // may exist.
-    Terminal(DisplayMemory& display, NanoClock& clock);
+    // count of clock_seconds); both must outlive the terminal. An unfinished
+    // key sequence waits escape_wait_ns after its last byte for the next
+    // (escape_wait_ns()). Nothing happens to the terminal until the first
+    // present() or key read; then the handlers of the ending signals, of
+    // resizes and of stop and continue are installed and, once the program
+    // is the terminal's foreground job, it is taken over (raw, no echo).
+    // Only one Terminal may exist.
+    Terminal(DisplayMemory& display, NanoClock& clock, int64_t escape_wait_ns);
     // Restores the terminal when it was taken over.
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -76,15 +78,17 @@ class Terminal : public Console, public TerminalHandover {
     // the terminal on stop or continue.
     void hand_over() override;
     // Takes the terminal back: the program's process group in the
-    // foreground again, the tty blocking and in raw mode, whatever modes the
-    // child left on reset; the next update repaints it all.
+    // foreground again (from a child's group; while the shell's has it, the
+    // program waits stopped), the tty blocking and in raw mode, whatever
+    // modes the child left on reset; the next update repaints it all.
     void take_back() override;
 
     // Puts the terminal back at the end of the program: the screen brought up
     // to date (unless a child has it), the modes a child may have left on
     // reset, cursor shown in its usual shape, attributes reset, the tty
-    // blocking with the settings found at start. Registered as the restore
-    // hook of the exit path; running it more than once does nothing.
+    // blocking with the settings found at start; nothing while the program
+    // is not the foreground job. Registered as the restore hook of the exit
+    // path; running it more than once does nothing.
     void restore();
 
     // True once the terminal was taken over.
@@ -108,6 +112,7 @@ class Terminal : public Console, public TerminalHandover {
     bool check_key(KeyRead r);
     void wait_for_key(int64_t deadline_ns, bool until_clock_set);
     bool wall_clock_set();
+    void wait_for_foreground();
     [[noreturn]] void end_of_input();
 
     DisplayMemory& display_;

@@ -720,14 +720,22 @@ void TerminalOutput::release(int row, int col) {
 }
 
 void TerminalOutput::reset_modes() {
+    // The DEC private modes the description does not name go only to a
+    // terminal that takes ANSI sequences (its cursor moves are CSI ones): a
+    // VT52 would show them as text.
+    const bool ansi = caps_.cup && std::string_view(caps_.cup).starts_with("\x1b[");
+    const auto cap_or_mode = [&](const char* cap, const char* mode) {
+        out_ += cap ? without_padding(cap) : ansi ? std::string(mode) : std::string();
+    };
     // The alternate screen first: leaving it may also put back a saved
     // cursor and attributes.
-    out_ += caps_.rmcup ? without_padding(caps_.rmcup) : std::string("\x1b[?1049l");
-    for (const char* mode :
-         {"9", "1000", "1002", "1003", "1005", "1006", "1015", "1004", "2004", "6"})
-        out_ += std::string("\x1b[?") + mode + "l";
-    out_ += caps_.smam ? without_padding(caps_.smam) : std::string("\x1b[?7h");
-    out_ += caps_.rmkx ? without_padding(caps_.rmkx) : std::string("\x1b[?1l\x1b>");
+    cap_or_mode(caps_.rmcup, "\x1b[?1049l");
+    if (ansi)
+        for (const char* mode :
+             {"9", "1000", "1002", "1003", "1005", "1006", "1015", "1004", "2004", "6"})
+            out_ += std::string("\x1b[?") + mode + "l";
+    cap_or_mode(caps_.smam, "\x1b[?7h");
+    cap_or_mode(caps_.rmkx, "\x1b[?1l\x1b>");
     pos_known_ = false;
     pen_known_ = false;
 }

@@ -163,7 +163,8 @@ class TerminalOutput {
     // bracketed paste (2004), origin mode off, auto margins on, cursor keys
     // and keypad in their normal mode. Terminfo strings where the terminal
     // has them, plain DEC private modes otherwise (terminals ignore modes
-    // they lack). The cursor's place is unknown after it.
+    // they lack), those only when its cursor moves begin with "Esc [". The
+    // cursor's place is unknown after it.
     void reset_modes();
 
     // Adds the resets a terminal needs before the first drawing, whatever

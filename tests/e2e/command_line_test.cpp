@@ -48,25 +48,81 @@ struct CommandLineCase {
     std::vector<std::string> args;
     int status;
     std::vector<std::string> out_has;  // texts standard output holds; nothing means empty
-    std::vector<std::string> err_has;  // texts standard error holds; nothing means empty
+    std::string err;                   // standard error, whole
+    std::string argv0 = "";            // argv[0] when not the program's path
 };
 
 TEST(CommandLine, HelpVersionAndArgumentsNotUnderstood) {
+    const std::string p = "parvelin: ", k = "kestravo: ";
+    const std::string tp = "Try 'parvelin --help' for more information.\n";
+    const std::string tk = "Try 'kestravo --help' for more information.\n";
+    const std::string no_commands = "parvelin: a menu runs no commands (-c)\n";
     const CommandLineCase cases[] = {
-        {"parvelin", {"--version"}, 0, {"parvelin " + kVersion + "\n"}, {}},
-        {"kestravo", {"--version"}, 0, {"kestravo " + kVersion + "\n"}, {}},
-        {"parvelin", {"--help"}, 0, {"Usage: parvelin [OPTIONS]", "-h,--help", "--version"}, {}},
-        {"kestravo", {"-h"}, 0, {"Usage: kestravo [OPTIONS]", "-h,--help", "--version"}, {}},
-        {"parvelin", {"--bogus"}, 2, {}, {"parvelin: ", "--bogus", "'parvelin --help'"}},
-        {"kestravo", {"-x"}, 2, {}, {"kestravo: ", "-x", "'kestravo --help'"}},
-        {"parvelin", {"MENU.DAT"}, 2, {}, {"parvelin: ", "MENU.DAT", "'parvelin --help'"}},
-        {"kestravo", {"a", "b"}, 2, {}, {"kestravo: ", "a", "'kestravo --help'"}},
+        {"parvelin", {"--version"}, 0, {"parvelin " + kVersion + "\n"}, ""},
+        {"kestravo", {"--version"}, 0, {"kestravo " + kVersion + "\n"}, ""},
+        {"parvelin", {"--help"}, 0, {"Usage: parvelin [OPTIONS]", "-h,--help", "--version"}, ""},
+        {"kestravo", {"-h"}, 0, {"Usage: kestravo [OPTIONS]", "-h,--help", "--version"}, ""},
+        // Both programs in one voice, over one table.
+        {"parvelin", {"--bogus"}, 2, {}, p + "unknown option '--bogus'\n" + tp},
+        {"kestravo", {"--bogus"}, 2, {}, k + "unknown option '--bogus'\n" + tk},
+        {"kestravo", {"-x"}, 2, {}, k + "unknown option '-x'\n" + tk},
+        {"parvelin", {"-h", "extra"}, 2, {}, p + "unexpected argument 'extra'\n" + tp},
+        {"kestravo", {"-h", "extra"}, 2, {}, k + "unexpected argument 'extra'\n" + tk},
+        {"parvelin", {"--version", "extra"}, 2, {}, p + "unexpected argument 'extra'\n" + tp},
+        {"kestravo",
+         {"--version", "--export"},
+         2,
+         {},
+         k + "'--version' and '--export' cannot be used together\n" + tk},
+        {"parvelin", {"MENU.DAT"}, 2, {}, p + "unexpected argument 'MENU.DAT'\n" + tp},
+        {"kestravo", {"a", "b"}, 2, {}, k + "unexpected argument 'a'\n" + tk},
+        {"parvelin", {"--menu-list"}, 2, {}, p + "option '--menu-list' needs a value\n" + tp},
+        {"kestravo", {"--menu-list"}, 2, {}, k + "option '--menu-list' needs a value\n" + tk},
+        {"kestravo",
+         {"--import", "a", "--export"},
+         2,
+         {},
+         k + "'--import' and '--export' cannot be used together\n" + tk},
+        {"kestravo",
+         {"--check", "a", "--import", "b"},
+         2,
+         {},
+         k + "'--check' and '--import' cannot be used together\n" + tk},
+        {"parvelin",
+         {"--show-settings", "--check-settings", "s"},
+         2,
+         {},
+         p + "'--show-settings' and '--check-settings' cannot be used together\n" + tp},
+        // Started as a shell: -c in any form is refused, as a login shell
+        // too; -l alone is accepted (then the start checks answer here).
+        {"parvelin", {"-c", "ls"}, 1, {}, no_commands},
+        {"parvelin", {"-c"}, 1, {}, no_commands, "-parvelin"},
+        {"parvelin", {"-lc", "ls"}, 1, {}, no_commands, "-parvelin"},
+        {"parvelin", {"--bogus", "-c", "ls"}, 1, {}, no_commands},
+        {"parvelin",
+         {"-l"},
+         1,
+         {},
+         p + "standard input and standard output are not terminals\n",
+         "-parvelin"},
+        {"parvelin",
+         {"--login"},
+         1,
+         {},
+         p + "standard input and standard output are not terminals\n"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> argv = {std::string(BIN_DIR) + "/" + c.program};
+        const std::string path = std::string(BIN_DIR) + "/" + c.program;
+        std::vector<std::string> argv = {c.argv0.empty() ? path : c.argv0};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::string what = c.program + " " + c.args[0];
-        ProgramRun run = run_program(argv, Stream::Null, Stream::Pipe);
+        std::string what = c.argv0 + " " + c.program;
+        for (const std::string& arg : c.args)
+            what += " [" + arg + "]";
+        ProgramRun run = e2e::run_program(RunOptions{.argv = argv,
+                                                     .program = path,
+                                                     .env = program_environment({}),
+                                                     .in = Stream::Null,
+                                                     .out = Stream::Pipe});
         ASSERT_TRUE(run.status.has_value()) << what << " did not end";
         EXPECT_EQ(*run.status, ExitStatus::exited(c.status)) << what;
         if (c.out_has.empty()) {
@@ -74,12 +130,29 @@ TEST(CommandLine, HelpVersionAndArgumentsNotUnderstood) {
         }
         for (const auto& text : c.out_has)
             EXPECT_NE(run.out.find(text), std::string::npos) << what << ": " << run.out;
-        if (c.err_has.empty()) {
-            EXPECT_EQ(run.err, "") << what;
-        }
-        for (const auto& text : c.err_has)
-            EXPECT_NE(run.err.find(text), std::string::npos) << what << ": " << run.err;
+        EXPECT_EQ(run.err, c.err) << what;
         EXPECT_EQ(run.terminal, "") << what;
+    }
+}
+
+TEST(CommandLine, AMenuStartedWithACommandRunsNothingAndDrawsNothing) {
+    TempHome home;
+    home.write_menu(menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    const std::string made = home.path() + "/made";
+    for (const char* argv0 : {"-parvelin", "parvelin"}) {
+        ProgramRun run = e2e::run_program(
+            RunOptions{.argv = {argv0, "-c", "touch " + made},
+                       .program = kParvelinPath,
+                       .env = program_environment(
+                           {{"HOME", home.path()}, {"VANTRELO_MENULIST", home.menu_list()}}),
+                       .in = Stream::Terminal,
+                       .out = Stream::Terminal});
+        ASSERT_TRUE(run.status.has_value()) << argv0;
+        EXPECT_EQ(*run.status, ExitStatus::exited(1)) << argv0;
+        EXPECT_EQ(run.err, "parvelin: a menu runs no commands (-c)\n") << argv0;
+        EXPECT_EQ(run.terminal, "") << argv0 << ": something was drawn";
+        EXPECT_TRUE(same_modes(run.modes_before, run.modes_after)) << argv0;
+        EXPECT_NE(access(made.c_str(), F_OK), 0) << argv0 << ": the command ran";
     }
 }
 
@@ -155,6 +228,8 @@ class DriveSettingsAtStart : public ::testing::Test {
 };
 
 TEST_F(DriveSettingsAtStart, EverySettingThatCannotBeUsedIsNamedBeforeTheTerminalIsTaken) {
+    // A file, a folder and a missing folder are usable settings: the last
+    // two make drives that are not ready.
     auto settings = env({{"VANTRELO_DRIVE_C", file},
                          {"VANTRELO_DRIVE_D", dir},
                          {"VANTRELO_DRIVE_E", home.path() + "/missing"},
@@ -167,11 +242,8 @@ TEST_F(DriveSettingsAtStart, EverySettingThatCannotBeUsedIsNamedBeforeTheTermina
         ASSERT_TRUE(run.status.has_value()) << program << " did not end";
         EXPECT_EQ(*run.status, ExitStatus::exited(1)) << program;
         std::string p = program + ": ";
-        EXPECT_EQ(run.err, p + "VANTRELO_DRIVE_C=\"" + file + "\": not a directory\n" + p +
-                               "VANTRELO_DRIVE_E=\"" + home.path() +
-                               "/missing\": No such file or directory\n" + p +
-                               "VANTRELO_DRIVE_F=\"relative/dir\": not an absolute path\n" + p +
-                               "VANTRELO_DRIVE_Q=\"/tmp/a\\x1B[2Jb\": No such file or directory\n")
+        EXPECT_EQ(run.err, p + "VANTRELO_DRIVE_F=\"relative/dir\": not an absolute path\n" + p +
+                               "VANTRELO_DRIVE_Q=\"/tmp/a\\x1B[2Jb\": holds a control character\n")
             << program;
         EXPECT_EQ(run.terminal, "") << program << ": something was drawn";
         EXPECT_TRUE(same_modes(run.modes_before, run.modes_after)) << program;
@@ -186,29 +258,6 @@ TEST_F(DriveSettingsAtStart, UsableSettingsLetTheProgramStart) {
     ASSERT_TRUE(s.wait_until([&] { return s.find("Editor").has_value(); }, "the menu"));
     s.send(key::Esc);
     EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
-}
-
-TEST_F(DriveSettingsAtStart, ADirectoryTheUserMayNotEnterIsNamed) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the program as another user";
-    if (access("/usr/bin/setpriv", X_OK) != 0)
-        GTEST_SKIP() << "needs setpriv (util-linux) to run the program as another user";
-    // The home and the programs must be reachable by the unprivileged user,
-    // the directory stays root's: unprivileged_options would give it away.
-    ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
-    ASSERT_EQ(chmod(dir.c_str(), 0700), 0);
-    const std::string id = std::to_string(kUnprivilegedId);
-    std::vector<std::string> argv = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
-                                     "--clear-groups", kParvelinPath};
-    ProgramRun run =
-        run_program(argv, Stream::Terminal, Stream::Terminal, env({{"VANTRELO_DRIVE_D", dir}}));
-    ASSERT_TRUE(run.status.has_value());
-    if (run.status == ExitStatus::exited(127) || run.err.find("setpriv") != std::string::npos)
-        GTEST_SKIP() << "cannot run the program as user " << id << ": " << run.err;
-    EXPECT_EQ(*run.status, ExitStatus::exited(1));
-    EXPECT_EQ(run.err,
-              "parvelin: VANTRELO_DRIVE_D=\"" + dir + "\": cannot be entered: Permission denied\n");
-    EXPECT_EQ(run.terminal, "");
 }
 
 }  // namespace

@@ -38,15 +38,6 @@ PtyOptions options_for(const std::string& program, const TempHome& home) {
     return o;
 }
 
-// The lines of a text file.
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // --- Kestravo's endings ---
 
 struct Ending {
@@ -317,6 +308,33 @@ TEST(EndingSignals, EachEndsEitherProgramPromptlyWithTheTerminalRestored) {
             EXPECT_TRUE(same_modes(s.start_modes(), *modes));
             EXPECT_TRUE(s.cursor().visible);
         }
+    }
+}
+
+TEST(EndingSignals, ATerminalWhoseCursorMovesAreNotAnsiGetsNoPrivateModeResets) {
+    // A VT52 shows "Esc [ ? 1000 l" as text: the resets its description
+    // does not name go only to terminals that take ANSI sequences.
+    TempHome home;
+    home.write_menu(menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    for (const char* program : {"parvelin", "kestravo"}) {
+        SCOPED_TRACE(program);
+        PtyOptions o = options_for(std::string(BIN_DIR) + "/" + program, home);
+        o.term = "vt52";
+        PtyScreen s(o);
+        ASSERT_TRUE(s.wait_until(
+            [&] {
+                return s.received().find("Editor") != std::string::npos ||
+                       s.received().find("Add program") != std::string::npos;
+            },
+            "the first screen"));
+        ASSERT_TRUE(s.wait_quiet(Millis(100)));
+        s.kill(SIGTERM);
+        EXPECT_EQ(s.wait_exit(kPromptly), ExitStatus::exited(1));
+        EXPECT_EQ(s.received().find("\x1b["), std::string::npos)
+            << testing::PrintToString(s.received().substr(s.received().find("\x1b[")));
+        const std::optional<termios> modes = s.tty_modes();
+        ASSERT_TRUE(modes.has_value());
+        EXPECT_TRUE(same_modes(s.start_modes(), *modes));
     }
 }
 

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/e2e/menu_fixture.h"
 #include "tests/e2e/pty_screen.h"
@@ -131,6 +134,125 @@ TEST_F(ParvelinKeyboard, TerminalRepliesAndAltKeysNeitherQuitNorStartAnything) {
     };
     for (const Case& c : cases)
         expect_no_key(c.what, c.bytes);
+}
+
+TEST_F(ParvelinKeyboard, OverLongSequencesAndUnendedStringsGiveNoKeysAndSwallowNone) {
+    expect_no_key("a CSI of 5,000 digits", "\x1b[" + std::string(5000, '1') + "B");
+    expect_no_key("a CSI of 5,000 digits broken off by a control byte",
+                  "\x1b[" + std::string(5000, '2') + "\x1b[99x");
+    expect_no_key("an OSC of 5,000 bytes", "\x1b]0;" + std::string(5000, '3') + "\a");
+
+    // A string without its end stops at CAN or SUB; the key after it counts.
+    for (const char* end : {"\x18", "\x1a"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        PtyScreen s(home.options_for(kParvelinPath));
+        ASSERT_TRUE(s.wait_for_text(4, 24, "=> 1. One"));
+        s.send(std::string("\x1b]11;rgb:00") + end + " ");  // then Space
+        EXPECT_TRUE(s.wait_for_text(6, 24, "=> 2. Two"));
+        s.send(key::Esc);
+        EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+    }
+}
+
+// --- Keys over a slow link ---
+
+// Esc sent alone, then the rest of a cursor key's sequence after a gap. A
+// terminal waits 25 ms after the last byte for more, 100 ms in a session
+// over ssh: a gap shorter than that gives the cursor key, a longer one Esc
+// alone, whose late tail is dropped.
+struct SplitKey {
+    const char* what;
+    int gap_ms;
+    bool remote;
+    bool one_key;  // the bytes make the cursor key
+};
+const SplitKey kSplitKeys[] = {
+    {"local, 10 ms", 10, false, true},  {"local, 20 ms", 20, false, true},
+    {"local, 40 ms", 40, false, false}, {"local, 90 ms", 90, false, false},
+    {"remote, 10 ms", 10, true, true},  {"remote, 20 ms", 20, true, true},
+    {"remote, 40 ms", 40, true, true},  {"remote, 90 ms", 90, true, true},
+};
+
+// The options of a program started in a local session or one over ssh.
+PtyOptions session_options(const TempHome& home, const std::string& program, bool remote) {
+    PtyOptions o = home.options_for(program);
+    if (remote)
+        o.env["SSH_CONNECTION"] = "192.0.2.1 50000 192.0.2.2 22";
+    return o;
+}
+
+// Sends Esc, then `rest` once the gap has passed. False when the machine
+// was too slow to keep the gap within 4 ms of what was asked: the bytes
+// that arrived then say nothing about a case whose gap must stay short.
+bool send_split(PtyScreen& s, std::string_view rest, int gap_ms) {
+    const auto start = Clock::now();
+    s.send(key::Esc);
+    s.pump(Millis(gap_ms));
+    s.send(rest);
+    return Clock::now() - start < Millis(gap_ms + 4);
+}
+
+// Runs one case until its gap was kept, at most five times; `run` sends the
+// split key with send_split and checks what follows, and says whether the
+// gap was kept.
+void run_split_case(const SplitKey& c, const std::function<bool()>& run) {
+    SCOPED_TRACE(c.what);
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (run() || !c.one_key || testing::Test::HasFailure())
+            return;
+    ADD_FAILURE() << "the machine never kept a gap of " << c.gap_ms << " ms";
+}
+
+TEST_F(ParvelinKeyboard, DownSplitByAGapIsDownWithinTheWaitElseEsc) {
+    for (const SplitKey& c : kSplitKeys) {
+        run_split_case(c, [&] {
+            PtyScreen s(session_options(home, kParvelinPath, c.remote));
+            EXPECT_TRUE(s.wait_for_text(4, 24, "=> 1. One"));
+            const bool kept = send_split(s, "[B", c.gap_ms);
+            if (!c.one_key) {
+                EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1)) << "Esc ends Parvelin";
+                return kept;
+            }
+            const bool down = s.wait_for_text(6, 24, "=> 2. Two", Millis(2000));
+            if (!down && !kept)
+                return false;
+            EXPECT_TRUE(down);
+            s.send(key::Esc);
+            EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+            return kept;
+        });
+    }
+}
+
+TEST(KestravoKeyboard, LeftSplitByAGapIsLeftWithinTheWaitElseEscWithoutItsTail) {
+    TempHome home;
+    home.write_menu(menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    for (const SplitKey& c : kSplitKeys) {
+        run_split_case(c, [&] {
+            PtyScreen s(session_options(home, kKestravoPath, c.remote));
+            EXPECT_TRUE(s.wait_for_text(8, 4, "Add program"));
+            EXPECT_TRUE(s.wait_quiet(Millis(100)));
+            const std::vector<std::string> main_menu = s.lines();
+            s.send("a");
+            EXPECT_TRUE(s.wait_for_text(3, 3, "Add to which page?  1"));
+            EXPECT_TRUE(s.wait_quiet(Millis(100)));
+            const std::vector<std::string> form = s.lines();
+            // Left keeps the form; Esc goes back to the main menu, where
+            // the tail's "D" would start "Delete program".
+            const bool kept = send_split(s, "[D", c.gap_ms);
+            EXPECT_TRUE(s.wait_quiet(Millis(300)));
+            if (c.one_key && !kept && s.lines() != form)
+                return false;
+            EXPECT_EQ(s.lines(), c.one_key ? form : main_menu) << s.dump();
+            if (c.one_key) {
+                s.send(key::Esc);
+                EXPECT_TRUE(s.wait_for_text(8, 4, "Add program"));
+            }
+            s.send("q");
+            EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+            return kept;
+        });
+    }
 }
 
 }  // namespace

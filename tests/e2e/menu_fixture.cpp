@@ -50,6 +50,14 @@ std::vector<uint8_t> menu_file_bytes(const std::array<int, 7>& colours,
     return b;
 }
 
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // The colour words, then a page's count before its records of 265 bytes.
 size_t record_at(const std::vector<int>& earlier_counts, int e) {
     size_t at = 16;
@@ -157,9 +165,10 @@ std::optional<PtyOptions> unprivileged_options(const TempHome& home, const std::
         return std::nullopt;
     }
     std::error_code ec;
+    bool given = true;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path(), ec))
-        lchown(entry.path().c_str(), kUnprivilegedId, kUnprivilegedId);
-    if (chown(home.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0 ||
+        given = lchown(entry.path().c_str(), kUnprivilegedId, kUnprivilegedId) == 0 && given;
+    if (!given || chown(home.path().c_str(), kUnprivilegedId, kUnprivilegedId) != 0 ||
         !others_may_run(program)) {
         why_not = "the home or the program cannot be given to the unprivileged user";
         return std::nullopt;

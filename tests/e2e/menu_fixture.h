@@ -45,6 +45,9 @@ std::string name_at(const std::vector<uint8_t>& file, size_t at);
 // The name as its field holds it: blank-padded to 20 characters.
 std::string padded(const std::string& name);
 
+// The lines of a text file, such as a helper's record.
+std::vector<std::string> lines_of(const std::string& path);
+
 // A fresh directory removed at the end of the test, holding the menu list
 // file and serving as HOME (drive C:).
 class TempHome {

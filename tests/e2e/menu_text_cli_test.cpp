@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,15 +28,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// True in a build with the address sanitizer (the programs have it too).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 
-// Runs Kestravo in a session of its own with no controlling terminal,
-// standard input /dev/null, standard output and errors pipes, with exactly
-// PATH and the given variables as its environment: no TERM.
-ProgramRun run_plain(const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& env, const std::string& cwd) {
-    std::vector<std::string> argv = {kKestravoPath};
-    argv.insert(argv.end(), args.begin(), args.end());
+// Runs the command line in a session of its own with no controlling
+// terminal, standard input /dev/null, standard output and errors pipes,
+// with exactly PATH and the given variables as its environment: no TERM.
+ProgramRun run_command(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& env, const std::string& cwd) {
     std::map<std::string, std::string> vars = env;
     vars.emplace("PATH", "/usr/bin:/bin");
     return run_program(RunOptions{.argv = argv,
@@ -44,6 +56,14 @@ ProgramRun run_plain(const std::vector<std::string>& args,
                                   .out = Stream::Pipe,
                                   .terminal = false,
                                   .cwd = cwd});
+}
+
+// Runs Kestravo so.
+ProgramRun run_plain(const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::string& cwd) {
+    std::vector<std::string> argv = {kKestravoPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_command(argv, env, cwd);
 }
 
 // A file's contents as bytes.
@@ -125,6 +145,17 @@ class MenuTextCli : public ::testing::Test {
     ProgramRun kestravo(const std::vector<std::string>& args) {
         return run_plain(args, env, home.path());
     }
+    // Runs a command line (a shell, setpriv) as run_plain runs Kestravo.
+    ProgramRun command(const std::vector<std::string>& argv) {
+        return run_command(argv, env, home.path());
+    }
+    // The command line that runs the rest of it as the unprivileged user.
+    static std::vector<std::string> as_unprivileged(std::vector<std::string> argv) {
+        const std::string id = std::to_string(kUnprivilegedId);
+        argv.insert(argv.begin(),
+                    {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+        return argv;
+    }
     std::string at(const std::string& relative) const { return home.path() + "/" + relative; }
 };
 
@@ -182,16 +213,17 @@ testing::AssertionResult append_to_page_1(PtyScreen& s, const std::string& name,
 TEST_F(MenuTextCli, AFileMadeByTheDialogsExportsAndImportsToTheSameBytes) {
     {
         // The first run leads to the entry form of page 1; then a second
-        // page and a second program on page 1.
+        // page and a second program on page 1. The programs are there (Z:
+        // is /), so the text commands have nothing to warn about.
         PtyScreen s(home.options_for(kKestravoPath));
-        ASSERT_TRUE(fill_entry_form(s, "Editor", "z:\\usr\\bin\\nano.exe"));
+        ASSERT_TRUE(fill_entry_form(s, "Editor", "z:\\bin\\true.exe"));
         ASSERT_TRUE(main_menu(s));
         s.send("p");
         ASSERT_TRUE(s.wait_for_text(3, 3, "[I]nsert or [A]ppend new page? A"));
         s.send(key::Enter);
-        ASSERT_TRUE(fill_entry_form(s, "Games", "z:\\games\\chess.com"));
+        ASSERT_TRUE(fill_entry_form(s, "Games", "z:\\bin\\false.com"));
         ASSERT_TRUE(main_menu(s));
-        ASSERT_TRUE(append_to_page_1(s, "Mail \"at\" 5", "c:\\bin\\mail.exe"));
+        ASSERT_TRUE(append_to_page_1(s, "Mail \"at\" 5", "z:\\bin\\cat.exe"));
         s.send("q");
         ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
     }
@@ -302,10 +334,16 @@ TEST_F(MenuTextCli, TheThreeOptionsWithoutATerminalTheirFailuresAndTheirCombinat
         {{"--import", "menu.toml"}, 0, "", ""},
         {{"--export"}, 0, "name = 'Mail'", ""},
         {{"--export", "a-folder"}, 1, "", "kestravo: cannot write a-folder: Is a directory\n"},
-        {{"--export", "--import", "menu.toml"}, 2, "", "--export excludes --import"},
-        {{"--import", "menu.toml", "--check", "menu.toml"}, 2, "", "--import excludes --check"},
-        {{"--check"}, 2, "", "kestravo: --check"},
-        {{"--menu-list", "", "--export"}, 2, "", "--menu-list: the path is empty"},
+        {{"--export", "--import", "menu.toml"},
+         2,
+         "",
+         "kestravo: '--export' and '--import' cannot be used together\n"},
+        {{"--import", "menu.toml", "--check", "menu.toml"},
+         2,
+         "",
+         "kestravo: '--import' and '--check' cannot be used together\n"},
+        {{"--check"}, 2, "", "kestravo: option '--check' needs a value\n"},
+        {{"--menu-list", "", "--export"}, 2, "", "kestravo: option '--menu-list' needs a value\n"},
         {{"--help"}, 0, "Only one of --export, --import and --check is taken at a time", ""},
     };
     for (const Case& c : cases) {
@@ -323,6 +361,139 @@ TEST_F(MenuTextCli, TheThreeOptionsWithoutATerminalTheirFailuresAndTheirCombinat
         }
         EXPECT_NE(run.err.find(c.err), std::string::npos) << what << ": " << run.err;
     }
+}
+
+TEST_F(MenuTextCli, AKeyOfManyPartsIsAFaultAtItsPlaceOnASmallStack) {
+    // 150,000 parts, 300 KB, well within the size of a text: on a stack of
+    // 1 MiB the parser's recursion would end the program long before.
+    std::string deep = "[x";
+    for (int i = 0; i < 150000; ++i)
+        deep += ".a";
+    write_text(at("deep.toml"), deep + "]\n");
+    write_text(at("dotted.toml"), "x" + deep.substr(2) + " = 1\n");
+    home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    const Untouched before = Untouched::of(home.menu_list());
+    const struct {
+        const char* option;
+        const char* file;
+        const char* fault;
+    } cases[] = {
+        {"--check", "deep.toml", "deep.toml:1:129: nested more than 64 deep\n"},
+        {"--import", "deep.toml", "deep.toml:1:129: nested more than 64 deep\n"},
+        {"--check", "dotted.toml", "dotted.toml:1:128: nested more than 64 deep\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = command({"/bin/sh", "-c", "ulimit -s 1024 && exec \"$0\" \"$@\"",
+                                        kKestravoPath, c.option, c.file});
+        EXPECT_EQ(run.status, ExitStatus::exited(1)) << c.option << " " << c.file;
+        EXPECT_EQ(run.out + run.err, c.fault) << c.option << " " << c.file;
+    }
+    EXPECT_EQ(Untouched::now(home.menu_list()), before);
+}
+
+TEST_F(MenuTextCli, ALinkAnotherUserPlantedInASharedFolderIsNotWrittenThrough) {
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv (util-linux) to plant a link as another user";
+    ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
+    write_text(at("root/victim.toml"), "root's own\n");
+    write_text(at("root/MENULIST.DAT"), [] {
+        std::vector<uint8_t> b = menu_file_bytes(kColours, {{{"Root's", "Z:\\BIN\\TRUE"}}});
+        return std::string(b.begin(), b.end());
+    }());
+    write_text(at("menu.toml"), menu_text_named("Mail"));
+    home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    fs::create_directories(at("shared"));
+    ASSERT_EQ(chmod(at("shared").c_str(), 01777), 0);
+    for (const char* name : {"victim.toml", "MENULIST.DAT"}) {
+        const ProgramRun planted =
+            command(as_unprivileged({"/bin/ln", "-s", at("root/") + name, at("shared/") + name}));
+        ASSERT_EQ(planted.status, ExitStatus::exited(0)) << planted.err;
+    }
+    const Untouched text = Untouched::of(at("root/victim.toml"));
+    const Untouched list = Untouched::of(at("root/MENULIST.DAT"));
+    const std::string refusal =
+        ": refusing to follow a link that another user made in a shared folder\n";
+
+    const ProgramRun exported = kestravo({"--export", "shared/victim.toml"});
+    EXPECT_EQ(exported.status, ExitStatus::exited(1));
+    EXPECT_EQ(exported.err, "kestravo: cannot write shared/victim.toml" + refusal);
+    const ProgramRun imported =
+        kestravo({"--import", "menu.toml", "--menu-list", "shared/MENULIST.DAT"});
+    EXPECT_EQ(imported.status, ExitStatus::exited(1));
+    EXPECT_EQ(imported.err,
+              "kestravo: cannot save the menu list " + at("shared/MENULIST.DAT") + refusal);
+    EXPECT_EQ(Untouched::now(at("root/victim.toml")), text);
+    EXPECT_EQ(Untouched::now(at("root/MENULIST.DAT")), list);
+    EXPECT_EQ(listing(at("root")), (std::vector<std::string>{"MENULIST.DAT", "victim.toml"}))
+        << "no lock file, no temporary file";
+    // Reading follows the link, as the kernel allows.
+    const ProgramRun read = kestravo({"--export", "--menu-list", "shared/MENULIST.DAT"});
+    EXPECT_NE(read.out.find("name = \"Root's\""), std::string::npos) << read.out << read.err;
+}
+
+TEST_F(MenuTextCli, AnImportThroughGroupRightsKeepsTheFilesOwnerAndGroup) {
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv (util-linux) to run as a member of the group";
+    ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
+    const std::string list = at("group/MENULIST.DAT");
+    write_text(list, [] {
+        std::vector<uint8_t> b = menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}});
+        return std::string(b.begin(), b.end());
+    }());
+    ASSERT_EQ(chmod(at("group").c_str(), 0777), 0);
+    ASSERT_EQ(chown(list.c_str(), 0, kUnprivilegedId), 0);
+    ASSERT_EQ(chmod(list.c_str(), 0660), 0);
+    write_text(at("menu.toml"), menu_text_named("Mail"));
+    struct stat before;
+    ASSERT_EQ(stat(list.c_str(), &before), 0);
+
+    const ProgramRun run =
+        command(as_unprivileged({kKestravoPath, "--import", "menu.toml", "--menu-list", list}));
+    EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
+    EXPECT_EQ(name_at(bytes_of_file(list), record_at({}, 0)), padded("Mail"));
+    struct stat after;
+    ASSERT_EQ(stat(list.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, static_cast<gid_t>(kUnprivilegedId));
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(listing(at("group")).size(), 2u) << "the file and its lock, no copy left";
+}
+
+TEST_F(MenuTextCli, MissingFoldersControlCharactersAndTooLittleMemory) {
+    home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    write_text(at("bad\tname.toml"), "[colours\n");
+    std::string keys;
+    for (int i = 0; i < 87381; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "k%06d = 1\n", i);
+        keys += line;
+    }
+    write_text(at("keys.toml"), keys);
+    struct Case {
+        std::vector<std::string> argv;
+        std::string err;
+    } cases[] = {
+        {{kKestravoPath, "--export", "a/b/c.toml"},
+         "kestravo: cannot write a/b/c.toml: No such file or directory\n"},
+        {{kKestravoPath, "--check", "x\x1b[2Jy.toml"},
+         "kestravo: cannot read \"x\\x1B[2Jy.toml\": No such file or directory\n"},
+        {{kKestravoPath, "--check", "bad\tname.toml"}, "\"bad\\x09name.toml\":1:9: "},
+        {{"/bin/sh", "-c", "ulimit -v 12000 && exec \"$0\" \"$@\"", kKestravoPath, "--check",
+          "keys.toml"},
+         "kestravo: out of memory\n"},
+    };
+    for (const Case& c : cases) {
+        // The address sanitizer reserves far more address space than a
+        // limit of 12 MB leaves: such a build cannot even start under it.
+        if (kAddressSanitizer && c.argv[0] == "/bin/sh")
+            continue;
+        const ProgramRun run = command(c.argv);
+        EXPECT_EQ(run.status, ExitStatus::exited(1)) << c.err;
+        EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(at("a"))) << "an export makes no folder";
 }
 
 TEST_F(MenuTextCli, MenuListOptionHoldsForBothProgramsAndForKestravoStartedByIns) {

@@ -2,7 +2,6 @@
 // drive, directory and arguments a child gets, the menu back after it, and
 // the failure box with what the keys do after it.
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,14 +11,6 @@
 
 namespace e2e {
 namespace {
-
-std::vector<std::string> lines_in(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 class ParvelinLaunch : public ::testing::Test {
   protected:
@@ -56,7 +47,7 @@ class ParvelinLaunch : public ::testing::Test {
 TEST_F(ParvelinLaunch, EnterStartsTheEntryInItsDataDirectoryWithItsTail) {
     s().send(key::Enter);
     ASSERT_TRUE(ran_and_came_back());
-    std::vector<std::string> rec = lines_in(record);
+    std::vector<std::string> rec = lines_of(record);
     ASSERT_GE(rec.size(), 6u);
     EXPECT_EQ(rec[0], std::filesystem::canonical(home.path() + "/Work").string());
     EXPECT_EQ(rec[1], "sigint=default");
@@ -72,7 +63,7 @@ TEST_F(ParvelinLaunch, EnterStartsTheEntryInItsDataDirectoryWithItsTail) {
 TEST_F(ParvelinLaunch, DigitStartsThatEntryInTheProgramsOwnDirectory) {
     s().send("2");
     ASSERT_TRUE(ran_and_came_back());
-    std::vector<std::string> rec = lines_in(record);
+    std::vector<std::string> rec = lines_of(record);
     ASSERT_EQ(rec.size(), 3u);
     EXPECT_EQ(rec[0], std::filesystem::canonical(TEST_HELPERS_DIR).string());
     EXPECT_EQ(rec[2], std::string(TEST_HELPERS_DIR) + "/record_args");

@@ -66,7 +66,8 @@ ProgramRun run_program(const RunOptions& options) {
         close_range(3, ~0U, 0);
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
             _exit(126);
-        execve(c_argv[0], c_argv.data(), c_env.data());
+        execve(options.program.empty() ? c_argv[0] : options.program.c_str(), c_argv.data(),
+               c_env.data());
         _exit(127);
     }
     if (slave >= 0)

@@ -23,7 +23,9 @@ enum class Stream { Terminal, Pipe, Null, Full };
 // What a program is run with.
 struct RunOptions {
     std::vector<std::string> argv{};  // argv[0] is the program file, never searched on PATH
-    std::vector<std::string> env{};   // the whole environment, NAME=value
+    // The program file when argv[0] is not it (a login shell's "-parvelin").
+    std::string program{};
+    std::vector<std::string> env{};  // the whole environment, NAME=value
     Stream in = Stream::Null;
     Stream out = Stream::Pipe;  // standard error is always a pipe
     // A pseudo-terminal of 80 x 25 as the controlling terminal of the

@@ -72,12 +72,28 @@ run() {
     mkdir -p "$corpus"
     # A menu list file is at most 3997 bytes, with room for surplus records;
     # terminal input comes in reads of a few hundred bytes; a menu text of
-    # three full pages of glyphs outside ASCII runs to about 14 KB.
-    local max_len=8192
+    # three full pages of glyphs outside ASCII runs to about 14 KB, but the
+    # import reads up to 1 MiB, and some faults (a deep key) need the length:
+    # a quarter of the menu text's time goes to inputs up to that limit.
+    local max_len=8192 long_seconds=0
     [ "$name" = key_decoder_fuzzer ] && max_len=1024
-    [ "$name" = menu_text_fuzzer ] && max_len=16384
-    # New inputs go to the first directory; the seeds in the source tree are only read.
-    # A failure exits with 1, never with libFuzzer's own 77, which would read as a skip.
+    if [ "$name" = menu_text_fuzzer ]; then
+        max_len=16384
+        long_seconds=$(((seconds + 3) / 4))
+    fi
+    fuzz_for "$((seconds - long_seconds))" "$max_len" "$@"
+    [ "$long_seconds" -gt 0 ] && fuzz_for "$long_seconds" 1048576 "$@"
+    return 0
+}
+
+# One bounded run of the fuzzer of run() (its dir, name, fuzzer, seeds and
+# corpus): SECONDS, MAX_LEN, then options for libFuzzer.
+# New inputs go to the first directory; the seeds in the source tree are only read.
+# A failure exits with 1, never with libFuzzer's own 77, which would read as a skip.
+fuzz_for() {
+    local seconds="$1" max_len="$2"
+    shift 2
+    [ "$seconds" -gt 0 ] || return 0
     if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
         -error_exitcode=1 -timeout_exitcode=1 -artifact_prefix="$dir/crash-$name-" \
         "$@" "$corpus" "$seeds"; then

@@ -1,22 +1,31 @@
-// libFuzzer target for the key decoder. The first eight bytes of an input
-// are flags, the rest is what a terminal sent. The bytes are decoded key by
-// key with the flags as the "more may come" answers, and again as they would
-// arrive in reads of the sizes the flags give: every call must take at least
-// one byte or wait only when more may come, never read past its input, give
-// only keys of its table (or Alt with one of them), answer Partial for every
-// proper beginning of what it takes, and the keys must not depend on how the
-// bytes were split into reads. Each input runs through the built-in table
-// and through one with bindings such as terminfo entries add.
+// libFuzzer target for the key decoder and the key reader. The first eight
+// bytes of an input are flags, the rest is what a terminal sent. The bytes
+// are decoded key by key with the flags as the "more may come" answers, and
+// again as they would arrive in reads of the sizes the flags give: every
+// call must take at least one byte or wait only when more may come, never
+// read past its input, give only keys of its table (or Alt with one of
+// them), answer Partial for every proper beginning of what it takes, end a
+// string at no later than its first BEL, CAN, SUB or Esc and a CSI before
+// any byte outside 20h-7Eh, and the keys must not depend on how the bytes
+// were split into reads. The reader, given the bytes at once, must give the
+// decoder's keys, however long its forms run; given them with gaps from the
+// flags, it must end with nothing held and give only keys of the table.
+// Each input runs through the built-in table and through one with bindings
+// such as terminfo entries add.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/key_reader.h"
 #include "platform/terminal/key_table.h"
+#include "tests/unit/scripted_key_source.h"
 
 namespace {
 
@@ -69,6 +78,30 @@ class Bits {
     size_t pos_ = 0;
 };
 
+// True when the byte ends or breaks off a string: BEL, CAN, SUB or Esc.
+bool ends_string(char c) {
+    return c == '\a' || c == '\x18' || c == '\x1a' || c == '\x1b';
+}
+
+// Checks where a string or a CSI taken at the start of the input ends: a
+// string at its first BEL, CAN, SUB or ST (or before the Esc that breaks it
+// off), a CSI before any byte outside 20h-7Eh.
+void check_extent(std::string_view bytes) {
+    if (bytes.size() < 2 || bytes[0] != '\x1b')
+        return;
+    std::string_view body = bytes.substr(2);
+    if (std::string_view("]P_^X").find(bytes[1]) != std::string_view::npos) {
+        if (body.ends_with("\x1b\\"))
+            body.remove_suffix(2);
+        else if (!body.empty() && ends_string(body.back()))
+            body.remove_suffix(1);
+        check(std::none_of(body.begin(), body.end(), ends_string), "a string runs past its end");
+    } else if (bytes[1] == '[' && !body.empty() && body[0] != '[' && body[0] != 'M') {
+        check(std::all_of(body.begin(), body.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }),
+              "a CSI takes a byte outside 20h-7Eh");
+    }
+}
+
 // Checks one call's result against the input it was given.
 DecodeResult checked_decode(std::string_view input, bool more_may_come) {
     const DecodeResult r = g_table->decode(input, more_may_come);
@@ -99,6 +132,7 @@ DecodeResult checked_decode(std::string_view input, bool more_may_come) {
             check(r.key < 0x100, "a UTF-8 character with a scan code");
         }
     }
+    check_extent(input.substr(0, r.used));
     // The key is settled by the bytes it takes: alone, with nothing to follow
     // them, they decode the same.
     const std::string taken(input.substr(0, r.used));
@@ -154,6 +188,59 @@ std::vector<DecodeResult> decode_in_reads(std::string_view bytes, Bits* sizes) {
     return out;
 }
 
+constexpr int64_t kWaitNs = 25 * kNsPerMillisecond;
+
+// Every key the reader gives for the bytes, the next of them arriving after
+// a gap from the flags (none, within the wait, past it, past two waits)
+// when there are flags, else all at once; after the last, nothing may stay
+// held.
+std::vector<KeyCode> read_keys(std::string_view bytes, Bits* gaps) {
+    TestClock clock;
+    ScriptedInput input(clock);
+    int64_t at = 0;
+    for (const char b : bytes) {
+        if (gaps != nullptr) {
+            const int g = (gaps->next() ? 1 : 0) + (gaps->next() ? 2 : 0);
+            at += g == 0 ? 0 : g == 1 ? kWaitNs / 2 : g == 2 ? kWaitNs + 1 : 3 * kWaitNs;
+        }
+        input.type(at, std::string_view(&b, 1));
+    }
+    KeyReader reader(input, clock, *g_table, kWaitNs);
+    std::vector<KeyCode> keys;
+    for (;;) {
+        const KeyRead r = reader.wait(clock.now + 10 * kWaitNs);
+        if (r == KeyRead::Key) {
+            keys.push_back(reader.take());
+            continue;
+        }
+        check(r == KeyRead::None, "the reader woke or ended with no cause");
+        if (input.empty())
+            break;
+    }
+    check(reader.poll() == KeyRead::None, "bytes still held after every wait ran out");
+    return keys;
+}
+
+// The keys the table and its Alt codes give, and the code page's bytes.
+bool is_table_key(KeyCode key) {
+    static const std::set<KeyCode> keys = [] {
+        std::set<KeyCode> all;
+        for (const KeyBinding& b : key_bindings()) {
+            all.insert(b.key);
+            if (const auto alt = alt_key_of(b.key))
+                all.insert(*alt);
+        }
+        for (KeyCode k :
+             {keys::Backspace, keys::CtrlBackspace, keys::F5, keys::ShiftTab, keys::Home}) {
+            all.insert(k);
+            if (const auto alt = alt_key_of(k))
+                all.insert(*alt);
+        }
+        return all;
+    }();
+    return key < 0x100 || keys.count(key) > 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -166,16 +253,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const KeyTable terminal_like = terminal_like_table();
     for (const KeyTable* table : {&built_in, &terminal_like}) {
         g_table = table;
+        const std::string_view stream(reinterpret_cast<const char*>(bytes), length);
         Bits flags(flag_data);
         decode_with_flags(bytes, length, flags);
-
-        const std::string_view stream(reinterpret_cast<const char*>(bytes), length);
         Bits sizes(flag_data);
         const std::vector<DecodeResult> whole = decode_in_reads(stream, nullptr);
         const std::vector<DecodeResult> split = decode_in_reads(stream, &sizes);
         check(whole.size() == split.size(), "a different number of keys when read in pieces");
         for (size_t i = 0; i < whole.size(); ++i)
             check(same(whole[i], split[i]), "a different key when read in pieces");
+
+        std::vector<KeyCode> decoded;
+        for (const DecodeResult& r : whole)
+            if (r.status == DecodeStatus::Complete)
+                decoded.push_back(r.key);
+        check(read_keys(stream, nullptr) == decoded, "the reader's keys are not the decoder's");
+        Bits gaps(flag_data);
+        for (const KeyCode key : read_keys(stream, &gaps))
+            check(is_table_key(key), "the reader gives a key that is not in the table");
     }
     return 0;
 }

@@ -156,7 +156,7 @@ TEST(DosPathDrives, MapLettersFromTheEnvironment) {
     std::string home = tree.make_dir("home");
     std::string data = tree.make_dir("data");
     std::string file = tree.write_file("file", "x");
-    symlink(data.c_str(), tree.at("link").c_str());
+    ASSERT_EQ(symlink(data.c_str(), tree.at("link").c_str()), 0);
 
     DriveRoots plain = dos_path_drive_roots(environment_of({{"HOME", home}}));
     for (int drive = 0; drive < dos_drive_count; ++drive) {
@@ -164,19 +164,21 @@ TEST(DosPathDrives, MapLettersFromTheEnvironment) {
         EXPECT_EQ(plain[drive], expected) << char('A' + drive);
     }
 
-    DriveRoots set = dos_path_drive_roots(environment_of({{"HOME", home},
-                                                          {"VANTRELO_DRIVE_C", data},
-                                                          {"VANTRELO_DRIVE_D", data + "/"},
-                                                          {"VANTRELO_DRIVE_E", "relative/dir"},
-                                                          {"VANTRELO_DRIVE_F", tree.at("none")},
-                                                          {"VANTRELO_DRIVE_G", file},
-                                                          {"VANTRELO_DRIVE_L", tree.at("link")},
-                                                          {"VANTRELO_DRIVE_Z", home}}));
+    DriveRoots set =
+        dos_path_drive_roots(environment_of({{"HOME", home},
+                                             {"VANTRELO_DRIVE_C", data},
+                                             {"VANTRELO_DRIVE_D", data + "/"},
+                                             {"VANTRELO_DRIVE_E", "relative/dir"},
+                                             {"VANTRELO_DRIVE_F", tree.at("none") + "//"},
+                                             {"VANTRELO_DRIVE_G", file},
+                                             {"VANTRELO_DRIVE_L", tree.at("link")},
+                                             {"VANTRELO_DRIVE_Z", home}}));
     EXPECT_EQ(set[drive_c], data);
     EXPECT_EQ(set[drive_d], data);
     EXPECT_EQ(set[4], "");
-    EXPECT_EQ(set[5], "");
-    EXPECT_EQ(set[6], "");
+    // Not ready: kept as written, without its trailing slashes.
+    EXPECT_EQ(set[5], tree.at("none"));
+    EXPECT_EQ(set[6], file);
     EXPECT_EQ(set['L' - 'A'], data);  // links resolved, so working directories match
     EXPECT_EQ(set[25], home);
 }
@@ -225,6 +227,48 @@ TEST_F(HostDosDirectoryTest, DriveLetterAloneNamesTheDrivesCurrentDirectory) {
         dos.select_drive(drive_c);
     }
     EXPECT_FALSE(dos.change_directory("Q:"));
+}
+
+// A host path is a folder as written, current over the drives until a drive
+// is selected or the current drive's directory changes; no drive changes.
+TEST_F(HostDosDirectoryTest, AHostFolderStandsOverTheDrivesUntilOneIsUsed) {
+    ASSERT_TRUE(dos.change_directory("D:\\WORK"));
+    const std::string folder = tree.at("c/Projects/Web");
+    EXPECT_TRUE(dos.directory_exists((folder + "   ").c_str()));
+    EXPECT_EQ(dos.get_current_directory(), "C:\\") << "a look changes nothing";
+    for (const std::string& text : {tree.at("c/projects"), tree.at("c/Projects/Web/index.html"),
+                                    std::string("/vantrelo-none")}) {
+        EXPECT_FALSE(dos.directory_exists(text.c_str())) << text;
+        EXPECT_FALSE(dos.change_directory(text.c_str())) << text << ": no case folding";
+    }
+    ASSERT_TRUE(dos.change_directory((folder + "  ").c_str()));
+    EXPECT_EQ(dos.get_current_directory(), folder);
+    // Another drive's directory changes under it; the current drive's ends it.
+    ASSERT_TRUE(dos.change_directory("D:\\"));
+    EXPECT_EQ(dos.get_current_directory(), folder);
+    ASSERT_TRUE(dos.change_directory("\\Docs"));
+    EXPECT_EQ(dos.get_current_directory(), "C:\\Docs");
+    ASSERT_TRUE(dos.change_directory(folder.c_str()));
+    dos.select_drive(drive_d);
+    EXPECT_EQ(dos.get_current_directory(), "D:\\");
+}
+
+// A drive whose folder is missing is not ready: it cannot be selected or
+// entered, and nothing on it is found, until the folder is there.
+TEST_F(DosPathTest, ADriveNotReadyFailsEveryUseUntilItsFolderIsThere) {
+    roots[4] = tree.at("share");
+    HostDos dos(DosPaths(roots, tree.at("c")), nullptr);
+    dos.select_drive(4);
+    EXPECT_EQ(dos.get_current_directory(), "C:\\");
+    for (const char* text : {"E:\\", "E:", "E:\\SUB"}) {
+        EXPECT_FALSE(dos.directory_exists(text)) << text;
+        EXPECT_FALSE(dos.change_directory(text)) << text;
+    }
+    EXPECT_FALSE(dos.program_exists("E:\\TOOL"));
+    tree.make_dir("share/Sub");
+    EXPECT_TRUE(dos.change_directory("E:\\SUB"));
+    dos.select_drive(4);
+    EXPECT_EQ(dos.get_current_directory(), "E:\\Sub");
 }
 
 TEST_F(HostDosDirectoryTest, ChangeDirectoryFailsAndChangesNothing) {

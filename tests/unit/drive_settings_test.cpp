@@ -1,6 +1,7 @@
 // The check of the drive settings over a temporary tree: which values are
 // named and why, that a value passes exactly when the drive map takes it,
-// and the one-line description of a value with unsafe characters.
+// which drives are ready, and the one-line description of a value with
+// unsafe characters.
 #include "platform/dos/drive_settings.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,29 @@ TEST(DriveSettings, ValuesTheDriveMapCannotUseAreNamedWithTheReason) {
     struct Case {
         std::string value;
         std::string reason;  // empty: usable
+        bool ready;          // a usable drive's folder can be entered
     };
     const Case cases[] = {
-        {dir, ""},
-        {dir + "/", ""},
-        {tree.at("link"), ""},
-        {"/", ""},
-        {"relative/dir", "not an absolute path"},
-        {"~/notes", "not an absolute path"},
-        {tree.at("missing"), "No such file or directory"},
-        {tree.at("dangling"), "No such file or directory"},
-        {file, "not a directory"},
-        {file + "/below", "Not a directory"},
+        {dir, "", true},
+        {dir + "/", "", true},
+        {tree.at("link"), "", true},
+        {"/", "", true},
+        {"relative/dir", "not an absolute path", false},
+        {"~/notes", "not an absolute path", false},
+        {dir + "/a\nb", "holds a control character", false},
+        {"/tmp/a\x1b[2Jb", "holds a control character", false},
+        {dir + "\x7f", "holds a control character", false},
+        // A folder that is missing or no folder: a drive that is not ready.
+        {tree.at("missing"), "", false},
+        {tree.at("dangling"), "", false},
+        {file, "", false},
+        {file + "/below", "", false},
     };
     for (const auto& c : cases) {
         Environment env = environment_of({{"VANTRELO_DRIVE_D", c.value}});
         auto problems = drive_settings_problems(env);
-        bool mapped = !dos_path_drive_roots(env)[3].empty();
+        DriveRoots roots = dos_path_drive_roots(env);
+        bool mapped = !roots[3].empty();
         if (c.reason.empty()) {
             EXPECT_TRUE(problems.empty()) << c.value << ": " << problems[0].reason;
         } else {
@@ -50,6 +57,7 @@ TEST(DriveSettings, ValuesTheDriveMapCannotUseAreNamedWithTheReason) {
         }
         // Nothing the map leaves out passes the check unnamed.
         EXPECT_EQ(mapped, problems.empty()) << c.value;
+        EXPECT_EQ(DosPaths(roots, "/").drive_ready(3), c.ready) << c.value;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "tests/unit/fake_machine.h"
 
 #include <algorithm>
+#include <new>
 
 void FakeClock::advance(int32_t n) {
     seconds += n;
@@ -71,8 +72,25 @@ KeyCode FakeConsole::take_key() {
 
 void FakeDos::select_drive(int number) {
     calls.push_back("select " + std::to_string(number));
-    if (number >= 0 && number < 26)
+    if (number >= 0 && number < 26) {
         current_drive = number;
+        host_cwd.clear();
+    }
+}
+
+std::pair<int, std::string> FakeDos::place_of(const char* text) const {
+    std::string t = text;
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    if (!t.empty() && t[0] == '/')
+        return {-1, t};
+    int drive = current_drive;
+    std::string dir = t;
+    if (t.size() >= 2 && t[1] == ':') {
+        drive = t[0] - 'A';
+        dir = t.substr(2);
+    }
+    return {drive, std::string(1, static_cast<char>('A' + drive)) + ":" + dir};
 }
 
 bool FakeDos::change_directory(const char* text) {
@@ -80,20 +98,32 @@ bool FakeDos::change_directory(const char* text) {
     while (!t.empty() && t.back() == ' ')
         t.pop_back();
     calls.push_back("cd " + t);
-    int drive = current_drive;
-    std::string dir = t;
-    if (t.size() >= 2 && t[1] == ':') {
-        drive = t[0] - 'A';
-        dir = t.substr(2);
-    }
-    std::string full = std::string(1, static_cast<char>('A' + drive)) + ":" + dir;
-    if (std::find(existing.begin(), existing.end(), full) == existing.end())
+    if (!directory_exists(text))
         return false;
-    cwd[drive] = dir;
+    auto [drive, full] = place_of(text);
+    if (drive < 0) {
+        host_cwd = full;
+    } else {
+        cwd[drive] = full.substr(2);
+        host_cwd.clear();
+    }
     return true;
 }
 
+bool FakeDos::directory_exists(const char* text) {
+    return std::find(existing.begin(), existing.end(), place_of(text).second) != existing.end();
+}
+
+bool FakeDos::program_exists(const char* path) {
+    std::string t = path;
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return std::find(programs.begin(), programs.end(), t) != programs.end();
+}
+
 std::string FakeDos::get_current_directory() {
+    if (!host_cwd.empty())
+        return host_cwd;
     auto it = cwd.find(current_drive);
     return std::string(1, static_cast<char>('A' + current_drive)) + ":" +
            (it == cwd.end() ? std::string("\\") : it->second);
@@ -113,6 +143,8 @@ ReadResult FakeFileStore::read_file(const std::string& path, size_t max_bytes,
                                     std::vector<uint8_t>& out) {
     out.clear();
     read_limits.push_back(max_bytes);
+    if (read_throws_bad_alloc)
+        throw std::bad_alloc();
     auto it = files.find(path);
     if (it == files.end())
         return {ReadStatus::Missing, "No such file or directory"};
@@ -132,11 +164,26 @@ WriteResult FakeFileStore::replace_file(const std::string& path,
     return {};
 }
 
+void FakeFileStore::wait_for_writer() {
+    ++writer_waits;
+    if (on_writer_wait)
+        on_writer_wait();
+}
+
+WriteResult FakeFileStore::make_folder_of(const std::string& path) {
+    folders.push_back(path);
+    return {};
+}
+
 LockResult FakeFileStore::lock_file(const std::string& path) {
     locks.push_back(path);
     if (on_lock)
         on_lock();
-    return {lock_status, lock_status == LockStatus::Unavailable ? "Read-only file system" : ""};
+    const bool failed =
+        lock_status == LockStatus::Unavailable || lock_status == LockStatus::Refused;
+    if (!failed)
+        return {lock_status};
+    return {lock_status, "Read-only file system", "/fake/vantrelo/.lock"};
 }
 
 FakeMachine::FakeMachine() {

@@ -76,13 +76,18 @@ class FakeConsole : public Console {
     int32_t waited_ = 0;
 };
 
-// Records every call; directories exist when listed in `existing`.
+// Records every call; directories exist when listed in `existing`, and
+// programs when listed in `programs`. A host path made current is kept in
+// host_cwd, changes no drive and is the current directory until a drive is
+// selected or a DOS directory made current.
 class FakeDos : public Dos {
   public:
     std::vector<std::string> calls;
     int current_drive = 2;
-    std::vector<std::string> existing;  // e.g. "D:\\WORK"
+    std::vector<std::string> existing;  // e.g. "D:\\WORK", "/srv/data"
     std::map<int, std::string> cwd;     // per drive, e.g. {2, "\\"}
+    std::string host_cwd;               // the host folder made current, if any
+    std::vector<std::string> programs;  // e.g. "C:\\BIN\\PLAIN", "/usr/bin/top"
     int run_result = 0;
     // What last_start_failure gives (run_result -1 says a start failed).
     StartFailure start_failure{"/fake/bin/kestravo", "No such file or directory"};
@@ -94,6 +99,13 @@ class FakeDos : public Dos {
     std::string get_current_directory() override;
     int run_child(const char* path, const std::vector<std::string>& args) override;
     StartFailure last_start_failure() const override { return start_failure; }
+    bool program_exists(const char* path) override;
+    bool directory_exists(const char* text) override;
+
+  private:
+    // The directory the text names, "D:\\DIR" or a host path as written,
+    // and its drive; trailing blanks dropped.
+    std::pair<int, std::string> place_of(const char* text) const;
 };
 
 class FakePrinter : public Printer {
@@ -117,9 +129,15 @@ class FakeFileStore : public FileStore {
     LockStatus lock_status = LockStatus::Held;  // what lock_file gives
     std::vector<std::string> locks;             // paths lock_file was asked for
     std::function<void()> on_lock;              // called as the lock is taken
+    bool read_throws_bad_alloc = false;         // reads run out of memory
+    int writer_waits = 0;                       // calls of wait_for_writer
+    std::function<void()> on_writer_wait;       // called in each
+    std::vector<std::string> folders;           // paths make_folder_of was asked for
     ReadResult read_file(const std::string& path, size_t max_bytes,
                          std::vector<uint8_t>& out) override;
+    void wait_for_writer() override;
     WriteResult replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
+    WriteResult make_folder_of(const std::string& path) override;
     LockResult lock_file(const std::string& path) override;
 };
 

@@ -60,6 +60,19 @@ std::map<std::string, std::string> attributes_of(const std::string& path) {
     return found;
 }
 
+// Expects the file at path to have the owner, group, permission bits and
+// extended attributes it had; gives its inode.
+ino_t expect_kept(const std::string& path, const struct stat& before,
+                  const std::map<std::string, std::string>& attributes) {
+    struct stat after {};
+    EXPECT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(attributes_of(path), attributes);
+    return after.st_ino;
+}
+
 // An access ACL as the kernel stores it in system.posix_acl_access: the
 // owner rw, user `reader` r, the group r, mask r, others nothing.
 std::string acl_with_reader(uint32_t reader) {
@@ -75,6 +88,14 @@ std::string acl_with_reader(uint32_t reader) {
     bytes[0] = 2;  // the format's version
     for (const Entry& e : entries)
         bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return bytes;
+}
+
+// The same with user `writer` allowed to read and write.
+std::string acl_with_writer(uint32_t writer) {
+    std::string bytes = acl_with_reader(writer);
+    bytes[4 + 8 + 2] = 6;      // the user's entry
+    bytes[4 + 3 * 8 + 2] = 6;  // the mask
     return bytes;
 }
 
@@ -120,7 +141,7 @@ struct Way {
 };
 const Way kWays[] = {{"unnamed new file", true}, {"named new file", false}};
 
-TEST(HostFileStore, RoundTripCreatesTheDirectoryAndANewFileMode) {
+TEST(HostFileStore, RoundTripInAFolderMadeFirstAndANewFileMode) {
     for (const Way& way : kWays) {
         SCOPED_TRACE(way.what);
         TempTree tree;
@@ -129,6 +150,11 @@ TEST(HostFileStore, RoundTripCreatesTheDirectoryAndANewFileMode) {
         std::vector<uint8_t> bytes(70000);
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<uint8_t>(i * 7);
+        const WriteResult no_folder = store.replace_file(path, bytes);
+        EXPECT_EQ(no_folder.status, WriteStatus::CannotCreate);
+        EXPECT_EQ(no_folder.reason, std::strerror(ENOENT));
+        EXPECT_FALSE(std::filesystem::exists(tree.at("config")));
+        ASSERT_EQ(store.make_folder_of(path).status, WriteStatus::Ok);
         ASSERT_EQ(store.replace_file(path, bytes).status, WriteStatus::Ok);
         std::vector<uint8_t> back;
         ASSERT_EQ(store.read_file(path, bytes.size(), back).status, ReadStatus::Ok);
@@ -138,6 +164,22 @@ TEST(HostFileStore, RoundTripCreatesTheDirectoryAndANewFileMode) {
         EXPECT_EQ(mode_of(path), 0644 & ~mask);
         EXPECT_EQ(names_in(tree.at("config/vantrelo")), std::vector<std::string>{"MENULIST.DAT"});
     }
+}
+
+TEST(HostFileStore, FoldersInTheUsersConfigFolderArePrivateOthersTakeTheUmask) {
+    TempTree tree;
+    const mode_t mask = umask(0);
+    HostFileStore store(tree.at("home/.config"));
+    EXPECT_EQ(store.make_folder_of(tree.at("home/.config/vantrelo/MENULIST.DAT")).status,
+              WriteStatus::Ok);
+    EXPECT_EQ(store.make_folder_of(tree.at("srv/menus/MENULIST.DAT")).status, WriteStatus::Ok);
+    umask(mask);
+    EXPECT_EQ(mode_of(tree.at("home")), 0700u) << "on the way to the config folder";
+    EXPECT_EQ(mode_of(tree.at("home/.config")), 0700u);
+    EXPECT_EQ(mode_of(tree.at("home/.config/vantrelo")), 0700u);
+    EXPECT_EQ(mode_of(tree.at("srv/menus")), 0777u);
+    EXPECT_EQ(store.make_folder_of(tree.write_file("file", "x") + "/a/LIST.DAT").status,
+              WriteStatus::CannotCreate);
 }
 
 TEST(HostFileStore, ReplaceKeepsPermissionBitsAndSymbolicLinks) {
@@ -174,6 +216,7 @@ TEST(HostFileStore, ADanglingLinkGetsItsTargetWritten) {
             ASSERT_EQ(symlink("FINAL.DAT", tree.at("HOP").c_str()), 0);
             std::vector<uint8_t> out;
             EXPECT_EQ(store.read_file(link, 100, out).status, ReadStatus::Missing);
+            ASSERT_EQ(store.make_folder_of(link).status, WriteStatus::Ok);
             ASSERT_EQ(store.replace_file(link, bytes_of("new")).status, WriteStatus::Ok);
             EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
             EXPECT_EQ(TempTree::read(tree.at(c.target)), "new");
@@ -284,14 +327,174 @@ TEST(HostFileStore, ReplaceKeepsOwnerGroupAttributesAndAcl) {
 
         ASSERT_EQ(store.replace_file(path, bytes_of("new")).status, WriteStatus::Ok);
         EXPECT_EQ(TempTree::read(path), "new");
-        struct stat after;
-        ASSERT_EQ(stat(path.c_str(), &after), 0);
-        EXPECT_NE(after.st_ino, before.st_ino) << "a new file was put in place";
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        EXPECT_EQ(after.st_gid, before.st_gid);
-        EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
-        EXPECT_EQ(attributes_of(path), attributes);
+        EXPECT_NE(expect_kept(path, before, attributes), before.st_ino)
+            << "a new file was put in place";
     }
+}
+
+TEST(HostFileStore, ALinkAnotherUserMadeInASharedFolderIsNeverWrittenThrough) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    const uid_t other = kUnprivilegedUid;
+    struct Case {
+        const char* what;
+        mode_t folder_mode;
+        uid_t folder_owner;
+        uid_t link_owner;
+        bool through_own_link;  // the path is a link of the user's to that link
+        bool followed;
+    } cases[] = {
+        {"another user's link in a sticky folder all may write", 01777, 0, other, false, false},
+        {"the user's own link to it", 01777, 0, other, true, false},
+        {"the user's own link there", 01777, 0, 0, false, true},
+        {"the folder owner's link there", 01777, other, other, false, true},
+        {"a folder that is not sticky", 0777, 0, other, false, true},
+        {"a sticky folder only its owner may write", 01755, 0, other, false, true},
+    };
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            TempTree tree;
+            const std::string victim = tree.write_file("private/victim", "root's own", 0644);
+            const std::string shared = tree.make_dir("shared");
+            ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
+            ASSERT_EQ(chown(shared.c_str(), c.folder_owner, static_cast<gid_t>(-1)), 0);
+            std::string path = shared + "/menu.toml";
+            ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+            ASSERT_EQ(lchown(path.c_str(), c.link_owner, static_cast<gid_t>(-1)), 0);
+            if (c.through_own_link) {
+                const std::string hop = shared + "/hop";
+                ASSERT_EQ(symlink(path.c_str(), hop.c_str()), 0);
+                path = hop;
+            }
+
+            SteeredStore store(way.unnamed);
+            const WriteResult folder = store.make_folder_of(path);
+            const WriteResult written = store.replace_file(path, bytes_of("new"));
+            FileLock lock;
+            const LockResult locked = lock.take(path);
+            std::vector<uint8_t> read;
+            EXPECT_EQ(store.read_file(path, 100, read).status, ReadStatus::Ok) << "reads follow";
+            if (c.followed) {
+                EXPECT_EQ(written.status, WriteStatus::Ok);
+                EXPECT_EQ(TempTree::read(victim), "new");
+                EXPECT_EQ(locked.status, LockStatus::Held);
+                continue;
+            }
+            EXPECT_EQ(folder.status, WriteStatus::Refused);
+            EXPECT_EQ(written.status, WriteStatus::Refused);
+            EXPECT_EQ(written.reason, kRefusedLinkReason);
+            EXPECT_EQ(TempTree::read(victim), "root's own");
+            EXPECT_EQ(std::string(read.begin(), read.end()), "root's own");
+            EXPECT_EQ(locked.status, LockStatus::Unavailable);
+            EXPECT_EQ(locked.reason, kRefusedLinkReason);
+            EXPECT_EQ(names_in(tree.at("private")), std::vector<std::string>{"victim"});
+            EXPECT_TRUE(std::filesystem::is_symlink(shared + "/menu.toml"));
+        }
+    }
+}
+
+TEST(HostFileStore, ASaveThroughGroupOrAclRightsWritesInPlaceKeepingOwnerGroupAndAcl) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file another user may write but not own";
+    struct Case {
+        const char* what;
+        gid_t group;
+        mode_t mode;
+        bool acl;
+    } cases[] = {
+        {"group rights", kUnprivilegedGid, 0660, false},
+        {"ACL rights", 0, 0600, true},
+    };
+    for (const Way& way : kWays) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.what) + ", " + c.what);
+            TempTree tree;
+            ASSERT_EQ(chmod(tree.root().c_str(), 0777), 0);
+            const std::string path = tree.write_file("MENULIST.DAT", std::string(5000, 'o'));
+            ASSERT_EQ(chown(path.c_str(), 0, c.group), 0);
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+            if (c.acl) {
+                const std::string acl = acl_with_writer(kUnprivilegedUid);
+                ASSERT_EQ(
+                    setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0),
+                    0);
+            }
+            struct stat before;
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            const auto attributes = attributes_of(path);
+
+            const int status = run_unprivileged([&] {
+                SteeredStore store(way.unnamed);
+                return store.replace_file(path, std::vector<uint8_t>(3000, 'n')).status ==
+                               WriteStatus::Ok
+                           ? 0
+                           : 1;
+            });
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(TempTree::read(path) == std::string(3000, 'n'));
+            EXPECT_EQ(expect_kept(path, before, attributes), before.st_ino) << "written in place";
+            EXPECT_EQ(names_in(tree.root()), std::vector<std::string>{"MENULIST.DAT"})
+                << "no copy left beside it";
+        }
+    }
+}
+
+TEST(HostFileStore, AWriteInPlaceKilledHalfWayIsUndoneByTheNextReadOrSave) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file another user may write but not own";
+    const std::string old_bytes(5000, 'o');
+    for (const Way& way : kWays) {
+        for (const bool next_is_save : {false, true}) {
+            SCOPED_TRACE(std::string(way.what) +
+                         (next_is_save ? ", then a save" : ", then a read"));
+            TempTree tree;
+            ASSERT_EQ(chmod(tree.root().c_str(), 0777), 0);
+            const std::string path = tree.write_file("MENULIST.DAT", old_bytes, 0660);
+            ASSERT_EQ(chown(path.c_str(), 0, kUnprivilegedGid), 0);
+
+            const int killed = run_unprivileged([&] {
+                SteeredStore store(way.unnamed);
+                store.stop_after = 3000;
+                store.on_stop = [] { raise(SIGKILL); };
+                store.replace_file(path, std::vector<uint8_t>(6000, 'n'));
+                return 0;
+            });
+            EXPECT_EQ(killed, -1) << "killed";
+            EXPECT_TRUE(TempTree::read(path) == std::string(3000, 'n') + std::string(2000, 'o'));
+            EXPECT_EQ(names_in(tree.root()).size(), 2u) << "the copy of the old bytes beside it";
+
+            const int next = run_unprivileged([&] {
+                SteeredStore store(way.unnamed);
+                if (next_is_save)
+                    return store.replace_file(path, bytes_of("new")).status == WriteStatus::Ok ? 0
+                                                                                               : 1;
+                std::vector<uint8_t> out;
+                const ReadResult r = store.read_file(path, 10000, out);
+                return r.status == ReadStatus::Ok && out == bytes_of(old_bytes) ? 0 : 1;
+            });
+            EXPECT_EQ(next, 0);
+            EXPECT_TRUE(TempTree::read(path) == (next_is_save ? "new" : old_bytes));
+            EXPECT_EQ(names_in(tree.root()), std::vector<std::string>{"MENULIST.DAT"});
+        }
+    }
+
+    // A copy that a living save holds is its write running: left alone.
+    TempTree tree;
+    const std::string path = tree.write_file("MENULIST.DAT", "half");
+    const std::string keep = tree.write_file(
+        std::filesystem::path(host_paths_keep_file(path)).filename().string(), "old", 0600);
+    const int held = open(keep.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    HostFileStore store;
+    std::vector<uint8_t> out;
+    ASSERT_EQ(store.read_file(path, 100, out).status, ReadStatus::Ok);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "half");
+    EXPECT_EQ(store.replace_file(path, bytes_of("new")).status, WriteStatus::WriteFailed);
+    close(held);
+    ASSERT_EQ(store.read_file(path, 100, out).status, ReadStatus::Ok);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "old");
+    EXPECT_FALSE(TempTree::exists(keep));
 }
 
 TEST(HostFileStore, LongNamesSaveWithShortTemporaryNames) {
@@ -420,6 +623,72 @@ TEST(FileLock, OneHolderAtATimeAndTheLockFileStays) {
     first.release();
     EXPECT_EQ(second.take(path).status, LockStatus::Held);
     EXPECT_EQ(names_in(tree.at("config/vantrelo")).size(), 2u) << "lock files are never removed";
+}
+
+TEST(FileLock, NoLockFileBesideWhatIsNoFileToSave) {
+    TempTree tree;
+    ASSERT_EQ(mkfifo(tree.at("fifo").c_str(), 0600), 0);
+    tree.make_dir("dir");
+    const auto before = names_in(tree.root());
+    for (const char* name : {"fifo", "dir"}) {
+        SCOPED_TRACE(name);
+        FileLock lock;
+        EXPECT_EQ(lock.take(tree.at(name)).status, LockStatus::Unavailable);
+    }
+    EXPECT_EQ(names_in(tree.root()), before);
+}
+
+TEST(FileLock, NobodyButTheFilesOwnersCanHoldItsLock) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users";
+    TempTree tree;
+    ASSERT_EQ(chmod(tree.root().c_str(), 0777), 0);
+    const std::string list = tree.write_file("MENULIST.DAT", "list", 0644);
+    const std::string lock_path = host_paths_lock_file(list);
+    const auto take_as_other = [&] {
+        return run_unprivileged([&] { return static_cast<int>(FileLock().take(list).status); });
+    };
+    {
+        FileLock mine;
+        ASSERT_EQ(mine.take(list).status, LockStatus::Held);
+        EXPECT_EQ(mode_of(lock_path), 0600u);
+    }
+    // Another user, who could not save the list, can neither open the lock
+    // file nor hold the lock, and goes on without it.
+    EXPECT_EQ(run_unprivileged([&] { return open(lock_path.c_str(), O_RDONLY) < 0 ? errno : 0; }),
+              EACCES);
+    EXPECT_EQ(take_as_other(), static_cast<int>(LockStatus::Unavailable));
+    // One who could save it is refused.
+    ASSERT_EQ(chmod(list.c_str(), 0666), 0);
+    EXPECT_EQ(take_as_other(), static_cast<int>(LockStatus::Refused));
+    ASSERT_EQ(chmod(list.c_str(), 0644), 0);
+
+    // A lock file of older runs (0644) is narrowed on its owner's next run;
+    // a group-writable list of the user's group shares it with the group.
+    ASSERT_EQ(chmod(lock_path.c_str(), 0644), 0);
+    EXPECT_EQ(FileLock().take(list).status, LockStatus::Held);
+    EXPECT_EQ(mode_of(lock_path), 0600u);
+    ASSERT_EQ(chmod(list.c_str(), 0664), 0);
+    EXPECT_EQ(FileLock().take(list).status, LockStatus::Held);
+    EXPECT_EQ(mode_of(lock_path), 0660u);
+    ASSERT_EQ(chmod(list.c_str(), 0644), 0);
+
+    // A lock file another user planted is not used.
+    ASSERT_EQ(unlink(lock_path.c_str()), 0);
+    ASSERT_EQ(run_unprivileged([&] {
+                  return open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644) < 0 ? 1 : 0;
+              }),
+              0);
+    const LockResult planted = FileLock().take(list);
+    EXPECT_EQ(planted.status, LockStatus::Refused);
+    EXPECT_EQ(planted.path, lock_path);
+    EXPECT_EQ(planted.reason, "the lock file belongs to another user");
+
+    // Root's lock for another user's list becomes that user's.
+    ASSERT_EQ(unlink(lock_path.c_str()), 0);
+    ASSERT_EQ(chown(list.c_str(), kUnprivilegedUid, kUnprivilegedGid), 0);
+    EXPECT_EQ(FileLock().take(list).status, LockStatus::Held);
+    EXPECT_EQ(take_as_other(), static_cast<int>(LockStatus::Held));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/files/host_paths.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,9 @@ TEST(HostPaths, MenuListPlacesFromTheOptionAndTheEnvironment) {
     const std::string kUnder = "/vantrelo/MENULIST.DAT";
     const std::string kHomeFile = "/home/u/.config" + kUnder;
     const std::vector<std::string> kEtc = {"/etc/xdg" + kUnder};
+    // A relative HOME counts as unset: the password database's home holds.
+    const passwd* user = getpwuid(getuid());
+    const std::string kDatabaseFile = std::string(user ? user->pw_dir : "") + "/.config" + kUnder;
     struct Case {
         std::map<std::string, std::string> vars;
         std::optional<std::string> option;
@@ -39,6 +43,8 @@ TEST(HostPaths, MenuListPlacesFromTheOptionAndTheEnvironment) {
         {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}}, {}, "", "/cfg" + kUnder, kEtc},
         {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg//"}}, {}, "", "/cfg" + kUnder, kEtc},
         {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "rel"}}, {}, "", kHomeFile, kEtc},
+        {{{"HOME", "home/u"}}, {}, "", kDatabaseFile, kEtc},
+        {{{"HOME", ""}}, {}, "", kDatabaseFile, kEtc},
         {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", ""}}, {}, "", kHomeFile, kEtc},
         // A file named for the run is the only place: no system menu then.
         {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"VANTRELO_MENULIST", "/m/LIST.DAT"}},

@@ -34,41 +34,55 @@ class KestravoEntryFormTest : public KestravoTest {
     std::vector<std::string> box_lines;
 };
 
+// The message a check shows: none, the missing extension, a missing program.
+enum class Shown { None, Extension, Missing };
+
 struct PathCase {
     const char* text;
     int result;
-    bool message;
+    Shown message;
 };
 
 TEST_F(KestravoEntryFormTest, CheckProgramPath) {
+    fm.dos.programs = {"C:\\BIN\\PLAIN", "/usr/bin/top", "/srv/Caf\xc3\xa9"};
     const PathCase cases[] = {
-        {"C:\\WP\\WP.EXE", 0, false},
-        {"C:\\DOS\\EDIT.COM /A", 0, false},
-        {"C:\\UTIL\\RUNEXE", 0, false},  // only the last three characters count
-        {"C:\\WP\\WP", 8, true},         // the cursor goes on the final P
-        {" C:\\WP\\WP.EXE", 1, true},    // a blank in front: empty program path
-        {"c:\\wp\\wp.exe", 12, true},    // lower case from the file is refused
-        {"AB", 2, true},
-        {"", 1, false},  // blank: refused without a message
+        {"C:\\WP\\WP.EXE", 0, Shown::None},  // whether it exists or not
+        {"C:\\DOS\\EDIT.COM /A", 0, Shown::None},
+        {"C:\\UTIL\\RUNEXE", 0, Shown::None},      // only the last three characters count
+        {"C:\\WP\\WP", 8, Shown::Extension},       // the cursor goes on the final P
+        {" C:\\WP\\WP.EXE", 1, Shown::Extension},  // a blank in front: empty program path
+        {"c:\\wp\\wp.exe", 12, Shown::Extension},  // lower case from the file is refused
+        {"AB", 2, Shown::Extension},
+        {"", 1, Shown::None},  // blank: refused without a message
+        // Without an extension, a program the launcher finds passes.
+        {"C:\\BIN\\PLAIN", 0, Shown::None},
+        {"C:\\BIN\\PLAIN -x", 0, Shown::None},
+        // A host path must name a program, as written and in UTF-8 (é is 82h).
+        {"/usr/bin/top -d 1", 0, Shown::None},
+        {"/srv/Caf\x82", 0, Shown::None},
+        {"/usr/bin/TOP", 1, Shown::Missing},
+        {"/usr/bin/top.EXE", 1, Shown::Missing},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.text);
         box_lines.clear();
         watch();
         std::vector<Cell> before = snapshot();
-        if (c.message)
+        if (c.message != Shown::None)
             type_later({keys::Space});
         std::string field = padded(c.text, 80);
         EXPECT_EQ(check_program_path(k, field.c_str()), c.result);
         EXPECT_TRUE(fm.console.script.empty());
         EXPECT_EQ(snapshot(), before);
-        if (c.message) {
-            ASSERT_EQ(box_lines.size(), 1u);
-            EXPECT_EQ(box_lines[0].substr(0, 63),
-                      "Progam name must include either|an EXE or a COM extension.     ");
-        } else {
+        if (c.message == Shown::None) {
             EXPECT_TRUE(box_lines.empty());
+            continue;
         }
+        ASSERT_EQ(box_lines.size(), 1u);
+        EXPECT_EQ(box_lines[0].substr(0, 63),
+                  c.message == Shown::Extension
+                      ? "Progam name must include either|an EXE or a COM extension.     "
+                      : "This program does not exist.   |                               ");
     }
 }
 
@@ -101,6 +115,27 @@ TEST_F(KestravoEntryFormTest, CheckDataDirectoryKeepsTheCurrentDirectory) {
     ASSERT_EQ(box_lines.size(), 1u);
     EXPECT_EQ(box_lines[0].substr(64), "This directory does not exist.");
     EXPECT_TRUE(fm.console.script.empty());
+}
+
+// A host data directory is the whole text less its trailing blanks, in
+// UTF-8, and the current directory stays.
+TEST_F(KestravoEntryFormTest, CheckDataDirectoryTakesHostFolders) {
+    fm.dos.existing = {"C:\\", "/srv/My Folder", "/srv/Caf\xc3\xa9"};
+    const struct {
+        const char* text;
+        int result;
+    } cases[] = {{"/srv/My Folder", 0}, {"/srv/Caf\x82", 0}, {"/srv/My", 1}, {"/srv/my folder", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        box_lines.clear();
+        watch();
+        if (c.result != 0)
+            type_later({keys::Space});
+        EXPECT_EQ(check_data_directory(k, padded(c.text, 80).c_str()), c.result);
+        EXPECT_EQ(fm.dos.get_current_directory(), "C:\\");
+        EXPECT_EQ(box_lines.size(), c.result == 0 ? 0u : 1u);
+        EXPECT_TRUE(fm.console.script.empty());
+    }
 }
 
 TEST_F(KestravoEntryFormTest, TheFormShowsItsPromptsAndFields) {

@@ -211,6 +211,19 @@ TEST_F(KestravoStartUpTest, ALockThatCannotBeMadeBlocksNoOne) {
     EXPECT_TRUE(menu_shown);
 }
 
+TEST_F(KestravoStartUpTest, ALockRefusedToAUserWhoCouldSaveEndsTheProgramWithTheReason) {
+    write_file({1});
+    fm.files.lock_status = LockStatus::Refused;
+    fm.console.type({'p', 'a'});  // typed ahead: thrown away
+    type_later({'x', 'p', 'a', keys::CtrlEnter, 'S', 'q'});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(text(12, 32, 25), "Cannot lock MENULIST.DAT.");
+    EXPECT_EQ(text(13, 18, 43), "/fake/vantrelo/.lock: Read-only file system");
+    EXPECT_EQ(text(14, 32, 26), "Press any key to continue.");
+    EXPECT_TRUE(fm.files.read_limits.empty()) << "the file is not even read";
+    EXPECT_EQ(fm.files.writes, 0);
+}
+
 TEST_F(KestravoStartUpTest, AnUnreadableFileEndsTheProgramBeforeAnythingCanBeSaved) {
     write_file({1});
     fm.files.read_status_override = ReadStatus::ReadError;

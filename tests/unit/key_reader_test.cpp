@@ -1,113 +1,43 @@
 // The keyboard buffer's reader over scripted input and a clock the test
 // moves: a key takes only its own bytes and leaves the rest in the queue,
-// non-keys never count as a key, a lone Esc resolves exactly at the end of
-// the sequence wait, and a discard empties everything typed ahead.
+// non-keys never count as a key however long they run, a lone Esc resolves
+// exactly at the end of the sequence wait after the last byte, the tail of a
+// sequence cut short by the wait is dropped, and a discard empties
+// everything typed ahead.
 #include "platform/terminal/key_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
-#include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/terminal/escape_wait.h"
+#include "tests/unit/scripted_key_source.h"
 
 namespace {
 
 constexpr int64_t kMs = kNsPerMillisecond;
 
-class TestClock : public NanoClock {
-  public:
-    int64_t now = 0;
-    int64_t now_ns() override { return now; }
-};
-
-// Bytes that arrive at given times. A wait moves the clock on to the next
-// arrival or wake-up, or by its whole timeout.
-class ScriptedInput : public KeySource {
-  public:
-    explicit ScriptedInput(TestClock& clock) : clock_(clock) {}
-
-    // The bytes arrive, all of them, at the time.
-    void type(int64_t at, std::string_view bytes) {
-        for (char b : bytes)
-            queue_.push_back({at, static_cast<uint8_t>(b)});
-    }
-    // A signal wakes a wait at the time.
-    void wake(int64_t at) { wake_at_ = at; }
-    // After the bytes typed, the input ends.
-    void end() { ended_ = true; }
-    // Every byte not read yet, arrived or not.
-    std::string left() const {
-        std::string s;
-        for (const Byte& b : queue_)
-            s.push_back(static_cast<char>(b.value));
-        return s;
-    }
-    int reads = 0;
-
-    Wait wait(int64_t timeout_ns) override {
-        if (ready() > 0)
-            return Wait::Input;
-        const int64_t limit =
-            timeout_ns < 0 ? std::numeric_limits<int64_t>::max() : clock_.now + timeout_ns;
-        const int64_t next =
-            queue_.empty() ? std::numeric_limits<int64_t>::max() : queue_.front().at;
-        if (wake_at_ && *wake_at_ <= std::min(next, limit)) {
-            clock_.now = std::max(clock_.now, *wake_at_);
-            wake_at_.reset();
-            return Wait::Woken;
-        }
-        if (queue_.empty() && ended_)
-            return Wait::Input;
-        if (next <= limit) {
-            clock_.now = next;
-            return Wait::Input;
-        }
-        if (timeout_ns < 0)
-            throw std::runtime_error("waits for input that never comes");
-        clock_.now = limit;
-        return Wait::Timeout;
-    }
-    std::size_t ready() override {
-        std::size_t n = 0;
-        while (n < queue_.size() && queue_[n].at <= clock_.now)
-            ++n;
-        return n;
-    }
-    std::optional<uint8_t> read_byte() override {
-        if (queue_.empty())
-            return std::nullopt;
-        clock_.now = std::max(clock_.now, queue_.front().at);
-        ++reads;
-        const uint8_t b = queue_.front().value;
-        queue_.pop_front();
-        return b;
-    }
-    void flush() override {
-        for (std::size_t n = ready(); n > 0; --n)
-            queue_.pop_front();
-    }
-
-  private:
-    struct Byte {
-        int64_t at;
-        uint8_t value;
-    };
-    TestClock& clock_;
-    std::deque<Byte> queue_;
-    std::optional<int64_t> wake_at_;
-    bool ended_ = false;
-};
+constexpr int64_t kLocalWait = kLocalEscapeWaitMs * kMs;
 
 class KeyReaderTest : public ::testing::Test {
   protected:
     TestClock clock;
     ScriptedInput input{clock};
     KeyTable table;
-    KeyReader reader{input, clock, table};
+    KeyReader reader{input, clock, table, kLocalWait};
+
+    // Every key the reader gives until the input has all been read and
+    // nothing is held any more.
+    std::vector<KeyCode> all_keys(KeyReader& r) {
+        std::vector<KeyCode> out;
+        while (r.wait(clock.now + 1000 * kMs) == KeyRead::Key)
+            out.push_back(r.take());
+        return out;
+    }
 };
 
 struct TakeCase {
@@ -129,7 +59,7 @@ TEST_F(KeyReaderTest, AKeyTakesOnlyItsOwnBytesAndLeavesTheRestQueued) {
     for (const TakeCase& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedInput in(clock);
-        KeyReader r(in, clock, table);
+        KeyReader r(in, clock, table, kLocalWait);
         in.type(clock.now, c.typed);
         ASSERT_EQ(r.poll(), KeyRead::Key);
         EXPECT_EQ(r.take(), c.key);
@@ -164,13 +94,76 @@ TEST_F(KeyReaderTest, AWaitEndsAtTheEndOfTheSequenceWait) {
     EXPECT_EQ(clock.now, 30 * kMs) << "25 ms from the Esc's arrival";
 }
 
-TEST_F(KeyReaderTest, ASequenceArrivingInPiecesWithinTheWaitIsOneKey) {
-    input.type(0, "\x1b");
-    input.type(10 * kMs, "[");
-    input.type(25 * kMs - 1, "B");
-    ASSERT_EQ(reader.wait(-1), KeyRead::Key);
-    EXPECT_EQ(reader.take(), keys::Down);
-    EXPECT_FALSE(reader.holds_key());
+TEST_F(KeyReaderTest, TheWaitRunsFromTheLastByteSoASlowSequenceIsStillOneKey) {
+    // Each byte of Ctrl-Left 20 ms after the one before: 100 ms in all.
+    const std::string bytes = "\x1b[1;5D";
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        input.type(static_cast<int64_t>(i) * 20 * kMs, bytes.substr(i, 1));
+    input.type(200 * kMs, "q");
+    EXPECT_EQ(all_keys(reader), (std::vector<KeyCode>{keys::CtrlLeft, 0x1071}));
+}
+
+// Down sent as Esc, a gap and "[B", on a local terminal and over ssh: within
+// the wait one key; later, Esc alone and the tail dropped, never typed.
+TEST_F(KeyReaderTest, DownSplitByAGapIsDownWithinTheWaitElseEscWithoutItsTail) {
+    struct Case {
+        int gap_ms;
+        std::vector<KeyCode> local, remote;
+    };
+    const std::vector<KeyCode> down = {keys::Down, 0x1071};
+    const std::vector<KeyCode> esc = {keys::Esc, 0x1071};
+    const Case cases[] = {{10, down, down}, {20, down, down}, {40, esc, down}, {90, esc, down}};
+    const char* ssh[] = {"SSH_CONNECTION", "SSH_TTY"};
+    for (const Case& c : cases) {
+        for (const bool remote : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.gap_ms) + (remote ? " ms, remote" : " ms, local"));
+            const char* set = remote ? ssh[c.gap_ms / 10 % 2] : "";
+            const int64_t wait = escape_wait_ns(std::nullopt, [&](const char* name) {
+                return std::string_view(name) == set ? "192.0.2.1 50000 192.0.2.2 22" : nullptr;
+            });
+            ScriptedInput in(clock);
+            KeyReader r(in, clock, table, wait);
+            const int64_t at = clock.now;
+            in.type(at, "\x1b");
+            in.type(at + c.gap_ms * kMs, "[B");
+            in.type(at + 500 * kMs, "q");
+            EXPECT_EQ(all_keys(r), remote ? c.remote : c.local);
+        }
+    }
+}
+
+TEST_F(KeyReaderTest, TheTailOfASequenceCutShortIsDroppedOnlyWithinOneMoreWait) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int64_t, std::string>> typed;  // ms, bytes
+        std::vector<KeyCode> keys;
+    };
+    const Case cases[] = {
+        {"an SS3 key's tail", {{0, "\x1b"}, {40, "OP"}, {500, "q"}}, {keys::Esc, 0x1071}},
+        {"a tail that comes in pieces itself",
+         {{0, "\x1b"}, {40, "[1"}, {60, ";5"}, {80, "D"}, {500, "q"}},
+         {keys::Esc, 0x1071}},
+        {"a tail cut off again", {{0, "\x1b["}, {40, "1"}, {80, "5~"}, {500, "q"}}, {0x1071}},
+        {"a CSI cut after its parameters", {{0, "\x1b[1;"}, {40, "5D"}, {500, "q"}}, {0x1071}},
+        {"the tail ends at its final byte", {{0, "\x1b"}, {40, "[Aq"}}, {keys::Esc, 0x1071}},
+        // Esc, its wait, then one more, at least 100 ms: at 125 ms, keys again.
+        {"a tail's first byte after one more wait",
+         {{0, "\x1b"}, {125, "[B"}},
+         {keys::Esc, 0x1A5B, 0x3042}},
+        {"a key after a lone Esc that begins no sequence",
+         {{0, "\x1b"}, {40, "q[B"}},
+         {keys::Esc, 0x1071, 0x1A5B, 0x3042}},
+        {"Esc O that nothing continues", {{0, "\x1bO"}, {40, "\r"}}, {0x1800, keys::Enter}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInput in(clock);
+        KeyReader r(in, clock, table, kLocalWait);
+        const int64_t at = clock.now;
+        for (const auto& [ms, bytes] : c.typed)
+            in.type(at + ms * kMs, bytes);
+        EXPECT_EQ(all_keys(r), c.keys);
+    }
 }
 
 TEST_F(KeyReaderTest, AReplyArrivingInSlowPiecesIsDroppedWholeAndGivesNoKeys) {
@@ -185,6 +178,45 @@ TEST_F(KeyReaderTest, AReplyArrivingInSlowPiecesIsDroppedWholeAndGivesNoKeys) {
     input.type(at + 100 * kMs, "q");
     ASSERT_EQ(reader.wait(-1), KeyRead::Key);
     EXPECT_EQ(reader.take(), 0x1071) << "no byte of the reply became a key";
+}
+
+TEST_F(KeyReaderTest, OverLongSequencesAndUnendedStringsAreDroppedWholeAndSwallowNoKey) {
+    const std::string digits(5000, '1');
+    const std::string text(3 * KeyReader::kMaxHeldBytes, 'x');
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::vector<KeyCode> keys;
+    };
+    const Case cases[] = {
+        {"a CSI of 5,000 digits", "\x1b[" + digits + "B2", {0x0332}},
+        {"the key a long CSI would be", "\x1b[" + digits + "~2", {0x0332}},
+        {"a long CSI abandoned at a control byte", "\x1b[" + digits + "\r2", {keys::Enter, 0x0332}},
+        {"a long CSI whose \"$\" is no end, its parameters not digits alone",
+         "\x1b[1;" + digits + "$2x2",
+         {0x0332}},
+        {"Alt with a long CSI", "\x1b\x1b[" + digits + "B2", {0x0332}},
+        {"a long SS3", "\x1bO" + digits + "P2", {0x0332}},
+        {"a long string up to its ST", "\x1b]" + text + "\x1b\\2", {0x0332}},
+        {"a long string broken off by a key", "\x1bP" + text + "\x1b[B", {keys::Down}},
+        {"a string cancelled by CAN",
+         "\x1b]11;rgb:00\x18"
+         "2",
+         {0x0332}},
+        {"a long string cancelled by SUB",
+         "\x1b_" + text +
+             "\x1a"
+             "2",
+         {0x0332}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedInput in(clock);
+        KeyReader r(in, clock, table, kLocalWait);
+        in.type(clock.now, c.typed);
+        EXPECT_EQ(all_keys(r), c.keys);
+        EXPECT_EQ(in.left(), "");
+    }
 }
 
 TEST_F(KeyReaderTest, AReplyIsDroppedWhenItStopsGrowingOrAtItsEndHoweverLong) {

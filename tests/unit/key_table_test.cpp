@@ -130,6 +130,9 @@ const KeyCase kKeys[] = {
     {"\xc3\xa9", 0x0082},
     {"\xc3\x9f", 0x00E1},
     {"\xe2\x95\x94", 0x00C9},
+    // § and ¶ stand at 15h and 14h: characters, never Ctrl-U or Ctrl-T.
+    {"\xc2\xa7", 0x0015},
+    {"\xc2\xb6", 0x0014},
 };
 
 // Forms that are no keys, each followed by a key that must still count.
@@ -143,6 +146,7 @@ const DropCase kDropped[] = {
     {"a modifier the table lacks", "\x1b[1;2A"},
     {"a reply with a private parameter", "\x1b[?1;2c"},
     {"CSI with an intermediate byte", "\x1b[ q"},
+    {"CSI with parameter bytes after an intermediate one", "\x1b[!1;2p"},
     {"unknown SS3", "\x1bOz"},
     {"unknown Linux console key", "\x1b[[Z"},
     {"the euro sign, not in the code page", "\xe2\x82\xac"},
@@ -169,6 +173,8 @@ const DropCase kDropped[] = {
     {"PM", "\x1b^private\a"},
     {"SOS", "\x1bXstring\x1b\\"},
     {"OSC with UTF-8 text", "\x1b]2;\xc5\x9c\xc3\xa9\a"},
+    {"OSC cancelled by CAN", "\x1b]11;rgb:00\x18"},
+    {"DCS cancelled by SUB", "\x1bP>|tm\x1a"},
     {"Alt with a Ctrl letter, which has no PC code", "\x1b\x01"},
     {"Alt with Ctrl-Enter", "\x1b\n"},
     {"Alt with a character beyond ASCII", "\x1b\xc3\xa9"},
@@ -312,7 +318,10 @@ TEST(KeyTable, BrokenFormsEndWhereTheNextKeyBegins) {
         std::vector<KeyCode> keys;
     };
     const Case cases[] = {
-        {"\x1b[1\r", {keys::Enter}},  // a sequence broken off by a control byte
+        // A CSI is abandoned at a byte outside 20h to 7Eh, which starts the next key.
+        {"\x1b[1\r", {keys::Enter}},
+        {"\x1b[1;\x7f", {keys::Backspace}},
+        {"\x1b[ 1\xc3\xa9", {0x0082}},
         {"\xc3"
          "a",
          {0x1E61}},  // a broken UTF-8 character

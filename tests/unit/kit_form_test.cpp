@@ -12,25 +12,37 @@ namespace {
 TEST(PictureTest, EachElementAcceptsItsCharacters) {
     struct Case {
         const char* picture;
+        bool host_path;  // a path field whose text begins with '/'
         const char* accepted;
         const char* refused;
     };
+    // '*' takes every character of the code page but those shown as blanks
+    // (00h, FFh); in a host path 'W' takes what DOS refuses in a name too.
     const Case cases[] = {
-        {"*", "aZ09 ~!\\/;\"", "\x7F\x1F\x80"},
-        {"W", "aZ09\\:.*?_-~!@#$%^&()' \x80", ";,=+<>|/[]\"\x7F\x1F"},
-        {"%", "0123456789 ", "a.-+x"},
-        {"<DP>", "DP", "dpX \x01"},
+        {"*", false, "aZ09 ~!\\/;\"\x01\x14\x15\x1F\x7F\x80\x82\xFE", "\xFF"},
+        {"W", false, "aZ09\\:.*?_-~!@#$%^&()' \x80\x82", ";,=+<>|/[]\"\x7F\x1F\x15"},
+        {"W", true, "aZ09\\:.*?_-~!@#$%^&()' \x80\x82;,=+<>|/[]\"", "\x7F\x1F\x15"},
+        {"%", false, "0123456789 ", "a.-+x\x82"},
+        {"<DP>", false, "DP", "dpX \x01"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.picture);
+        SCOPED_TRACE(std::string(c.picture) + (c.host_path ? " host" : ""));
         std::vector<PictureElement> elements;
         ASSERT_TRUE(parse_picture(c.picture, elements));
         ASSERT_EQ(elements.size(), 1u);
+        EXPECT_FALSE(picture_accepts(elements[0], '\0', c.host_path));
         for (const char* p = c.accepted; *p; ++p)
-            EXPECT_TRUE(picture_accepts(elements[0], *p)) << *p;
+            EXPECT_TRUE(picture_accepts(elements[0], *p, c.host_path)) << *p;
         for (const char* p = c.refused; *p; ++p)
-            EXPECT_FALSE(picture_accepts(elements[0], *p)) << int(*p);
+            EXPECT_FALSE(picture_accepts(elements[0], *p, c.host_path)) << int(*p);
     }
+    std::vector<PictureElement> path, text;
+    ASSERT_TRUE(parse_picture("WWW", path));
+    ASSERT_TRUE(parse_picture("***", text));
+    EXPECT_TRUE(picture_holds_host_path(path, "/a "));
+    EXPECT_FALSE(picture_holds_host_path(path, " /a"));
+    EXPECT_FALSE(picture_holds_host_path(path, "C:/"));
+    EXPECT_FALSE(picture_holds_host_path(text, "/a "));
 }
 
 TEST(PictureTest, WidthIsTheNumberOfInputPositionsAndMalformedPicturesAreRefused) {
@@ -47,6 +59,10 @@ TEST(PictureTest, WidthIsTheNumberOfInputPositionsAndMalformedPicturesAreRefused
 TEST(PictureTest, ConversionsAndTheNumericRightJustification) {
     EXPECT_EQ(convert_char(Conversion::Upper, 'a'), 'A');
     EXPECT_EQ(convert_char(Conversion::Upper, '\\'), '\\');
+    // Upper case is ASCII's alone, whatever the locale: é (82h) and the
+    // bytes of other code pages' letters stay.
+    for (char c : {'\x82', '\xE9', '\xE0', '\xFE'})
+        EXPECT_EQ(convert_char(Conversion::Upper, c), c) << int(c);
     EXPECT_EQ(convert_char(Conversion::None, 'a'), 'a');
     EXPECT_EQ(convert_char(Conversion::Numeric, 'a'), 'a');
     EXPECT_EQ(right_justify_number("12  ", 4), "  12");
@@ -235,7 +251,7 @@ TEST_F(KitFormTest, TheKeysOfTheForm) {
          "   3",
          true},
         {"a refused character is ignored",
-         {keys::Tab, '/', ';', 'a', CE},
+         {keys::Tab, '|', ';', 'a', CE},
          "abc def   ",
          "A         ",
          "   0",
@@ -270,6 +286,54 @@ TEST_F(KitFormTest, TheKeysOfTheForm) {
          "x         ",
          "   4",
          true},
+        // Characters typed beyond ASCII come with scan code 0 and their code page
+        // byte: they are characters, even where the byte is that of a control key
+        // (§ 15h is no Ctrl-U, ¶ 14h no Ctrl-T, ♪ 0Dh no Enter, ← 1Bh no Esc, ◘ 08h
+        // no Backspace), stored where the picture takes them, never upper-cased.
+        // A path field whose text begins with '/' holds a host path, as typed.
+        {"the code page's characters in a text field",
+         {0x0082, 0x0015, 0x0014, 0x000D, 0x001B, 0x0008, 0x00AB, 0x00C9, CE},
+         "\x82\x15\x14\x0D\x1B\x08\xAB\xC9  ",
+         "x         ",
+         "   0",
+         true},
+        {"é in a path field stays lower case; § is no path character",
+         {keys::Down, 'c', ':', 0x0082, 0x0015, 'e', CE},
+         "abc def   ",
+         "C:\x82"
+         "E      ",
+         "   0",
+         true},
+        {"a host path as typed",
+         {keys::Down, '/', 'u', 's', 'r', '/', 'B', 'i', 'n', '/', 'g', CE},
+         "abc def   ",
+         "/usr/Bin/g",
+         "   0",
+         true},
+        {"what DOS refuses in a name, in a host path",
+         {keys::Down, '/', 'a', '+', ';', '[', ']', ',', '=', '|', CE},
+         "abc def   ",
+         "/a+;[],=| ",
+         "   0",
+         true},
+        {"a '/' after the first character of a DOS path is refused",
+         {keys::Down, 'c', ':', '/', 'x', CE},
+         "abc def   ",
+         "C:X       ",
+         "   0",
+         true},
+        {"a letter over the leading '/' makes a DOS path again",
+         {keys::Down, '/', 'a', keys::Home, 'b', 'c', CE},
+         "abc def   ",
+         "BC        ",
+         "   0",
+         true},
+        {"a letter put in front of the '/' makes it a refused one",
+         {keys::Down, '/', 'a', keys::Home, keys::Ins, 'b', CE, keys::Del, CE},
+         "abc def   ",
+         "Ba        ",
+         "   0",
+         true},
     };
     for (const FormCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,6 +346,19 @@ TEST_F(KitFormTest, TheKeysOfTheForm) {
         EXPECT_EQ(kit.form, nullptr);
         close_window(kit);
     }
+}
+
+// Leaving a path field tests each character with the field's reading: a
+// host path passes what its picture takes for one, a DOS path does not.
+TEST_F(KitFormTest, LeavingAPathFieldTestsItAsAHostOrADosPath) {
+    define_two("/a;b/C+", nullptr);
+    EXPECT_TRUE(run({keys::Tab, keys::Tab, CE}));
+    EXPECT_EQ(cursor[2], std::make_pair(8, 0)) << "the host path passed";
+    cursor.clear();
+    define_two("A:b;c", nullptr);
+    EXPECT_TRUE(run({keys::Tab, keys::Tab, keys::Del, keys::Tab, CE}));
+    EXPECT_EQ(cursor[2], std::make_pair(10, 3)) << "the ';' refused";
+    EXPECT_STREQ(f2, "A:bc      ");
 }
 
 TEST_F(KitFormTest, EscIsIgnoredWhileSwitchedOff) {

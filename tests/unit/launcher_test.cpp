@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +129,64 @@ TEST_F(LauncherTest, DriveAndDirectoryStepsInOrder) {
         EXPECT_EQ(fm.dos.current_drive, c.drive_after);
         for (const auto& [drive, dir] : c.cwd_after)
             EXPECT_EQ(fm.dos.cwd[drive], dir) << drive;
+    }
+}
+
+// Host paths, used as written, and the code page's bytes beyond ASCII in
+// every text as UTF-8; the drives and their directories stay as they were.
+TEST_F(LauncherTest, HostPathsAsWrittenAndTextsInUtf8) {
+    struct Case {
+        const char* what;
+        MenuEntry e;
+        std::vector<std::string> calls;
+        std::vector<std::string> run;  // path, first argument, command tail
+    };
+    const Case cases[] = {
+        {"host program and data directory with a blank",
+         entry('D', "/usr/bin/Top -d 1", "/srv/My Folder  "),
+         {"cd /srv/My Folder", "run /usr/bin/Top"},
+         {"/usr/bin/Top", "/usr/bin/Top", padded("")}},
+        {"P with a host program: its own folder",
+         entry('P', "/opt/Tool/bin/run --x=/y", "D:\\WORK"),
+         {"select 3", "cd D:\\WORK", "cd /opt/Tool/bin", "run /opt/Tool/bin/run"},
+         {"/opt/Tool/bin/run", "/opt/Tool/bin/run", padded("")}},
+        {"P with a host program in the root",
+         entry('P', "/top", "/srv"),
+         {"cd /srv", "cd /", "run /top"},
+         {"/top", "/top", padded("")}},
+        {"P with a DOS program after a host data directory",
+         entry('P', "C:/APPS/WP/WP.EXE", "/srv"),
+         {"cd /srv", "select 2", "cd C:\\APPS\\WP", "run " + padded("C:\\APPS\\WP\\WP.EXE")},
+         {padded("C:\\APPS\\WP\\WP.EXE"), "C:\\APPS\\WP\\WP.EXE", padded("")}},
+        // é is 82h, ½ ABh, ├ C3h; the tab and the other bytes below 80h stay.
+        {"each text in UTF-8, a tab kept",
+         entry('P', "/srv/Caf\x82/x\xc3 -q", "D:\\CAF\x82", "Caf\x82 \xab\t\x15"),
+         {"select 3", "cd D:\\CAF\xc3\xa9", "cd /srv/Caf\xc3\xa9",
+          "run /srv/Caf\xc3\xa9/x\xe2\x94\x9c"},
+         {"/srv/Caf\xc3\xa9/x\xe2\x94\x9c", "/srv/Caf\xc3\xa9/x\xe2\x94\x9c",
+          "Caf\xc3\xa9 \xc2\xbd\t\x15" + std::string(72, ' ')}},
+        {"a DOS program beyond ASCII",
+         entry('D', "C:\\\x94L\\X.EXE", "C:\\"),
+         {"select 2", "cd C:\\", "run C:\\\xc3\xb6L\\X.EXE" + std::string(69, ' ')},
+         {"C:\\\xc3\xb6L\\X.EXE" + std::string(69, ' '), "C:\\\xc3\xb6L\\X.EXE", padded("")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fm.dos.calls.clear();
+        fm.dos.runs.clear();
+        fm.dos.current_drive = 1;
+        fm.dos.cwd = {{1, "\\START"}, {3, "\\OLD"}};
+        s.list.entries[0][1] = c.e;
+        launch_entry(s, 0, 1);
+        EXPECT_EQ(fm.dos.calls, c.calls);
+        ASSERT_EQ(fm.dos.runs.size(), 1u);
+        EXPECT_EQ(fm.dos.runs[0], c.run);
+        // A launch from host paths alone leaves every drive as it was.
+        if (std::none_of(c.calls.begin(), c.calls.end(),
+                         [](const std::string& call) { return call.starts_with("select"); })) {
+            EXPECT_EQ(fm.dos.current_drive, 1);
+            EXPECT_EQ(fm.dos.cwd, (std::map<int, std::string>{{1, "\\START"}, {3, "\\OLD"}}));
+        }
     }
 }
 
@@ -289,22 +349,34 @@ class LauncherOnHostTest : public LauncherTest {
 };
 
 TEST_F(LauncherOnHostTest, PathsStayOnTheirDrivesAndDriveLettersAloneKeepTheirDirectory) {
+    tree.make_dir("My Folder");
+    tree.make_dir("Caf\xc3\xa9");
+    roots[4] = tree.at("gone");  // E: is not ready
+    const std::string rec = tree.at("c/TOOLS/REC");
     struct Case {
         const char* what;
         MenuEntry e;
-        std::string cwd;  // relative to the tree
+        std::string cwd;  // relative to the tree; "" for its root
         std::string program;
+        std::string dos_after;  // the current drive and directory after it
     };
     const Case cases[] = {
-        // "/bin/true" names C:\bin\true, never the host's own /bin/true.
-        {"program path from the current drive's root with /", entry('D', "/bin/true", "C:\\DATA"),
-         "c/DATA", "c/bin/true"},
+        // Host paths change no drive.
+        {"a host program in a host folder with a blank",
+         entry('D', rec + " -x", tree.at("My Folder")), "My Folder", "c/TOOLS/REC", "C:\\"},
+        {"P with a host program starts in its folder", entry('P', rec, "D:\\"), "c/TOOLS",
+         "c/TOOLS/REC", "D:\\"},
+        // The field holds code page 437: é is 82h.
+        {"a host folder beyond ASCII", entry('D', rec, tree.at("Caf\x82")), "Caf\xc3\xa9",
+         "c/TOOLS/REC", "C:\\"},
         {"P with slashes starts in the program's directory", entry('P', "C:/TOOLS/REC", "C:\\DATA"),
-         "c/TOOLS", "c/TOOLS/REC"},
+         "c/TOOLS", "c/TOOLS/REC", "C:\\TOOLS"},
         {"data directory of a drive letter alone", entry('D', "C:\\TOOLS\\REC", "D:"), "d/WORK",
-         "c/TOOLS/REC"},
+         "c/TOOLS/REC", "D:\\WORK"},
         {"a drive letter and a dot", entry('D', "C:\\TOOLS\\REC", "D:.   "), "d/WORK",
-         "c/TOOLS/REC"},
+         "c/TOOLS/REC", "D:\\WORK"},
+        {"a data directory on a drive not ready", entry('D', "C:\\TOOLS\\REC", "E:\\"), "c",
+         "c/TOOLS/REC", "C:\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,7 +388,33 @@ TEST_F(LauncherOnHostTest, PathsStayOnTheirDrivesAndDriveLettersAloneKeepTheirDi
         launch_entry(s, 0, 0);
         fm.machine.dos = &fm.dos;
         EXPECT_EQ(record(), std::make_pair(tree.at(c.cwd), tree.at(c.program)));
+        EXPECT_EQ(dos.get_current_directory(), c.dos_after);
     }
+}
+
+// A host folder is the place of the launch that named it; the next entry
+// without a usable data directory starts in the current drive's directory,
+// and a program on a drive that is not ready is not found.
+TEST_F(LauncherOnHostTest, AHostFolderServesOneLaunchAndADriveNotReadyHasNoPrograms) {
+    roots[4] = tree.at("gone");
+    HostDos dos(DosPaths(roots, tree.at("c/DATA")), nullptr);
+    fm.machine.dos = &dos;
+    s.list.entries[0][0] = entry('D', "C:\\TOOLS\\REC", tree.at("d/WORK"));
+    s.list.entries[0][1] = entry('D', "C:\\TOOLS\\REC", "");
+    s.list.entries[0][2] = entry('D', "E:\\REC", tree.at("d/WORK"));
+    launch_entry(s, 0, 0);
+    EXPECT_EQ(record().first, tree.at("d/WORK"));
+    launch_entry(s, 0, 1);
+    EXPECT_EQ(record().first, tree.at("c/DATA"));
+    // Also a launch whose program is not found uses its host folder up.
+    fm.console.type({keys::Esc});
+    launch_entry(s, 0, 2);
+    EXPECT_EQ(record().first, "none");
+    EXPECT_EQ(dos.last_start_failure().reason, "No such file or directory");
+    fm.console.script.clear();
+    launch_entry(s, 0, 1);
+    EXPECT_EQ(record().first, tree.at("c/DATA"));
+    fm.machine.dos = &fm.dos;
 }
 
 }  // namespace

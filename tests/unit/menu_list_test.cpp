@@ -334,8 +334,50 @@ TEST_F(MenuListLoad, AReadTakesNoMoreThanTheLargestListAndOneByte) {
     b.resize(100000, 'x');
     fm.files.files[path()] = b;
     EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Shell), LoadResult::Loaded);
-    EXPECT_EQ(fm.files.read_limits, std::vector<size_t>{3998});
+    // Not a whole list: read once more after the wait for a writer.
+    EXPECT_EQ(fm.files.read_limits, (std::vector<size_t>{3998, 3998}));
     EXPECT_EQ(list.entry_count[1], 5);
+}
+
+TEST_F(MenuListLoad, AFileThatIsNotWholeIsReadOnceMoreAfterTheWaitForAWriter) {
+    const std::vector<uint8_t> whole = encode_menu_list(two_pages());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> first;  // what the first read finds
+        int waits;
+    } cases[] = {
+        {"whole", whole, 0},
+        {"no pages", encode_menu_list(MenuList{}), 0},
+        {"cut short in a record", {whole.begin(), whole.end() - 100}, 1},
+        {"cut short in a count", {whole.begin(), whole.begin() + 17}, 1},
+        {"old bytes after the new",
+         [&] {
+             auto b = whole;
+             b.resize(b.size() + 265, 'o');
+             return b;
+         }(),
+         1},
+        {"a page count of 4",
+         [&] {
+             auto b = whole;
+             b[14] = 4;
+             return b;
+         }(),
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fm.files.writer_waits = 0;
+        fm.files.files[path()] = c.first;
+        // The write in place ends while the reader waits.
+        fm.files.on_writer_wait = [&] { fm.files.files[path()] = whole; };
+        MenuList read{};
+        ASSERT_EQ(read_menu_list_file(fm.machine, read).status, ReadStatus::Ok);
+        EXPECT_EQ(fm.files.writer_waits, c.waits);
+        if (c.waits == 1) {
+            EXPECT_EQ(encode_menu_list(read), whole);
+        }
+    }
 }
 
 // Ends a load that must end the program; its exit status, or -1.
@@ -428,12 +470,18 @@ TEST_F(MenuListLoad, SaveWritesTheWholeListOrShowsWhyNot) {
     save_menu_list(fm.machine, video, two_pages());
     EXPECT_EQ(fm.files.files[path()].size(), 1610u);
 
+    EXPECT_EQ(fm.files.folders, std::vector<std::string>{path()}) << "its folder made first";
+
+    // A refused link shows the path and the reason under the message.
+    const std::string reason_line = path() + ": Permission denied";
     struct {
         WriteStatus status;
         int col;
         const char* message;
-    } failures[] = {{WriteStatus::CannotCreate, 32, "Cannot open file."},
-                    {WriteStatus::WriteFailed, 33, "File read error."}};
+        int prompt_row;
+    } failures[] = {{WriteStatus::CannotCreate, 32, "Cannot open file.", 13},
+                    {WriteStatus::WriteFailed, 33, "File read error.", 13},
+                    {WriteStatus::Refused, 32, "Cannot open file.", 14}};
     for (const auto& f : failures) {
         clear_screen(video, 0x1E);
         fm.files.write_status_override = f.status;
@@ -442,9 +490,15 @@ TEST_F(MenuListLoad, SaveWritesTheWholeListOrShowsWhyNot) {
         fm.console.type({'k'});                         // typed ahead: not taken as the answer
         fm.console.type_at(fm.clock.seconds + 1, 'x');  // the key that ends the message
         std::string prompt;
-        fm.console.on_take = [&](KeyCode) { prompt = screen_text(fm.machine.display, 13, 32, 26); };
+        fm.console.on_take = [&](KeyCode) {
+            prompt = screen_text(fm.machine.display, f.prompt_row, 32, 26);
+        };
         save_menu_list(fm.machine, video, changed);
         EXPECT_EQ(prompt, "Press any key to continue.");
+        const int reason_col = (80 - static_cast<int>(reason_line.size())) / 2;
+        EXPECT_EQ(screen_text(fm.machine.display, 13, reason_col,
+                              static_cast<int>(reason_line.size())) == reason_line,
+                  f.status == WriteStatus::Refused);
         EXPECT_TRUE(fm.console.script.empty());
         EXPECT_EQ(fm.files.files[path()].size(), 1610u) << "old file kept";
         EXPECT_EQ(

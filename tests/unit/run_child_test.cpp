@@ -230,6 +230,7 @@ TEST_F(RunChildTest, TriesTheNameBareThenComThenExeThenWithoutExtension) {
         {z_path.c_str(), helper},
     };
     for (const Case& c : cases) {
+        EXPECT_TRUE(dos.program_exists(c.path)) << c.path;
         ASSERT_EQ(dos.run_child(c.path, {"x"}), 0) << c.path;
         EXPECT_EQ(record().argv.at(0), c.started) << c.path;
     }
@@ -248,6 +249,10 @@ TEST_F(RunChildTest, GivesMinusOneWhenNoProgramCanStart) {
           "C:\\SCRIPT.EXE", "", "      ", "C:\\", "C:", "C:\\Work\\", "C:\\..", "Q:\\RECORD_ARGS",
           "RECORD_ARGS", "C:\\..\\ESCAPE.EXE", "..\\..\\escape"}) {
         EXPECT_EQ(dos.run_child(program, {program}), -1) << program;
+        // Found but refused by exec, those two are executable files all the same.
+        const std::string_view name = program;
+        EXPECT_EQ(dos.program_exists(program), name == "C:\\TEXT.EXE" || name == "C:\\SCRIPT.EXE")
+            << program;
     }
     EXPECT_FALSE(TempTree::exists(record_file));
 }

@@ -333,6 +333,14 @@ TEST(TerminalOutput, ModesAreResetByTerminfoStringsOrPlainPrivateModes) {
               "\x1b[?1049l"
               "\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
               "\x1b[?1004l\x1b[?2004l\x1b[?6l\x1b[?7h\x1b[?1l\x1b>");
+
+    // A VT52 takes no ANSI sequence: it gets only what its description names.
+    TerminalCaps vt52 = bare;
+    vt52.cup = "\x1bY%p1%' '%+%c%p2%' '%+%c";
+    vt52.rmkx = "\x1b>";
+    TerminalOutput not_ansi(vt52, true, kGlyphs.table);
+    not_ansi.reset_modes();
+    EXPECT_EQ(not_ansi.bytes(), "\x1b>");
 }
 
 TEST(TerminalOutput, AfterForgettingWhatItShowsTheNextDrawSendsEverything) {

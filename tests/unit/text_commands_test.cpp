@@ -6,20 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/menu_list.h"
 #include "common/menu_text.h"
 #include "tests/unit/fake_machine.h"
+#include "tests/unit/memory_stream.h"
 
 namespace {
 
 const std::string kReadFile = "/etc/xdg/vantrelo/MENULIST.DAT";
 const std::string kSaveFile = "/home/u/.config/vantrelo/MENULIST.DAT";
+
+// The program of every entry of two_pages, one the fake DOS has.
+const std::string kProgram = "Z:\\BIN\\TRUE";
 
 // Two pages, as Kestravo's dialogs store them.
 MenuList two_pages() {
@@ -33,6 +37,7 @@ MenuList two_pages() {
     for (int i = 0; i < 3; ++i) {
         *slots[i] = blank_entry;
         std::memcpy(slots[i]->name, names[i], std::strlen(names[i]));
+        std::memcpy(slots[i]->program_path, kProgram.data(), kProgram.size());
     }
     return list;
 }
@@ -44,17 +49,18 @@ std::vector<uint8_t> bytes_of(const std::string& text) {
 class TextCommands : public ::testing::Test {
   protected:
     FakeMachine fm;
-    std::ostringstream out, err;
+    MemoryStream out, err;
 
     void SetUp() override {
         fm.machine.menu_list_path = kReadFile;
         fm.machine.menu_list_save_path = kSaveFile;
+        fm.dos.programs = {kProgram};
     }
     int run(TextCommand command, const std::string& file) {
         KestravoOptions options;
         options.text_command = command;
         options.text_file = file;
-        return text_commands_run(fm.machine, options, out, err);
+        return text_commands_run(fm.machine, options, out.file(), err.file());
     }
 };
 
@@ -96,11 +102,48 @@ TEST_F(TextCommands, EveryFaultOfTheTextIsReportedAndNothingWritten) {
     for (const std::string& fault : faults)
         expected += fault + "\n";
     for (TextCommand command : {TextCommand::Check, TextCommand::Import}) {
-        err.str("");
+        err.clear();
         EXPECT_EQ(run(command, "bad.toml"), 1);
         EXPECT_EQ(err.str(), expected);
     }
     EXPECT_EQ(fm.files.writes, 0);
+    EXPECT_EQ(out.str(), "");
+}
+
+// A text without fault whose paths name nothing here is checked and
+// imported all the same, with a warning at each such path.
+TEST_F(TextCommands, PathsThatNameNothingHereAreWarnedAboutAndTheStatusStays) {
+    const std::string entries =
+        "[[page]]\n"
+        "[[page.entry]]\nname = 'Gone'\nprogram_path = 'C:\\X.EXE'\n"
+        "data_directory = 'C:\\NOTES'\ncommand_tail = ''\nstart_from = 'D'\n"
+        "[[page.entry]]\nname = 'Top'\nprogram_path = '/usr/bin/top -d 1'\n"
+        "data_directory = ''\ncommand_tail = ''\nstart_from = 'D'\n"
+        "[[page.entry]]\nname = 'Plain'\nstart_from = 'P'\ncommand_tail = ''\n"
+        "data_directory = '/srv/Caf\xc3\xa9'\nprogram_path = 'C:\\BIN\\PLAIN'\n"
+        "[[page.entry]]\nname = 'Other order'\ncommand_tail = ''\nstart_from = 'P'\n"
+        "data_directory = '/srv/none'\nprogram_path = '/usr/bin/none'\n";
+    const std::string text = export_menu_text(MenuList{}) + "\n" + entries;
+    fm.files.files["menu.toml"] = bytes_of(text);
+    fm.dos.programs = {"/usr/bin/top", "C:\\BIN\\PLAIN"};
+    fm.dos.existing = {"/srv/Caf\xc3\xa9"};
+    ASSERT_TRUE(import_menu_text(text, "menu.toml").list);
+    const int first = static_cast<int>(std::count(text.begin(), text.end() - entries.size(), '\n'));
+    const std::string line = "menu.toml:";
+    const std::string expected = line + std::to_string(first + 4) +
+                                 ":16: warning: program_path names no program on this machine\n" +
+                                 line + std::to_string(first + 5) +
+                                 ":18: warning: data_directory names no folder on this machine\n" +
+                                 line + std::to_string(first + 24) +
+                                 ":18: warning: data_directory names no folder on this machine\n" +
+                                 line + std::to_string(first + 25) +
+                                 ":16: warning: program_path names no program on this machine\n";
+    EXPECT_EQ(run(TextCommand::Check, "menu.toml"), 0);
+    EXPECT_EQ(err.str(), expected);
+    err.clear();
+    EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
+    EXPECT_EQ(err.str(), expected);
+    EXPECT_EQ(fm.files.writes, 1);
     EXPECT_EQ(out.str(), "");
 }
 
@@ -140,6 +183,19 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
          },
          "kestravo: the menu list " + kSaveFile +
              " is being changed elsewhere (a Kestravo has it open); nothing was written\n"},
+        {"import whose lock is refused to a user who could save", TextCommand::Import, "menu.toml",
+         [&](FakeFileStore& f) {
+             f.files["menu.toml"] = good;
+             f.lock_status = LockStatus::Refused;
+         },
+         "kestravo: cannot lock the menu list " + kSaveFile +
+             ": /fake/vantrelo/.lock: Read-only file system; nothing was written\n"},
+        {"check without the memory it needs", TextCommand::Check, "menu.toml",
+         [&](FakeFileStore& f) {
+             f.files["menu.toml"] = good;
+             f.read_throws_bad_alloc = true;
+         },
+         "kestravo: out of memory\n"},
         {"import whose save fails", TextCommand::Import, "menu.toml",
          [&](FakeFileStore& f) {
              f.files["menu.toml"] = good;
@@ -151,13 +207,14 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
         FakeMachine machine;
         machine.machine.menu_list_path = kReadFile;
         machine.machine.menu_list_save_path = kSaveFile;
+        machine.dos.programs = {kProgram};
         c.setup(machine.files);
         const auto files_before = machine.files.files;
         KestravoOptions options;
         options.text_command = c.command;
         options.text_file = c.file;
-        std::ostringstream out, err;
-        EXPECT_EQ(text_commands_run(machine.machine, options, out, err), 1) << c.what;
+        MemoryStream out, err;
+        EXPECT_EQ(text_commands_run(machine.machine, options, out.file(), err.file()), 1) << c.what;
         EXPECT_EQ(err.str(), c.err) << c.what;
         EXPECT_EQ(out.str(), "") << c.what;
         EXPECT_EQ(machine.files.files, files_before) << c.what;
@@ -166,8 +223,12 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
 
 TEST_F(TextCommands, AnExportThatCannotReachStandardOutputIsNoSuccess) {
     fm.files.files[kReadFile] = encode_menu_list(two_pages());
-    out.setstate(std::ios::badbit);
-    EXPECT_EQ(run(TextCommand::Export, ""), 1);
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    KestravoOptions options;
+    options.text_command = TextCommand::Export;
+    EXPECT_EQ(text_commands_run(fm.machine, options, full, err.file()), 1);
+    std::fclose(full);
     EXPECT_EQ(err.str(), "kestravo: cannot write to standard output\n");
 }
 
