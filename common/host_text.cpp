@@ -18,13 +18,17 @@ std::string host_text_screen_bytes(const std::string& text) {
     return out;
 }
 
-std::string host_text_path_and_reason(const std::string& path, const std::string& reason,
-                                      size_t width) {
-    std::string line = host_text_screen_bytes(path) + ": " + host_text_screen_bytes(reason);
+std::string host_text_keeping_end(const std::string& text, size_t width) {
+    std::string line = host_text_screen_bytes(text);
     if (line.size() > width)
         line = width > 3 ? "..." + line.substr(line.size() - (width - 3))
                          : line.substr(line.size() - width);
     return line;
+}
+
+std::string host_text_path_and_reason(const std::string& path, const std::string& reason,
+                                      size_t width) {
+    return host_text_keeping_end(path + ": " + reason, width);
 }
 
 std::string host_text_from_screen_bytes(std::string_view bytes) {

@@ -12,6 +12,10 @@
 // no valid UTF-8 (an overlong form among them) become '?'.
 std::string host_text_screen_bytes(const std::string& text);
 
+// The text as screen bytes, at most width cells; a longer one keeps its end
+// after "...".
+std::string host_text_keeping_end(const std::string& text, size_t width);
+
 // "PATH: REASON" as screen bytes, at most width cells; a longer line keeps
 // its end, where the file's name and the reason are, after "...".
 std::string host_text_path_and_reason(const std::string& path, const std::string& reason,

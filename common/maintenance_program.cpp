@@ -16,7 +16,11 @@ std::vector<std::string> maintenance_program_arguments(const Machine& machine) {
 int maintenance_program_run(Machine& machine) {
     int result = machine.dos->run_child(machine.kestravo_path.c_str(),
                                         maintenance_program_arguments(machine));
+    find_menu_list_again(machine);
+    return result;
+}
+
+void find_menu_list_again(Machine& machine) {
     if (machine.menu_list_search != nullptr)
         machine.menu_list_path = machine.menu_list_search->file_to_read();
-    return result;
 }

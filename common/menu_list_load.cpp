@@ -22,13 +22,14 @@ void put_path_and_reason(VideoState& video, int row, const std::string& path,
 
 // The file is there but cannot be read: ends the program before anything
 // could be written over it. The maintenance program waits for a key first,
-// so the shell's next screen does not hide the message.
+// so the shell's next screen does not hide the message, and so does a shell
+// that waits (a login shell, after which the terminal would close).
 void end_with_read_error(Machine& machine, VideoState& video, const std::string& reason,
-                         LoadMode mode) {
+                         bool wait) {
     clear_console(video);
     put_text(video, 12, 33, "File read error.", 0x07);
     put_path_and_reason(video, 13, machine.menu_list_path, reason);
-    if (mode == LoadMode::Maintenance) {
+    if (wait) {
         put_text(video, 14, 32, "Press any key to continue.", 0x07);
         discard_typed_ahead(*machine.console);
         read_key(*machine.console);
@@ -57,21 +58,43 @@ void leave_at_missing_file(Machine& machine, VideoState& video) {
     machine.process->exit_program(1);
 }
 
-// The shell cannot run without its file: it says so and, on a key, sends
-// the user to the maintenance program; Esc ends the shell instead. When the
-// maintenance program could not be started the last time, the message says
-// why under it, and the next key tries again. Gives why this start failed.
-std::optional<StartFailure> show_missing_file(Machine& machine, VideoState& video,
-                                              const std::optional<StartFailure>& last_failure) {
+// Draws the missing-file message, with why the maintenance program could
+// not be started the last time, or that none may be.
+void draw_missing_file(VideoState& video, const ShellLoadRules& rules,
+                       const std::optional<StartFailure>& last_failure) {
     clear_console(video);
     put_text(video, 12, 32, "Cannot open MENULIST.DAT.", 0x07);
     put_text(video, 13, 32, "Press any key to continue.", 0x07);
-    if (last_failure) {
+    if (!rules.maintenance) {
+        put_text(video, 15, 32, "No menu has been set up here.", 0x07);
+    } else if (last_failure) {
         put_text(video, 15, 32, "Cannot start Kestravo.", 0x07);
         put_path_and_reason(video, 16, last_failure->path, last_failure->reason);
     }
-    if (take_missing_file_key(*machine.console) == keys::Esc)
+}
+
+// The shell cannot run without its file: it says so and, on a key, sends
+// the user to the maintenance program; Esc ends the shell instead. When the
+// maintenance program could not be started the last time, the message says
+// why under it, and the next key tries again. When the rules allow no
+// maintenance program, a key only lets the file be read again (someone may
+// have put one in place); when they allow no leaving, Esc does nothing.
+// Gives why this start failed.
+std::optional<StartFailure> show_missing_file(Machine& machine, VideoState& video,
+                                              const ShellLoadRules& rules,
+                                              const std::optional<StartFailure>& last_failure) {
+    draw_missing_file(video, rules, last_failure);
+    if (rules.over_message && rules.over_message())
+        draw_missing_file(video, rules, last_failure);
+    KeyCode key = take_missing_file_key(*machine.console);
+    while (key == keys::Esc && !rules.leave)
+        key = read_key(*machine.console);
+    if (key == keys::Esc)
         leave_at_missing_file(machine, video);
+    if (!rules.maintenance) {
+        find_menu_list_again(machine);
+        return std::nullopt;
+    }
     if (maintenance_program_run(machine) == -1)
         return machine.dos->last_start_failure();
     return std::nullopt;
@@ -104,12 +127,23 @@ WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
     return machine.files->replace_file(machine.menu_list_save_path, encode_menu_list(list));
 }
 
-LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode) {
+MenuListUpdate update_menu_list_file(Machine& machine, const MenuList& list) {
+    const std::vector<uint8_t> bytes = encode_menu_list(list);
+    std::vector<uint8_t> held;
+    if (machine.files->read_file(machine.menu_list_save_path, kMaxMenuListFileBytes + 1, held)
+                .status == ReadStatus::Ok &&
+        held == bytes)
+        return {};
+    return {true, machine.files->replace_file(machine.menu_list_save_path, bytes)};
+}
+
+LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode,
+                          const ShellLoadRules& rules) {
     std::optional<StartFailure> start_failure;
     for (;;) {
         const ReadResult result = read_menu_list_file(machine, list);
         if (result.status == ReadStatus::Missing && mode == LoadMode::Shell) {
-            start_failure = show_missing_file(machine, video, start_failure);
+            start_failure = show_missing_file(machine, video, rules, start_failure);
             continue;
         }
         if (result.status == ReadStatus::Missing) {
@@ -118,7 +152,8 @@ LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, L
             return LoadResult::Missing;
         }
         if (result.status == ReadStatus::ReadError)
-            end_with_read_error(machine, video, result.reason, mode);
+            end_with_read_error(machine, video, result.reason,
+                                mode == LoadMode::Maintenance || rules.wait_at_read_error);
         return LoadResult::Loaded;
     }
 }

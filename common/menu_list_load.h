@@ -4,11 +4,30 @@
 // screens of a save that failed.
 #pragma once
 
+#include <functional>
+
 #include "common/menu_list.h"
 #include "common/screen_cells.h"
 #include "platform/machine.h"
 
 enum class LoadMode { Shell, Maintenance };
+
+// What the shell's missing-file message and read error may do, from the
+// settings and the way the shell was started.
+struct ShellLoadRules {
+    // A key at the missing-file message starts the maintenance program;
+    // when it may not, the message says no menu has been set up, and a key
+    // reads the file again.
+    bool maintenance = true;
+    // Esc at the missing-file message leaves the shell; else it does nothing.
+    bool leave = true;
+    // The read error waits for a key before the shell ends (a login shell,
+    // whose end would take the message away at once).
+    bool wait_at_read_error = false;
+    // Called each time the missing-file message shows, before its key is
+    // read; true when it drew over the message, which is then drawn again.
+    std::function<bool()> over_message{};
+};
 
 // What a Maintenance-mode load found.
 enum class LoadResult { Loaded, Missing };
@@ -24,13 +43,28 @@ ReadResult read_menu_list_file(Machine& machine, MenuList& list);
 // folder first; a failure leaves the old file whole.
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
 
+// What an update of the menu list file did: written says whether the file
+// was replaced, result how the write went.
+struct MenuListUpdate {
+    bool written = false;
+    WriteResult result{};
+};
+
+// Replaces the user's own menu list file with the list, as
+// write_menu_list_file does, unless it already holds exactly the bytes the
+// list encodes to: then it is left as it is (not rewritten, so its inode
+// and times stay), which tells a change from none.
+MenuListUpdate update_menu_list_file(Machine& machine, const MenuList& list);
+
 // Fills the list from the menu list file. Only a file that does not exist is
 // missing: Shell mode then loops through the missing-file message and the
-// maintenance program until the file opens, Maintenance mode takes the
-// default colours and no pages. Any other failure ends the program with
-// "File read error.", the path and the reason; in Maintenance mode that
-// message waits for a key. Nothing is ever written over such a file.
-LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode);
+// maintenance program (as the rules allow) until the file opens,
+// Maintenance mode takes the default colours and no pages. Any other
+// failure ends the program with "File read error.", the path and the
+// reason; in Maintenance mode, and in Shell mode when the rules say so,
+// that message waits for a key. Nothing is ever written over such a file.
+LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode,
+                          const ShellLoadRules& rules = {});
 // Replaces the menu list file with the list; a failure leaves the old file
 // whole and is shown on the screen until a key is pressed (a refused link
 // with the path and the reason under the message).

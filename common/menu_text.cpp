@@ -13,7 +13,7 @@
 #include <cstring>
 #include <deque>
 
-#include "common/toml_guard.h"
+#include "common/toml_text.h"
 #include "common/utf8_decode.h"
 #include "platform/base/cp437.h"
 #include "platform/base/utf8.h"
@@ -49,54 +49,11 @@ char* field_bytes(MenuEntry& entry, const TextField& field) {
 
 // ---- Strings ----
 
-// True for the characters a TOML string cannot hold as they are, and for the
-// C1 controls, which a terminal showing the text or a fault might act on.
-bool needs_escape(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// Appends one character of a basic string: the escapes TOML needs, the short
-// forms where it has them.
-void append_basic_char(std::string& out, char32_t c) {
-    switch (c) {
-        case U'"':
-            out += "\\\"";
-            return;
-        case U'\\':
-            out += "\\\\";
-            return;
-        case U'\b':
-            out += "\\b";
-            return;
-        case U'\t':
-            out += "\\t";
-            return;
-        case U'\n':
-            out += "\\n";
-            return;
-        case U'\f':
-            out += "\\f";
-            return;
-        case U'\r':
-            out += "\\r";
-            return;
-        default:
-            break;
-    }
-    if (needs_escape(c)) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-        out += escape;
-    } else {
-        append_utf8(out, c);
-    }
-}
-
 // Appends the text as a TOML basic string, "..." with escapes.
 void append_basic_string(std::string& out, std::u32string_view text) {
     out += '"';
     for (char32_t c : text)
-        append_basic_char(out, c);
+        toml_text_append_basic_char(out, c);
     out += '"';
 }
 
@@ -104,8 +61,9 @@ void append_basic_string(std::string& out, std::u32string_view text) {
 // one, which keeps the backslashes of DOS paths as they are, and a basic
 // string otherwise (a text with an apostrophe or a NUL).
 void append_string(std::string& out, std::u32string_view text) {
-    const bool literal = std::none_of(text.begin(), text.end(),
-                                      [](char32_t c) { return c == U'\'' || needs_escape(c); });
+    const bool literal = std::none_of(text.begin(), text.end(), [](char32_t c) {
+        return c == U'\'' || toml_text_needs_escape(c);
+    });
     if (!literal) {
         append_basic_string(out, text);
         return;
@@ -114,14 +72,6 @@ void append_string(std::string& out, std::u32string_view text) {
     for (char32_t c : text)
         append_utf8(out, c);
     out += '\'';
-}
-
-// A text of the document in double quotes, escaped, so a fault that shows it
-// stays one harmless line.
-std::string quoted(std::string_view utf8) {
-    std::string out;
-    append_basic_string(out, decode_utf8(utf8));
-    return out;
 }
 
 // ---- Export ----
@@ -161,33 +111,6 @@ void add_fault(Faults& faults, const toml::node& where, std::string message) {
     add_fault(faults, where.source().begin, std::move(message));
 }
 
-// What kind of value a node is, for the faults: "a string", "an integer".
-std::string kind_of(const toml::node& node) {
-    switch (node.type()) {
-        case toml::node_type::table:
-            return "a table";
-        case toml::node_type::array:
-            return "an array";
-        case toml::node_type::string:
-            return "a string";
-        case toml::node_type::integer:
-            return "an integer";
-        case toml::node_type::floating_point:
-            return "a float";
-        case toml::node_type::boolean:
-            return "a boolean";
-        case toml::node_type::date:
-            return "a date";
-        case toml::node_type::time:
-            return "a time";
-        case toml::node_type::date_time:
-            return "a date-time";
-        case toml::node_type::none:
-            break;
-    }
-    return "nothing";
-}
-
 // Reports every key of the table that is not one of the known ones; where
 // says which table it is, for the message. Each key reported is dropped
 // from the document, so that a text of many thousands of them holds their
@@ -200,7 +123,7 @@ void check_keys(toml::table& table, IsKnown is_known, std::string_view where, Fa
             continue;
         }
         add_fault(faults, it->first.source().begin,
-                  "unknown key " + quoted(it->first.str()) + " " + std::string(where));
+                  "unknown key " + toml_text_quoted(it->first.str()) + " " + std::string(where));
         it = table.erase(it);
     }
 }
@@ -216,7 +139,8 @@ void read_colours(toml::table& root, ColourWords& colours, Faults& faults) {
     }
     toml::table* table = node->as_table();
     if (table == nullptr) {
-        add_fault(faults, *node, "colours must be a table ([colours]), not " + kind_of(*node));
+        add_fault(faults, *node,
+                  "colours must be a table ([colours]), not " + toml_text_kind(*node));
         return;
     }
     for (const ColourWordField& colour : kColourWordFields) {
@@ -228,7 +152,7 @@ void read_colours(toml::table& root, ColourWords& colours, Faults& faults) {
         }
         const toml::value<int64_t>* number = value->as_integer();
         if (number == nullptr) {
-            add_fault(faults, *value, key + " must be an integer, not " + kind_of(*value));
+            add_fault(faults, *value, key + " must be an integer, not " + toml_text_kind(*value));
             continue;
         }
         const int64_t word = number->get();
@@ -255,7 +179,7 @@ void read_text(const toml::node& value, const TextField& field, MenuEntry& entry
     const std::string key(field.key);
     const toml::value<std::string>* string = value.as_string();
     if (string == nullptr) {
-        add_fault(faults, value, key + " must be a string, not " + kind_of(value));
+        add_fault(faults, value, key + " must be a string, not " + toml_text_kind(value));
         return;
     }
     const std::u32string text = decode_utf8(string->get());
@@ -291,7 +215,7 @@ void read_text(const toml::node& value, const TextField& field, MenuEntry& entry
 void read_start_from(const toml::node& value, MenuEntry& entry, Faults& faults) {
     const toml::value<std::string>* string = value.as_string();
     if (string == nullptr) {
-        add_fault(faults, value, "start_from must be a string, not " + kind_of(value));
+        add_fault(faults, value, "start_from must be a string, not " + toml_text_kind(value));
         return;
     }
     const std::string& text = string->get();
@@ -300,7 +224,7 @@ void read_start_from(const toml::node& value, MenuEntry& entry, Faults& faults) 
     } else if (text == "P" || text == "p") {
         entry.start_from = 'P';
     } else {
-        add_fault(faults, value, "start_from must be D or P, not " + quoted(text));
+        add_fault(faults, value, "start_from must be D or P, not " + toml_text_quoted(text));
     }
 }
 
@@ -359,8 +283,9 @@ int16_t read_page(toml::table& page, size_t number, MenuEntry (&slots)[kMaxEntri
     }
     toml::array* entries = node->as_array();
     if (entries == nullptr) {
-        add_fault(faults, *node,
-                  "entry must be an array of tables ([[page.entry]]), not " + kind_of(*node));
+        add_fault(
+            faults, *node,
+            "entry must be an array of tables ([[page.entry]]), not " + toml_text_kind(*node));
         return 0;
     }
     if (entries->empty())
@@ -371,7 +296,7 @@ int16_t read_page(toml::table& page, size_t number, MenuEntry (&slots)[kMaxEntri
         if (entry == nullptr) {
             add_fault(faults, element,
                       "entry " + std::to_string(e + 1) + " of " + page_name +
-                          " must be a table ([[page.entry]]), not " + kind_of(element));
+                          " must be a table ([[page.entry]]), not " + toml_text_kind(element));
             continue;
         }
         if (e == kMaxEntries)
@@ -395,7 +320,7 @@ void read_pages(toml::table& root, MenuList& list,
     toml::array* pages = node->as_array();
     if (pages == nullptr) {
         add_fault(faults, *node,
-                  "page must be an array of tables ([[page]]), not " + kind_of(*node));
+                  "page must be an array of tables ([[page]]), not " + toml_text_kind(*node));
         return;
     }
     for (size_t p = 0; p < pages->size(); ++p) {
@@ -404,7 +329,7 @@ void read_pages(toml::table& root, MenuList& list,
         if (page == nullptr) {
             add_fault(faults, element,
                       "page " + std::to_string(p + 1) + " must be a table ([[page]]), not " +
-                          kind_of(element));
+                          toml_text_kind(element));
             continue;
         }
         if (p == kMaxPages)
@@ -417,20 +342,6 @@ void read_pages(toml::table& root, MenuList& list,
             list.entry_count[p] = count;
     }
     list.page_count = static_cast<int16_t>(std::min<size_t>(pages->size(), kMaxPages));
-}
-
-// "FILE:LINE:COLUMN: message". A place the parser does not know (0) is shown
-// as 1, so every line names a place in the text.
-std::string fault_line(std::string_view file_name, const toml::source_position& at,
-                       std::string_view message) {
-    char place[32];
-    std::snprintf(place, sizeof place, ":%u:%u: ", std::max<uint32_t>(at.line, 1),
-                  std::max<uint32_t>(at.column, 1));
-    // Made at its length: a text of many faults holds them all.
-    std::string line;
-    line.reserve(file_name.size() + std::strlen(place) + message.size());
-    line.append(file_name).append(place).append(message);
-    return line;
 }
 
 }  // namespace
@@ -471,7 +382,7 @@ std::string export_menu_text(const MenuList& list) {
 }
 
 std::string menu_text_line(std::string_view file_name, MenuTextPlace at, std::string_view message) {
-    return fault_line(file_name, {at.line, at.column}, message);
+    return toml_text_fault_line(file_name, {at.line, at.column}, message);
 }
 
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name) {
@@ -483,13 +394,14 @@ MenuTextImport import_menu_text(std::string_view text, std::string_view file_nam
         std::snprintf(message, sizeof message,
                       "the text is %zu bytes long, more than the %zu of a menu text", text.size(),
                       kMaxMenuTextBytes);
-        result.faults.push_back(fault_line(file_name, {1, 1}, message));
+        result.faults.push_back(toml_text_fault_line(file_name, {1, 1}, message));
         return result;
     }
     TomlDocument document = parse_guarded_toml(text);
     if (document.fault) {
         const TomlFault& fault = *document.fault;
-        result.faults.push_back(fault_line(file_name, {fault.line, fault.column}, fault.message));
+        result.faults.push_back(
+            toml_text_fault_line(file_name, {fault.line, fault.column}, fault.message));
         return result;
     }
     toml::table& root = document.table;
@@ -514,6 +426,7 @@ MenuTextImport import_menu_text(std::string_view text, std::string_view file_nam
     // Each fault gives up its memory as its line is made.
     result.faults.reserve(faults.size());
     for (; !faults.empty(); faults.pop_front())
-        result.faults.push_back(fault_line(file_name, faults.front().at, faults.front().message));
+        result.faults.push_back(
+            toml_text_fault_line(file_name, faults.front().at, faults.front().message));
     return result;
 }

@@ -3,10 +3,13 @@
 // texts go out through stdio.
 #include <cstdio>
 
+#include "common/settings_load.h"
 #include "maint/command_line.h"
+#include "maint/own_menu_list.h"
 #include "maint/start_up.h"
 #include "maint/text_commands.h"
 #include "platform/base/environment.h"
+#include "platform/files/host_paths.h"
 #include "platform/host_machine.h"
 #include "platform/start_checks.h"
 
@@ -17,12 +20,23 @@ int main(int argc, char** argv) {
     if (command_line.end_status)
         return *command_line.end_status;
     const KestravoOptions& options = command_line.options;
+    // The settings as Parvelin takes them, their faults unsaid.
+    const Environment env = environment_of_process();
+    const Settings settings =
+        load_settings(host_file_store(), host_paths_settings_places(env)).merged.settings;
+    const bool own_menu_list = settings.allow.own_menu;
+    if (own_menu_list_refused(host_paths_menu_list_places(env, options.menu_list, own_menu_list),
+                              options, settings, stderr))
+        return 1;
     // The text commands never touch the terminal, so they run from scripts.
     if (!kestravo_needs_terminal(options))
-        return text_commands_run(host_files_machine(options.menu_list), options, stdout, stderr);
-    if (!start_checks_pass("kestravo", environment_of_process()))
+        return text_commands_run(host_files_machine(options.menu_list, own_menu_list), options,
+                                 stdout, stderr);
+    if (!start_checks_pass("kestravo", env))
         return 1;
     // The program's one state, in static storage for the whole run.
-    static Kestravo kestravo(host_machine(options.menu_list));
+    static Kestravo kestravo(
+        host_machine(options.menu_list, own_menu_list, settings.keys.escape_wait_ms));
+    kestravo.settings = settings;
     run_kestravo(kestravo);
 }

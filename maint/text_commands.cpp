@@ -2,7 +2,9 @@
 // stdio (the program has none of the C++ streams).
 #include "maint/text_commands.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,8 +77,30 @@ std::optional<MenuList> checked_text(Machine& machine, const std::string& file, 
     return imported.list;
 }
 
-// Makes the text the menu list: checked whole, then saved under the lock.
-int import_text(Machine& machine, const std::string& file, std::FILE* err) {
+// Warns when the file written is a system-wide menu of the search that other
+// users cannot read: their Parvelin would end with a read error.
+void warn_when_hidden_from_others(Machine& machine, std::FILE* err) {
+    const std::string& target = machine.menu_list_save_path;
+    const std::vector<std::string>& system = machine.menu_list_system;
+    if (std::find(system.begin(), system.end(), target) == system.end())
+        return;
+    const std::optional<OthersBlocked> blocked = machine.files->kept_from_others(target);
+    if (!blocked)
+        return;
+    if (blocked->folder)
+        std::fprintf(err,
+                     "%swarning: other users cannot read the system menu %s: the folder %s (mode "
+                     "%04o) does not let them search it\n",
+                     kProgram, shown_text(target).c_str(), shown_text(blocked->path).c_str(),
+                     blocked->mode);
+    else
+        std::fprintf(err, "%swarning: other users cannot read the system menu %s (mode %04o)\n",
+                     kProgram, shown_text(target).c_str(), blocked->mode);
+}
+
+// Makes the text the menu list: checked whole, then saved under the lock;
+// says on out whether the file was written or already held the list.
+int import_text(Machine& machine, const std::string& file, std::FILE* out, std::FILE* err) {
     std::optional<MenuList> list = checked_text(machine, file, err);
     if (!list)
         return 1;
@@ -98,12 +122,16 @@ int import_text(Machine& machine, const std::string& file, std::FILE* err) {
                      lock.reason.c_str());
         return 1;
     }
-    const WriteResult written = write_menu_list_file(machine, *list);
-    if (written.status == WriteStatus::Ok)
-        return 0;
-    std::fprintf(err, "%scannot save the menu list %s: %s\n", kProgram, target.c_str(),
-                 written.reason.c_str());
-    return 1;
+    const MenuListUpdate update = update_menu_list_file(machine, *list);
+    if (update.result.status != WriteStatus::Ok) {
+        std::fprintf(err, "%scannot save the menu list %s: %s\n", kProgram, target.c_str(),
+                     update.result.reason.c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s: %s\n", target.c_str(), update.written ? "written" : "unchanged");
+    std::fflush(out);
+    warn_when_hidden_from_others(machine, err);
+    return 0;
 }
 
 // Runs the command of the options.
@@ -112,7 +140,7 @@ int run_command(Machine& machine, const KestravoOptions& options, std::FILE* out
         case TextCommand::Export:
             return export_text(machine, options.text_file, out, err);
         case TextCommand::Import:
-            return import_text(machine, options.text_file, err);
+            return import_text(machine, options.text_file, out, err);
         case TextCommand::Check:
             return checked_text(machine, options.text_file, err) ? 0 : 1;
         case TextCommand::None:

@@ -19,8 +19,11 @@
 // lock of the user's own file (menu_list_save_path), is refused while
 // another Kestravo holds it (or the lock cannot be used by a user who could
 // save), and replaces that file atomically, only when the whole text is
-// without fault. Paths with control characters are quoted in the messages;
-// a command that runs out of memory ends "kestravo: out of memory". Only
+// without fault and the file does not hold the same list already; it says
+// on out "PATH: written" or "PATH: unchanged", and warns on err when PATH is
+// a system-wide menu that other users cannot read. Paths with control
+// characters are quoted in the messages; a command that runs out of memory
+// ends "kestravo: out of memory". Only
 // machine.files is used, and machine.dos to look the paths up.
 int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* out,
                       std::FILE* err);

@@ -17,8 +17,9 @@ namespace {
 
 // The menu list's paths and their search, from the option and env.
 void find_menu_list(Machine& machine, const Environment& env,
-                    const std::optional<std::string>& menu_list) {
-    MenuListPlaces places = host_paths_menu_list_places(env, menu_list);
+                    const std::optional<std::string>& menu_list, bool own_menu_list) {
+    MenuListPlaces places = host_paths_menu_list_places(env, menu_list, own_menu_list);
+    machine.menu_list_system = host_paths_system_menu_lists(env);
     machine.menu_list_save_path = places.own;
     machine.menu_list_named = places.named;
     static HostMenuListSearch search(std::move(places));
@@ -28,7 +29,13 @@ void find_menu_list(Machine& machine, const Environment& env,
 
 }  // namespace
 
-Machine& host_machine(const std::optional<std::string>& menu_list) {
+FileStore& host_file_store() {
+    static HostFileStore files(host_paths_config_home(environment_of_process()));
+    return files;
+}
+
+Machine& host_machine(const std::optional<std::string>& menu_list, bool own_menu_list,
+                      std::optional<int> escape_wait_ms) {
     static Machine machine;
     static bool built = false;
     if (built)
@@ -45,12 +52,11 @@ Machine& host_machine(const std::optional<std::string>& menu_list) {
     }
 
     static HostClock clock;
-    // No wait is configured: $ESCDELAY or the session's default holds.
-    static Terminal terminal(machine.display, clock, escape_wait_ns(std::nullopt, env));
+    // The settings' wait, else $ESCDELAY or the session's default.
+    static Terminal terminal(machine.display, clock, escape_wait_ns(escape_wait_ms, env));
     static HostDos dos(&terminal);
-    static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
-    find_menu_list(machine, env, menu_list);
+    find_menu_list(machine, env, menu_list, own_menu_list);
     machine.kestravo_path = host_paths_sibling_program("kestravo");
     // Printouts never go into a system folder: PRN lies beside the user's own file.
     static HostPrinter printer(env, host_paths_printer_file(machine.menu_list_save_path));
@@ -59,20 +65,18 @@ Machine& host_machine(const std::optional<std::string>& menu_list) {
     machine.clock = &clock;
     machine.dos = &dos;
     machine.printer = &printer;
-    machine.files = &files;
+    machine.files = &host_file_store();
     machine.process = &process;
     return machine;
 }
 
-Machine& host_files_machine(const std::optional<std::string>& menu_list) {
+Machine& host_files_machine(const std::optional<std::string>& menu_list, bool own_menu_list) {
     static Machine machine;
-    const Environment env = environment_of_process();
-    static HostFileStore files(host_paths_config_home(env));
     static HostProcess process;
     // The drives, to look paths up; no child is started, no terminal lent.
     static HostDos dos(nullptr);
-    find_menu_list(machine, env, menu_list);
-    machine.files = &files;
+    find_menu_list(machine, environment_of_process(), menu_list, own_menu_list);
+    machine.files = &host_file_store();
     machine.process = &process;
     machine.dos = &dos;
     return machine;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/dos/dos.h"
@@ -32,6 +33,9 @@ struct Machine {
     std::string menu_list_named;
     // Finds menu_list_path again; nullptr when it never changes.
     MenuListSearch* menu_list_search = nullptr;
+    // The system-wide menus of the search, in its order, also when a file
+    // is named for the run.
+    std::vector<std::string> menu_list_system;
     // Host path of the maintenance program.
     std::string kestravo_path;
 };

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
     // Sends one byte to the printer.
     virtual void put_byte(uint8_t byte) = 0;

@@ -8,12 +8,14 @@
 #include "common/maintenance_program.h"
 #include "common/menu_list_load.h"
 #include "common/number_format.h"
+#include "shell/changes_off_box.h"
 #include "shell/idle_blanker.h"
 #include "shell/kestravo_failure_box.h"
 #include "shell/launcher.h"
 #include "shell/menu_keys.h"
 #include "shell/menu_screen.h"
 #include "shell/order_form.h"
+#include "shell/settings_fault_box.h"
 
 namespace {
 
@@ -70,9 +72,24 @@ void move_up(ShellState& s) {
     highlight_selection(s);
 }
 
+// What the load of the menu list may do at the missing-file message and the
+// read error: the settings' rights, the wait of a login shell, and the
+// boxes of settings files with faults over the first message.
+ShellLoadRules load_rules(ShellState& s) {
+    return {.maintenance = s.settings.allow.maintenance,
+            .leave = s.settings.allow.leave,
+            .wait_at_read_error = s.login_shell,
+            .over_message = [&s] { return show_settings_fault_boxes(s); }};
+}
+
 // Ins: Kestravo, then the menu list read again. When Kestravo cannot be
-// started, a box over the menu says why until a key.
+// started, a box over the menu says why until a key. When the settings do
+// not allow it, a box says so instead.
 void run_maintenance_program(ShellState& s) {
+    if (!s.settings.allow.maintenance) {
+        show_changes_turned_off(s);
+        return;
+    }
     Machine& m = *s.machine;
     show_cursor(s);
     // Kestravo works on the file shown; the file is found again after it.
@@ -80,7 +97,7 @@ void run_maintenance_program(ShellState& s) {
         hide_cursor(s);
         show_kestravo_failure(s, m.dos->last_start_failure());
     }
-    load_menu_list(m, s.video, s.list, LoadMode::Shell);
+    load_menu_list(m, s.video, s.list, LoadMode::Shell, load_rules(s));
     build_attributes(s);
     keep_position_in_list(s);
     redraw_menu_screen(s);
@@ -98,16 +115,29 @@ int last_page_of(const ShellState& s) {
     return pages_in_use(s.list) > 0 ? pages_in_use(s.list) - 1 : 0;
 }
 
+// While the user may not change the menu or leave it, the programs it starts
+// are told to allow no shell escapes: less (and man through it) and the
+// pagers of systemd then refuse them.
+void secure_children(ShellState& s) {
+    if (s.settings.allow.maintenance && s.settings.allow.leave)
+        return;
+    s.machine->process->set_environment("LESSSECURE", "1");
+    s.machine->process->set_environment("SYSTEMD_PAGERSECURE", "1");
+}
+
 }  // namespace
 
 void run_shell(ShellState& s, Machine& machine) {
     s.machine = &machine;
     init_video(s.video, machine.display);
-    load_menu_list(machine, s.video, s.list, LoadMode::Shell);
+    secure_children(s);
+    load_menu_list(machine, s.video, s.list, LoadMode::Shell, load_rules(s));
     build_attributes(s);
     s.shown_page = 0;
     s.selection = 0;
     redraw_menu_screen(s);
+    if (show_settings_fault_boxes(s))
+        redraw_menu_screen(s);
     s.last_key_time = machine.clock->clock_seconds();
     s.last_second = s.last_key_time;
     s.shown_day = s.date.day;
@@ -162,7 +192,8 @@ void handle_key(ShellState& s) {
             break;
         }
         case MenuAction::Leave:
-            leave_shell(s);
+            if (s.settings.allow.leave)
+                leave_shell(s);
             break;
         case MenuAction::Repaint:
             // Output from elsewhere (a background job) may have come over
@@ -191,7 +222,8 @@ void handle_key(ShellState& s) {
             run_maintenance_program(s);
             break;
         case MenuAction::PrintOrderForm:
-            print_order_form(s);
+            if (s.settings.allow.order_form)
+                print_order_form(s);
             break;
         case MenuAction::None:
             break;

@@ -58,7 +58,10 @@ void draw_menu_header(ShellState& s) {
     put_text(s.video, 0, 35, "Parvelin", s.attrs.title);
     draw_time_label(s.video, 0, 69, s.attrs.time_date, s.time.hour, s.time.minute, s.time.second);
     put_text(s.video, 3, 64, "PAGE:  ", s.attrs.page);
-    put_text(s.video, 24, 1, "F10 = Print Order Form", s.attrs.time_date);
+    // Without the order form its key is not named: the cells stay blank.
+    put_text(s.video, 24, 1,
+             s.settings.allow.order_form ? "F10 = Print Order Form" : "                      ",
+             s.attrs.time_date);
     put_text(s.video, 24, 26, kMakerNotice, s.attrs.time_date);
     put_text(s.video, 24, 58, "version 1.1", s.attrs.time_date);
 }

@@ -2,12 +2,15 @@
 // streams (see platform/command_line.cpp): its texts go out through stdio.
 #include <cstdio>
 
+#include "common/settings_load.h"
 #include "platform/base/environment.h"
+#include "platform/files/host_paths.h"
 #include "platform/host_machine.h"
 #include "platform/start_checks.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
 #include "shell/settings_command.h"
+#include "shell/settings_fault_box.h"
 
 int main(int argc, char** argv) {
     // The options first, then the checks, all before the terminal is taken.
@@ -18,9 +21,14 @@ int main(int argc, char** argv) {
     // The settings commands need no terminal.
     if (command_line.options.settings_command != SettingsCommand::None)
         return settings_command_run(command_line.options, stdout, stderr);
-    if (!start_checks_pass("parvelin", environment_of_process()))
+    const Environment env = environment_of_process();
+    if (!start_checks_pass("parvelin", env))
         return 1;
     // The shell's whole state lives in static storage for the program's run.
     static ShellState shell;
-    run_shell(shell, host_machine(command_line.options.menu_list));
+    take_settings(shell, load_settings(host_file_store(), host_paths_settings_places(env)));
+    // A login shell is started with a name that begins with '-'.
+    shell.login_shell = argc > 0 && argv[0][0] == '-';
+    run_shell(shell, host_machine(command_line.options.menu_list, shell.settings.allow.own_menu,
+                                  shell.settings.keys.escape_wait_ms));
 }

@@ -1,11 +1,13 @@
-// Parvelin's settings commands. The settings files themselves are not
-// built yet: until they are, each command says so and fails, so that no
-// script takes a file for checked.
+// Parvelin's settings commands, on the host: the settings files that the
+// environment names, read through the host's file store.
 #include "shell/settings_command.h"
 
-int settings_command_run(const ParvelinOptions& options, std::FILE* /*out*/, std::FILE* err) {
-    const char* option =
-        options.settings_command == SettingsCommand::Show ? "--show-settings" : "--check-settings";
-    std::fprintf(err, "parvelin: %s is not built yet\n", option);
-    return 1;
+#include "platform/base/environment.h"
+#include "platform/host_machine.h"
+#include "shell/settings_report.h"
+
+int settings_command_run(const ParvelinOptions& options, std::FILE* out, std::FILE* err) {
+    if (options.settings_command == SettingsCommand::Show)
+        return show_settings(host_file_store(), environment_of_process(), out, err);
+    return check_settings_file(host_file_store(), options.settings_file, err);
 }

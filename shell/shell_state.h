@@ -1,9 +1,12 @@
-// Parvelin's state: the settings in force, the menu list, the colours
-// painted with, the page and line on the screen, and the clock readings of
-// the idle loop.
+// Parvelin's state: the settings in force with the notices of settings files
+// that have faults, how it was started, the menu list, the colours painted
+// with, the page and line on the screen, and the clock readings of the idle
+// loop.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/menu_list.h"
 #include "common/screen_cells.h"
@@ -20,9 +23,21 @@ struct ShellAttributes {
     uint8_t page;
 };
 
+// A settings file with faults, as its box names it: the file's path, and its
+// first fault with the file's own name in front ("settings.toml:3:12: ...").
+struct SettingsFaultNotice {
+    std::string path;
+    std::string first_fault;
+};
+
 struct ShellState {
     Machine* machine = nullptr;
     Settings settings;
+    // The settings files with faults, the system file's first, each shown in
+    // a box once over the first screen.
+    std::vector<SettingsFaultNotice> settings_notices;
+    // Started as a login shell (argv[0] begins with '-').
+    bool login_shell = false;
     VideoState video;
     MenuList list{};
     ShellAttributes attrs{};

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ struct LockResult {
     std::string path{};
 };
 
+// What keeps users other than the file's owner and group from reading it:
+// the file itself without read for others, or a folder on its way without
+// search for others; its path and permission bits.
+struct OthersBlocked {
+    std::string path;
+    unsigned mode = 0;
+    bool folder = false;
+};
+
 class FileStore {
   public:
     virtual ~FileStore() = default;
@@ -64,4 +74,7 @@ class FileStore {
     // the store ends (or the process does, however it ends). Makes the
     // folder as make_folder_of does.
     virtual LockResult lock_file(const std::string& path) = 0;
+    // What keeps other users from reading the file; empty when nothing does,
+    // or when it cannot be told.
+    virtual std::optional<OthersBlocked> kept_from_others(const std::string& path) = 0;
 };

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -569,4 +571,21 @@ LockResult HostFileStore::lock_file(const std::string& path) {
 
 ssize_t HostFileStore::write_bytes(int fd, const uint8_t* data, size_t size) {
     return write(fd, data, size);
+}
+
+std::optional<OthersBlocked> HostFileStore::kept_from_others(const std::string& path) {
+    char real[PATH_MAX];
+    if (realpath(path.c_str(), real) == nullptr)
+        return std::nullopt;
+    const std::string file = real;
+    for (size_t slash = 0; slash != std::string::npos; slash = file.find('/', slash + 1)) {
+        const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+        struct stat st;
+        if (stat(folder.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) == 0)
+            return OthersBlocked{folder, static_cast<unsigned>(st.st_mode & 07777), true};
+    }
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0 && (st.st_mode & S_IROTH) == 0)
+        return OthersBlocked{file, static_cast<unsigned>(st.st_mode & 07777), false};
+    return std::nullopt;
 }

@@ -69,6 +69,9 @@ class HostFileStore : public FileStore {
     WriteResult make_folder_of(const std::string& path) override;
     // Takes the lock with a FileLock the store keeps until it ends.
     LockResult lock_file(const std::string& path) override;
+    // Looks at every folder of the file's real path (its links followed),
+    // from the root down, for search by others, then at the file for read.
+    std::optional<OthersBlocked> kept_from_others(const std::string& path) override;
 
   protected:
     // Writes some of the new bytes to the descriptor, as write(2) does; tests

@@ -41,8 +41,9 @@ std::string name_beside(const std::string& resolved, const char* ending) {
     return dir + ".vantrelo-" + name_hash(resolved.substr(dir.size())) + ending;
 }
 
-// The name of the menu list file under a configuration directory.
+// The names of the menu list and settings files under a configuration directory.
 constexpr const char* kMenuListUnderConfig = "/vantrelo/MENULIST.DAT";
+constexpr const char* kSettingsUnderConfig = "/vantrelo/settings.toml";
 // The system configuration directory when $XDG_CONFIG_DIRS gives none.
 constexpr const char* kDefaultConfigDirs = "/etc/xdg";
 
@@ -78,6 +79,15 @@ std::vector<std::string> absolute_directories(const std::string& list) {
     return dirs;
 }
 
+// The name under each system configuration directory, in their order.
+std::vector<std::string> under_system_config(const Environment& env, const char* name) {
+    std::vector<std::string> files;
+    for (const std::string& dir :
+         absolute_directories(setting(env, "XDG_CONFIG_DIRS").value_or(kDefaultConfigDirs)))
+        files.push_back(dir + name);
+    return files;
+}
+
 // True unless the system says there is no such file (a dangling symbolic
 // link counts as none, as a read of it finds none).
 bool may_exist(const std::string& path) {
@@ -94,7 +104,8 @@ bool exists(const std::string& path) {
 }  // namespace
 
 MenuListPlaces host_paths_menu_list_places(const Environment& env,
-                                           const std::optional<std::string>& option) {
+                                           const std::optional<std::string>& option,
+                                           bool own_menu_list) {
     MenuListPlaces places;
     std::optional<std::string> named =
         option && !option->empty() ? option : setting(env, "VANTRELO_MENULIST");
@@ -104,20 +115,30 @@ MenuListPlaces host_paths_menu_list_places(const Environment& env,
         return places;
     }
     places.own = host_paths_config_home(env) + kMenuListUnderConfig;
-    for (const std::string& dir :
-         absolute_directories(setting(env, "XDG_CONFIG_DIRS").value_or(kDefaultConfigDirs)))
-        places.system.push_back(dir + kMenuListUnderConfig);
+    places.system = host_paths_system_menu_lists(env);
+    places.own_skipped = !own_menu_list;
     return places;
 }
 
+std::vector<std::string> host_paths_system_menu_lists(const Environment& env) {
+    return under_system_config(env, kMenuListUnderConfig);
+}
+
 std::string host_paths_menu_list_to_read(const MenuListPlaces& places) {
-    if (may_exist(places.own))
+    if (!places.own_skipped && may_exist(places.own))
         return places.own;
     for (const std::string& system_file : places.system) {
         if (exists(system_file))
             return system_file;
     }
+    if (places.own_skipped)
+        return places.system.empty() ? std::string() : places.system.front();
     return places.own;
+}
+
+SettingsPlaces host_paths_settings_places(const Environment& env) {
+    return {under_system_config(env, kSettingsUnderConfig),
+            host_paths_config_home(env) + kSettingsUnderConfig};
 }
 
 std::string host_paths_absolute(const std::string& path) {

@@ -1,7 +1,7 @@
 // The host paths of the programs' fixed files: the menu list file (named
-// for the run, the user's own, or a system-wide one), the printer file
-// beside it, the programs themselves, and the names that the editing lock
-// and the saves of a file use beside it.
+// for the run, the user's own, or a system-wide one), the settings files,
+// the printer file beside the menu list, the programs themselves, and the
+// names that the editing lock and the saves of a file use beside it.
 #pragma once
 
 #include <optional>
@@ -19,21 +19,46 @@
 // XDG_CONFIG_HOME is unset, empty or not absolute). system: with no named
 // file, vantrelo/MENULIST.DAT in each absolute directory of
 // $XDG_CONFIG_DIRS in order (/etc/xdg when it is unset or empty).
+// own_skipped: the own file is never to be read (the settings turn the
+// user's own menu list off); only with no named file.
 struct MenuListPlaces {
     std::string named;
     std::string own;
     std::vector<std::string> system;
+    bool own_skipped = false;
 };
 
-// The places for this run, from the --menu-list option and the environment.
+// The places for this run, from the --menu-list option and the environment;
+// own_menu_list false skips the user's own file in the search (a file named
+// for the run still holds).
 MenuListPlaces host_paths_menu_list_places(const Environment& env,
-                                           const std::optional<std::string>& option);
+                                           const std::optional<std::string>& option,
+                                           bool own_menu_list = true);
+
+// The system-wide menus of the search, vantrelo/MENULIST.DAT in each
+// absolute directory of $XDG_CONFIG_DIRS in order, whether or not a file is
+// named for the run.
+std::vector<std::string> host_paths_system_menu_lists(const Environment& env);
 
 // The file to read: the own file unless there is no such file, else the
 // first system file that exists, else the own file again (its missing-file
 // path). Anything but "no such file" keeps the own file, so a file of the
 // user's that cannot be read is reported, never hidden by a system menu.
+// With the own file skipped: the first system file that exists, else the
+// first system place (empty when there is none).
 std::string host_paths_menu_list_to_read(const MenuListPlaces& places);
+
+// Where the settings files may be. user: $XDG_CONFIG_HOME/vantrelo/settings.toml
+// (~/.config as for the menu list). system: vantrelo/settings.toml in each
+// absolute directory of $XDG_CONFIG_DIRS in order (/etc/xdg by default); the
+// first of them that is not missing is the system file.
+struct SettingsPlaces {
+    std::vector<std::string> system;
+    std::string user;
+};
+
+// The settings files' places for this run, from the environment.
+SettingsPlaces host_paths_settings_places(const Environment& env);
 
 // The search over the host's file system, for the Machine.
 class HostMenuListSearch : public MenuListSearch {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/base/termination.h"
 
@@ -21,4 +22,8 @@ void HostProcess::write_stdout(const std::string& text) {
             return;  // nowhere to write to: the text is lost, as on a closed console
         }
     }
+}
+
+void HostProcess::set_environment(const std::string& name, const std::string& value) {
+    setenv(name.c_str(), value.c_str(), 1);
 }

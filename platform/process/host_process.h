@@ -1,5 +1,5 @@
 // The Process of the running program: ends through the restoring exit path,
-// writes to file descriptor 1.
+// writes to file descriptor 1, sets its own environment.
 #pragma once
 
 #include <string>
@@ -14,4 +14,6 @@ class HostProcess : public Process {
     [[noreturn]] void exit_program(int status) override;
     // Writes all of the text to standard output, unbuffered.
     void write_stdout(const std::string& text) override;
+    // Sets the variable with setenv(3), replacing a value it had.
+    void set_environment(const std::string& name, const std::string& value) override;
 };

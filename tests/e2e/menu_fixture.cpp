@@ -114,6 +114,11 @@ std::vector<uint8_t> TempHome::read_menu() const {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+void write_text(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 std::vector<std::string> menu_picture(PtyScreen& s) {
     std::vector<std::string> rows;
     for (int row = 0; row < 25; ++row) {

@@ -45,6 +45,9 @@ std::string name_at(const std::vector<uint8_t>& file, size_t at);
 // The name as its field holds it: blank-padded to 20 characters.
 std::string padded(const std::string& name);
 
+// Writes the text to the file, its folders made first.
+void write_text(const std::string& path, const std::string& text);
+
 // The lines of a text file, such as a helper's record.
 std::vector<std::string> lines_of(const std::string& path);
 

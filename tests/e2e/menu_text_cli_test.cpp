@@ -72,11 +72,6 @@ std::vector<uint8_t> bytes_of_file(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_text(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // What shows that a file was left alone: its bytes, inode and modification
 // time (set back a day first, so that a rewrite within the same clock tick
 // still shows).
@@ -245,7 +240,8 @@ TEST_F(MenuTextCli, AFileMadeByTheDialogsExportsAndImportsToTheSameBytes) {
     EXPECT_EQ(check.out + check.err, "");
     ProgramRun import = kestravo({"--import", "menu.toml", "--menu-list", "fresh/COPY.DAT"});
     EXPECT_EQ(import.status, ExitStatus::exited(0));
-    EXPECT_EQ(import.out + import.err, "");
+    EXPECT_EQ(import.out, at("fresh/COPY.DAT") + ": written\n");
+    EXPECT_EQ(import.err, "");
     EXPECT_EQ(bytes_of_file(at("fresh/COPY.DAT")), made);
 }
 
@@ -331,7 +327,7 @@ TEST_F(MenuTextCli, TheThreeOptionsWithoutATerminalTheirFailuresAndTheirCombinat
         {{"--check", "menu.toml"}, 0, "", ""},
         {{"--check", "bad.toml"}, 1, "", "bad.toml:1:"},
         {{"--import", "none.toml"}, 1, "", "kestravo: cannot read none.toml: No such file"},
-        {{"--import", "menu.toml"}, 0, "", ""},
+        {{"--import", "menu.toml"}, 0, home.menu_list() + ": written\n", ""},
         {{"--export"}, 0, "name = 'Mail'", ""},
         {{"--export", "a-folder"}, 1, "", "kestravo: cannot write a-folder: Is a directory\n"},
         {{"--export", "--import", "menu.toml"},
@@ -533,6 +529,63 @@ TEST_F(MenuTextCli, MenuListOptionHoldsForBothProgramsAndForKestravoStartedByIns
     EXPECT_EQ(name_at(file, record_at({}, 1)), padded("Added"));
     EXPECT_EQ(Untouched::now(home.menu_list()), env_file);
     EXPECT_FALSE(fs::exists(at("sub/My Menus"))) << "a file beside the child's directory";
+}
+
+TEST_F(MenuTextCli, ASecondImportOfTheSameTextLeavesTheFileUntouched) {
+    write_text(at("menu.toml"), menu_text_named("Mail"));
+    const ProgramRun first = kestravo({"--import", "menu.toml"});
+    ASSERT_EQ(first.status, ExitStatus::exited(0)) << first.err;
+    EXPECT_EQ(first.out, home.menu_list() + ": written\n");
+    const Untouched before = Untouched::of(home.menu_list());
+    const ProgramRun second = kestravo({"--import", "menu.toml"});
+    EXPECT_EQ(second.status, ExitStatus::exited(0)) << second.err;
+    EXPECT_EQ(second.out, home.menu_list() + ": unchanged\n");
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(Untouched::now(home.menu_list()), before);
+    write_text(at("menu.toml"), menu_text_named("Mail 2"));
+    const ProgramRun third = kestravo({"--import", "menu.toml"});
+    EXPECT_EQ(third.out, home.menu_list() + ": written\n");
+    EXPECT_EQ(name_at(home.read_menu(), record_at({}, 0)), padded("Mail 2"));
+}
+
+TEST_F(MenuTextCli, ASystemMenuOtherUsersCannotReadIsNamedWithItsMode) {
+    const std::string system_file = at("sys/vantrelo/MENULIST.DAT");
+    env["XDG_CONFIG_DIRS"] = at("sys");
+    // Imported as an administrator with a strict umask would.
+    auto import_strictly = [&](const std::string& text) {
+        write_text(at("system.toml"), text);
+        std::map<std::string, std::string> vars = env;
+        vars.emplace("PATH", "/usr/bin:/bin");
+        return run_program(
+            RunOptions{.argv = {"/bin/sh", "-c", "umask 077 && exec \"$0\" \"$@\"", kKestravoPath,
+                                "--import", "system.toml", "--menu-list", system_file},
+                       .env = environment_strings(vars),
+                       .terminal = false,
+                       .cwd = home.path()});
+    };
+    // The test's home lets only its owner in.
+    ASSERT_EQ(chmod(home.path().c_str(), 0700), 0);
+    ProgramRun run = import_strictly(menu_text_named("System"));
+    EXPECT_EQ(run.status, ExitStatus::exited(0));
+    EXPECT_EQ(run.out, system_file + ": written\n");
+    EXPECT_EQ(run.err, "kestravo: warning: other users cannot read the system menu " + system_file +
+                           ": the folder " + home.path() +
+                           " (mode 0700) does not let them search it\n");
+    ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
+    fs::permissions(at("sys"), fs::perms(0755));
+    fs::permissions(at("sys/vantrelo"), fs::perms(0755));
+    run = import_strictly(menu_text_named("System"));
+    EXPECT_EQ(run.status, ExitStatus::exited(0));
+    EXPECT_EQ(run.out, system_file + ": unchanged\n");
+    EXPECT_EQ(run.err, "kestravo: warning: other users cannot read the system menu " + system_file +
+                           " (mode 0600)\n");
+    fs::permissions(system_file, fs::perms(0644));
+    run = import_strictly(menu_text_named("System 2"));
+    EXPECT_EQ(run.out, system_file + ": written\n");
+    EXPECT_EQ(run.err, "");
+    // The user's own file is no system menu: nothing to warn of.
+    run = kestravo({"--import", "system.toml"});
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {

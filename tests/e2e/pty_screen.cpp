@@ -131,8 +131,8 @@ std::vector<std::string> child_environment(const PtyOptions& o) {
 }
 
 // Runs in the forked child: takes the pty as its terminal and starts the program; never returns.
-[[noreturn]] void exec_child(int slave, int error_fd, const std::string& cwd, char** argv,
-                             char** envp) {
+[[noreturn]] void exec_child(int slave, int error_fd, const std::string& cwd, const char* file,
+                             char** argv, char** envp) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -143,10 +143,10 @@ std::vector<std::string> child_environment(const PtyOptions& o) {
     if (login_tty(slave) == 0 && (cwd.empty() || chdir(cwd.c_str()) == 0)) {
         // No descriptor of the test process (another test's pty above all) may leak in.
         close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        if (std::strchr(argv[0], '/') != nullptr) {
-            execve(argv[0], argv, envp);
+        if (std::strchr(file, '/') != nullptr) {
+            execve(file, argv, envp);
         } else {
-            execvpe(argv[0], argv, envp);
+            execvpe(file, argv, envp);
         }
     }
     int err = errno;
@@ -332,10 +332,11 @@ void PtyScreen::start(const PtyOptions& options) {
     std::vector<std::string> env = child_environment(options);
     std::vector<char*> argv = c_strings(args);
     std::vector<char*> envp = c_strings(env);
+    const std::string file = options.program.empty() ? options.argv[0] : options.program;
 
     pid_ = fork();
     if (pid_ == 0) {
-        exec_child(slave, error_pipe[1], options.cwd, argv.data(), envp.data());
+        exec_child(slave, error_pipe[1], options.cwd, file.c_str(), argv.data(), envp.data());
     }
     int fork_errno = errno;
     close(slave);

@@ -111,6 +111,7 @@ enum Mod : int { kNoMod = 0, kShift = 1, kAlt = 2, kCtrl = 4 };
 // What a program is started with.
 struct PtyOptions {
     std::vector<std::string> argv{};  // argv[0] is the program (searched on PATH without a '/')
+    std::string program{};            // the file started when argv[0] is another name ("-parvelin")
     std::map<std::string, std::string> env{};  // added or replacing
     std::vector<std::string> unset{};          // removed after env is applied
     std::string cwd{};                         // empty: the test's own directory

@@ -5,8 +5,6 @@
 // imports as the same menu.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,55 +12,10 @@
 
 #include "common/menu_list.h"
 #include "common/menu_text.h"
+#include "tests/fuzz/fault_lines.h"
 #include "tests/fuzz/list_limits.h"
 
 namespace {
-
-// Stops the run with a message, so libFuzzer keeps the input as a crash.
-void fail(const char* what, std::string_view detail = {}) {
-    std::fprintf(stderr, "menu text invariant broken: %s\n%.*s\n", what,
-                 static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
-
-void check(bool ok, const char* what, std::string_view detail = {}) {
-    if (!ok)
-        fail(what, detail);
-}
-
-constexpr std::string_view kFile = "fuzz.toml";
-
-// Takes a decimal number from 1 up off the front of the text.
-bool take_number(std::string_view& text) {
-    size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
-        ++digits;
-    if (digits == 0 || text[0] == '0')
-        return false;
-    text.remove_prefix(digits);
-    return true;
-}
-
-// True for "FILE:LINE:COLUMN: message" on one line, with no control
-// character (C0, DEL, or C1 in UTF-8) that a terminal might act on.
-bool well_formed(std::string_view line) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c < 0x20 || c == 0x7F)
-            return false;
-        if (c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) < 0xA0)
-            return false;
-    }
-    if (!line.starts_with(kFile) || line.substr(kFile.size(), 1) != ":")
-        return false;
-    line.remove_prefix(kFile.size() + 1);
-    if (!take_number(line) || !line.starts_with(":"))
-        return false;
-    line.remove_prefix(1);
-    if (!take_number(line) || !line.starts_with(": "))
-        return false;
-    return line.size() > 2;
-}
 
 // Calls the function with each text field of the entry and its width.
 template <typename Entry, typename Visit>
@@ -119,7 +72,7 @@ MenuList shown_menu(const MenuList& loaded) {
 
 // The import of a text that must be sound.
 MenuList import_sound(const std::string& text, const char* what) {
-    const MenuTextImport result = import_menu_text(text, kFile);
+    const MenuTextImport result = import_menu_text(text, kFuzzFile);
     if (!result.list) {
         std::string detail = text;
         for (const std::string& fault : result.faults)
@@ -137,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<char> bytes(data, data + size);
     const std::string_view input(bytes.data(), bytes.size());
 
-    const MenuTextImport result = import_menu_text(input, kFile);
+    const MenuTextImport result = import_menu_text(input, kFuzzFile);
     check(result.list.has_value() == result.faults.empty(), "both a list and faults, or neither");
     for (const std::string& fault : result.faults)
         check(well_formed(fault), "a fault line that is not FILE:LINE:COLUMN: message", fault);

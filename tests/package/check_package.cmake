@@ -214,14 +214,11 @@ string(REGEX REPLACE "[^\n]*: warning: [^\n]*\n" "" faults "${err}")
 if(NOT rc EQUAL 0 OR out OR faults)
   message(SEND_ERROR "kestravo --check examples/menu.toml: exit ${rc}\n${out}${err}")
 endif()
-# The settings example is checked once Parvelin reads settings files; until
-# then its --check-settings says that it is not built yet.
+# The settings example must be a sound settings file.
 execute_process(COMMAND ${root}/usr/bin/parvelin --check-settings
                         ${root}/${doc}/examples/settings.toml
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 AND err MATCHES "not built yet")
-  message(STATUS "examples/settings.toml not checked: ${err}")
-elseif(NOT rc EQUAL 0 OR out OR err)
+if(NOT rc EQUAL 0 OR out OR err)
   message(SEND_ERROR "parvelin --check-settings examples/settings.toml: exit ${rc}\n${out}${err}")
 endif()
 

@@ -145,6 +145,8 @@ ReadResult FakeFileStore::read_file(const std::string& path, size_t max_bytes,
     read_limits.push_back(max_bytes);
     if (read_throws_bad_alloc)
         throw std::bad_alloc();
+    if (auto error = read_errors.find(path); error != read_errors.end())
+        return {ReadStatus::ReadError, error->second};
     auto it = files.find(path);
     if (it == files.end())
         return {ReadStatus::Missing, "No such file or directory"};

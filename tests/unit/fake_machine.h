@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -122,30 +123,39 @@ class FakeFileStore : public FileStore {
   public:
     std::map<std::string, std::vector<uint8_t>> files;
     ReadStatus read_status_override = ReadStatus::Ok;  // used when not Ok
+    std::map<std::string, std::string> read_errors;    // paths whose read fails, with the reason
     std::string read_reason = "Input/output error";    // the reason of a failing read
     WriteStatus write_status_override = WriteStatus::Ok;
     int writes = 0;
-    std::vector<size_t> read_limits;            // max_bytes of every read
-    LockStatus lock_status = LockStatus::Held;  // what lock_file gives
-    std::vector<std::string> locks;             // paths lock_file was asked for
-    std::function<void()> on_lock;              // called as the lock is taken
-    bool read_throws_bad_alloc = false;         // reads run out of memory
-    int writer_waits = 0;                       // calls of wait_for_writer
-    std::function<void()> on_writer_wait;       // called in each
-    std::vector<std::string> folders;           // paths make_folder_of was asked for
+    std::vector<size_t> read_limits;              // max_bytes of every read
+    LockStatus lock_status = LockStatus::Held;    // what lock_file gives
+    std::vector<std::string> locks;               // paths lock_file was asked for
+    std::function<void()> on_lock;                // called as the lock is taken
+    bool read_throws_bad_alloc = false;           // reads run out of memory
+    int writer_waits = 0;                         // calls of wait_for_writer
+    std::function<void()> on_writer_wait;         // called in each
+    std::vector<std::string> folders;             // paths make_folder_of was asked for
+    std::optional<OthersBlocked> others_blocked;  // what kept_from_others gives
     ReadResult read_file(const std::string& path, size_t max_bytes,
                          std::vector<uint8_t>& out) override;
     void wait_for_writer() override;
     WriteResult replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
     WriteResult make_folder_of(const std::string& path) override;
     LockResult lock_file(const std::string& path) override;
+    std::optional<OthersBlocked> kept_from_others(const std::string&) override {
+        return others_blocked;
+    }
 };
 
 class FakeProcess : public Process {
   public:
     std::string out;
+    std::map<std::string, std::string> environment;  // what set_environment set
     [[noreturn]] void exit_program(int status) override { throw ProgramEnded{status}; }
     void write_stdout(const std::string& text) override { out += text; }
+    void set_environment(const std::string& name, const std::string& value) override {
+        environment[name] = value;
+    }
 };
 
 // The search for the menu list file: gives `found`, counting the searches,

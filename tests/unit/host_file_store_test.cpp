@@ -601,6 +601,41 @@ TEST(HostFileStore, FailuresToCreateAndToRenameAreReported) {
     }
 }
 
+TEST(HostFileStore, WhatKeepsOtherUsersFromReadingAFile) {
+    TempTree tree;
+    HostFileStore store;
+    // The tree and the folders above it must let others search for the cases to hold.
+    for (std::string dir = tree.root(); dir.size() > 1; dir = dir.substr(0, dir.rfind('/'))) {
+        struct stat st;
+        ASSERT_EQ(stat(dir.c_str(), &st), 0);
+        if ((st.st_mode & S_IXOTH) == 0) {
+            ASSERT_EQ(chmod(dir.c_str(), st.st_mode | S_IXOTH), 0) << dir;
+        }
+    }
+    const std::string open_file = tree.write_file("open/M", "x", 0644);
+    const std::string closed_file = tree.write_file("open/C", "x", 0640);
+    const std::string in_closed = tree.write_file("closed/inner/M", "x", 0644);
+    ASSERT_EQ(chmod(tree.at("closed").c_str(), 0750), 0);
+    ASSERT_EQ(symlink(closed_file.c_str(), tree.at("open/link").c_str()), 0);
+
+    EXPECT_FALSE(store.kept_from_others(open_file).has_value());
+    const std::optional<OthersBlocked> file = store.kept_from_others(closed_file);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->path, closed_file);
+    EXPECT_EQ(file->mode, 0640u);
+    EXPECT_FALSE(file->folder);
+    const std::optional<OthersBlocked> linked = store.kept_from_others(tree.at("open/link"));
+    ASSERT_TRUE(linked.has_value()) << "a link is followed to its file";
+    EXPECT_EQ(linked->path, closed_file);
+    const std::optional<OthersBlocked> folder = store.kept_from_others(in_closed);
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(folder->path, tree.at("closed"));
+    EXPECT_EQ(folder->mode, 0750u);
+    EXPECT_TRUE(folder->folder);
+    EXPECT_FALSE(store.kept_from_others(tree.at("open/none")).has_value());
+    chmod(tree.at("closed").c_str(), 0755);
+}
+
 TEST(FileLock, OneHolderAtATimeAndTheLockFileStays) {
     TempTree tree;
     const std::string path = tree.at("config/vantrelo/MENULIST.DAT");

@@ -129,6 +129,67 @@ TEST(HostPaths, TheFileToReadIsTheUsersOwnWhileThereIsOneElseTheFirstSystemMenu)
     }
 }
 
+TEST(HostPaths, WithoutTheOwnMenuListTheSearchSkipsItButANamedFileHolds) {
+    const Environment env = environment_of({{"HOME", "/home/u"}, {"XDG_CONFIG_DIRS", "/a:/b"}});
+    const MenuListPlaces searched = host_paths_menu_list_places(env, std::nullopt, false);
+    EXPECT_TRUE(searched.own_skipped);
+    EXPECT_EQ(searched.own, "/home/u/.config/vantrelo/MENULIST.DAT");
+    EXPECT_EQ(searched.system,
+              (std::vector<std::string>{"/a/vantrelo/MENULIST.DAT", "/b/vantrelo/MENULIST.DAT"}));
+    const MenuListPlaces named = host_paths_menu_list_places(env, "/m/LIST.DAT", false);
+    EXPECT_FALSE(named.own_skipped);
+    EXPECT_EQ(named.own, "/m/LIST.DAT");
+    // The system menus are known to a run with a named file too.
+    EXPECT_EQ(host_paths_system_menu_lists(env), searched.system);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::vector<std::string> system;
+        std::string expected;  // relative to the tree; "" for none
+    } cases[] = {
+        {"the own file and a system menu", {"own/M", "sys1/M"}, {"sys1/M", "sys2/M"}, "sys1/M"},
+        {"only the own file", {"own/M"}, {"sys1/M", "sys2/M"}, "sys1/M"},
+        {"the second system menu", {"own/M", "sys2/M"}, {"sys1/M", "sys2/M"}, "sys2/M"},
+        {"no system place at all", {"own/M"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        for (const std::string& file : c.files)
+            tree.write_file(file, "x");
+        MenuListPlaces places{"", tree.at("own/M"), {}, true};
+        for (const std::string& file : c.system)
+            places.system.push_back(tree.at(file));
+        EXPECT_EQ(host_paths_menu_list_to_read(places),
+                  c.expected.empty() ? "" : tree.at(c.expected))
+            << c.what;
+    }
+}
+
+TEST(HostPaths, SettingsPlacesFollowTheConfigurationDirectories) {
+    struct Case {
+        std::map<std::string, std::string> vars;
+        std::string user;
+        std::vector<std::string> system;
+    } cases[] = {
+        {{{"HOME", "/home/u"}},
+         "/home/u/.config/vantrelo/settings.toml",
+         {"/etc/xdg/vantrelo/settings.toml"}},
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg/"}, {"XDG_CONFIG_DIRS", "/a:rel:/b/"}},
+         "/cfg/vantrelo/settings.toml",
+         {"/a/vantrelo/settings.toml", "/b/vantrelo/settings.toml"}},
+        // A file named for the menu list changes nothing here.
+        {{{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "rel"}, {"VANTRELO_MENULIST", "/m/L.DAT"}},
+         "/home/u/.config/vantrelo/settings.toml",
+         {"/etc/xdg/vantrelo/settings.toml"}},
+    };
+    for (const Case& c : cases) {
+        const SettingsPlaces places = host_paths_settings_places(environment_of(c.vars));
+        EXPECT_EQ(places.user, c.user);
+        EXPECT_EQ(places.system, c.system);
+    }
+}
+
 TEST(HostPaths, PrinterFileLiesBesideTheMenuList) {
     EXPECT_EQ(host_paths_printer_file("/home/u/.config/vantrelo/MENULIST.DAT"),
               "/home/u/.config/vantrelo/PRN");

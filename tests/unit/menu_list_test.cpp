@@ -329,6 +329,95 @@ TEST_F(MenuListLoad, ShellModeSaysWhyTheMaintenanceProgramDidNotStartAndWaitsFor
     EXPECT_EQ(list.page_count, 2);
 }
 
+// Ends a load that must end the program; its exit status, or -1.
+int status_of_load(FakeMachine& fm, VideoState& video, MenuList& list, LoadMode mode,
+                   const ShellLoadRules& rules = {}) {
+    try {
+        load_menu_list(fm.machine, video, list, mode, rules);
+    } catch (const ProgramEnded& e) {
+        return e.status;
+    }
+    return -1;
+}
+
+TEST_F(MenuListLoad, WithoutTheMaintenanceProgramAKeyReadsTheFileAgain) {
+    FakeMenuListSearch search;
+    search.found = path();
+    fm.machine.menu_list_search = &search;
+    fm.console.type_at(fm.clock.seconds + 1, 'a');
+    fm.console.type_at(fm.clock.seconds + 2, keys::Esc);  // leave is off: nothing
+    fm.console.type_at(fm.clock.seconds + 3, 'b');
+    std::vector<std::string> seen;  // rows 12, 13 and 15 as each key was taken
+    fm.console.on_take = [&](KeyCode k) {
+        seen.push_back(screen_text(fm.machine.display, 12, 32, 25) + "|" +
+                       screen_text(fm.machine.display, 13, 32, 26) + "|" +
+                       screen_text(fm.machine.display, 15, 32, 29));
+        // An administrator puts a system menu in place after the first key.
+        if (k == keys::Esc) {
+            search.found = "/etc/xdg/vantrelo/MENULIST.DAT";
+            fm.files.files[search.found] = encode_menu_list(two_pages());
+        }
+    };
+    const ShellLoadRules rules{.maintenance = false, .leave = false};
+    EXPECT_EQ(status_of_load(fm, video, list, LoadMode::Shell, rules), -1);
+    const std::string message =
+        "Cannot open MENULIST.DAT.|Press any key to continue.|No menu has been set up here.";
+    EXPECT_EQ(seen, (std::vector<std::string>{message, message, message}));
+    EXPECT_TRUE(fm.dos.runs.empty()) << "no maintenance program";
+    EXPECT_EQ(search.searches, 2) << "each key found the file to read again";
+    EXPECT_EQ(fm.machine.menu_list_path, "/etc/xdg/vantrelo/MENULIST.DAT");
+    EXPECT_EQ(list.page_count, 2);
+    EXPECT_TRUE(fm.console.script.empty());
+}
+
+TEST_F(MenuListLoad, WithoutLeavingEscDoesNothingAtTheMissingFileMessage) {
+    struct Case {
+        bool maintenance;
+        bool leave;
+        int status;   // -1: the load goes on
+        size_t runs;  // maintenance programs started
+    } cases[] = {
+        {true, false, -1, 1},
+        {false, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        FakeMachine fm;
+        init_video(video, fm.machine.display);
+        fm.console.type_at(fm.clock.seconds + 1, keys::Esc);
+        fm.console.type_at(fm.clock.seconds + 2, 'x');
+        fm.console.on_take = [&](KeyCode k) {
+            if (k == 'x')
+                fm.files.files[fm.machine.menu_list_path] = encode_menu_list(two_pages());
+        };
+        MenuList loaded{};
+        EXPECT_EQ(status_of_load(fm, video, loaded, LoadMode::Shell,
+                                 {.maintenance = c.maintenance, .leave = c.leave}),
+                  c.status);
+        EXPECT_EQ(fm.dos.runs.size(), c.runs);
+    }
+}
+
+TEST_F(MenuListLoad, ABoxOverTheMissingFileMessageThenTheMessageAgain) {
+    fm.console.type_at(fm.clock.seconds + 1, 'a');
+    std::string under_box;
+    int calls = 0;
+    const ShellLoadRules rules{.over_message = [&] {
+        ++calls;
+        if (calls > 1)
+            return false;
+        under_box = screen_text(fm.machine.display, 12, 32, 25);
+        fill_cells(video, 12, 0, 12, 79, 'X', 0x4F);
+        return true;
+    }};
+    fm.console.on_take = [&](KeyCode) {
+        EXPECT_EQ(screen_text(fm.machine.display, 12, 0, 32), std::string(32, ' '));
+        fm.files.files[path()] = encode_menu_list(two_pages());
+    };
+    EXPECT_EQ(load_menu_list(fm.machine, video, list, LoadMode::Shell, rules), LoadResult::Loaded);
+    EXPECT_EQ(under_box, "Cannot open MENULIST.DAT.");
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(MenuListLoad, AReadTakesNoMoreThanTheLargestListAndOneByte) {
     auto b = encode_menu_list(two_pages());
     b.resize(100000, 'x');
@@ -380,24 +469,18 @@ TEST_F(MenuListLoad, AFileThatIsNotWholeIsReadOnceMoreAfterTheWaitForAWriter) {
     }
 }
 
-// Ends a load that must end the program; its exit status, or -1.
-int status_of_load(FakeMachine& fm, VideoState& video, MenuList& list, LoadMode mode) {
-    try {
-        load_menu_list(fm.machine, video, list, mode);
-    } catch (const ProgramEnded& e) {
-        return e.status;
-    }
-    return -1;
-}
-
 TEST_F(MenuListLoad, AReadErrorEndsEitherProgramWithThePathAndTheReason) {
     struct Case {
         LoadMode mode;
+        bool login_shell;
         const char* prompt;  // row 14 from column 32
-    } cases[] = {{LoadMode::Shell, "                          "},
-                 {LoadMode::Maintenance, "Press any key to continue."}};
+    } cases[] = {{LoadMode::Shell, false, "                          "},
+                 {LoadMode::Maintenance, false, "Press any key to continue."},
+                 // A login shell's end closes the terminal: the reason must be read first.
+                 {LoadMode::Shell, true, "Press any key to continue."}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode == LoadMode::Shell ? "Shell" : "Maintenance");
+        SCOPED_TRACE(c.mode == LoadMode::Shell ? (c.login_shell ? "login shell" : "Shell")
+                                               : "Maintenance");
         FakeMachine fm;
         fm.machine.menu_list_path = "/home/u/MENULIST.DAT";
         init_video(video, fm.machine.display);
@@ -411,13 +494,15 @@ TEST_F(MenuListLoad, AReadErrorEndsEitherProgramWithThePathAndTheReason) {
             prompt_seen = screen_text(fm.machine.display, 14, 32, 26);
         };
         MenuList loaded{};
-        EXPECT_EQ(status_of_load(fm, video, loaded, c.mode), 1);
+        EXPECT_EQ(status_of_load(fm, video, loaded, c.mode,
+                                 ShellLoadRules{.wait_at_read_error = c.login_shell}),
+                  1);
         EXPECT_EQ(screen_text(fm.machine.display, 12, 33, 16), "File read error.");
         const std::string line = "/home/u/MENULIST.DAT: Permission denied";
         EXPECT_EQ(screen_text(fm.machine.display, 13, 20, 40), line + " ");
         EXPECT_EQ(screen_attr(fm.machine.display, 13, 20), 0x07);
         EXPECT_EQ(screen_text(fm.machine.display, 14, 32, 26), c.prompt);
-        if (c.mode == LoadMode::Maintenance) {
+        if (c.mode == LoadMode::Maintenance || c.login_shell) {
             EXPECT_EQ(prompt_seen, c.prompt) << "the message waits for its key";
             EXPECT_TRUE(fm.console.script.empty());
         } else {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,50 @@ TEST_F(TextCommands, ImportSavesTheUsersOwnFileUnderTheLockAndCheckWritesNothing
     EXPECT_EQ(fm.files.locks, std::vector<std::string>{kSaveFile});
     EXPECT_EQ(fm.files.files[kSaveFile], encode_menu_list(two_pages()));
     EXPECT_EQ(fm.files.files.count(kReadFile), 0u);
-    EXPECT_EQ(out.str() + err.str(), "");
+    EXPECT_EQ(out.str(), kSaveFile + ": written\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(TextCommands, AnImportOfTheBytesTheFileHoldsWritesNothing) {
+    fm.files.files["menu.toml"] = bytes_of(export_menu_text(two_pages()));
+    fm.files.files[kSaveFile] = encode_menu_list(two_pages());
+    EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
+    EXPECT_EQ(fm.files.writes, 0);
+    EXPECT_EQ(out.str(), kSaveFile + ": unchanged\n");
+    // One byte more or less is a change.
+    fm.files.files[kSaveFile].push_back(0);
+    EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
+    EXPECT_EQ(fm.files.writes, 1);
+    EXPECT_EQ(fm.files.files[kSaveFile], encode_menu_list(two_pages()));
+    EXPECT_EQ(out.str(), kSaveFile + ": unchanged\n" + kSaveFile + ": written\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(TextCommands, ASystemMenuOthersCannotReadIsNamedWithItsMode) {
+    fm.files.files["menu.toml"] = bytes_of(export_menu_text(two_pages()));
+    const std::string system = "/etc/xdg/vantrelo/MENULIST.DAT";
+    fm.machine.menu_list_system = {"/usr/local/etc/xdg/vantrelo/MENULIST.DAT", system};
+    const struct {
+        const char* what;
+        std::string target;
+        std::optional<OthersBlocked> blocked;
+        std::string err;
+    } cases[] = {
+        {"the file", system, OthersBlocked{system, 0600, false},
+         "kestravo: warning: other users cannot read the system menu " + system + " (mode 0600)\n"},
+        {"a folder", system, OthersBlocked{"/etc/xdg/vantrelo", 0750, true},
+         "kestravo: warning: other users cannot read the system menu " + system +
+             ": the folder /etc/xdg/vantrelo (mode 0750) does not let them search it\n"},
+        {"readable", system, std::nullopt, ""},
+        {"no system menu", kSaveFile, OthersBlocked{kSaveFile, 0600, false}, ""},
+    };
+    for (const auto& c : cases) {
+        err.clear();
+        fm.machine.menu_list_save_path = c.target;
+        fm.files.others_blocked = c.blocked;
+        EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0) << c.what;
+        EXPECT_EQ(err.str(), c.err) << c.what;
+    }
 }
 
 TEST_F(TextCommands, EveryFaultOfTheTextIsReportedAndNothingWritten) {
@@ -144,7 +188,7 @@ TEST_F(TextCommands, PathsThatNameNothingHereAreWarnedAboutAndTheStatusStays) {
     EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
     EXPECT_EQ(err.str(), expected);
     EXPECT_EQ(fm.files.writes, 1);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), kSaveFile + ": written\n");
 }
 
 TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {

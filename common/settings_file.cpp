@@ -1,0 +1,269 @@
+// One settings file as TOML text. The keys are one table, which the reader,
+// the merge of two files and the report of the settings in force all go by;
+// the reader parses the text behind the parser's guard (toml_guard.h) and
+// checks every table, key and value before it answers.
+#include "common/settings_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "common/toml_text.h"
+
+namespace {
+
+constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
+constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
+
+constexpr SettingKeySpec kKeys[] = {
+    {SettingKey::Position, "screen", "position", SettingType::Choice, SettingRule::UserOverSystem,
+     kPositionWords},
+    {SettingKey::CursorOnSelection, "screen", "cursor_on_selection", SettingType::Boolean,
+     SettingRule::UserOverSystem},
+    {SettingKey::HelpHint, "screen", "help_hint", SettingType::Boolean,
+     SettingRule::UserOverSystem},
+    {SettingKey::Pause, "programs", "pause", SettingType::Choice, SettingRule::UserOverSystem,
+     kPauseWords},
+    {SettingKey::Maintenance, "allow", "maintenance", SettingType::Boolean,
+     SettingRule::OffInEither},
+    {SettingKey::Leave, "allow", "leave", SettingType::Boolean, SettingRule::OffInEither},
+    {SettingKey::OrderForm, "allow", "order_form", SettingType::Boolean, SettingRule::OffInEither},
+    {SettingKey::OwnMenu, "allow", "own_menu", SettingType::Boolean, SettingRule::OffInEither},
+    {SettingKey::EscapeWaitMs,
+     "keys",
+     "escape_wait_ms",
+     SettingType::Number,
+     SettingRule::UserOverSystem,
+     {},
+     0,
+     1000},
+};
+static_assert(std::size(kKeys) == kSettingKeyCount);
+
+// The spec of the key in the table, or nullptr.
+const SettingKeySpec* find_key(std::string_view table, std::string_view name) {
+    for (const SettingKeySpec& spec : kKeys) {
+        if (spec.table == table && spec.name == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+// True when some key lies in the table.
+bool is_table(std::string_view table) {
+    return std::any_of(std::begin(kKeys), std::end(kKeys),
+                       [&](const SettingKeySpec& spec) { return spec.table == table; });
+}
+
+// The words of a list for a fault: "a", "b" or "c".
+std::string word_list(std::span<const std::string_view> words) {
+    std::string out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == words.size() ? " or " : ", ";
+        out += '"';
+        out += words[i];
+        out += '"';
+    }
+    return out;
+}
+
+// The faults found so far.
+class Checker {
+  public:
+    SettingsText result;
+
+    // A fault at its place in the text; a place the parser does not know (0)
+    // is taken as 1, so that it never reads as a fault of the whole file.
+    void fault(const toml::source_position& at, std::string message) {
+        result.faults.push_back(
+            {std::max<uint32_t>(at.line, 1), std::max<uint32_t>(at.column, 1), std::move(message)});
+    }
+
+    // Takes the value of a known key, or says why it is none.
+    void read_value(const SettingKeySpec& spec, const toml::node& value) {
+        const std::string name(spec.name);
+        const toml::source_position at = value.source().begin;
+        switch (spec.type) {
+            case SettingType::Boolean:
+                if (const toml::value<bool>* flag = value.as_boolean())
+                    result.values[index(spec)] = flag->get() ? 1 : 0;
+                else
+                    fault(at, name + " must be true or false, not " + toml_text_kind(value));
+                return;
+            case SettingType::Choice: {
+                const toml::value<std::string>* word = value.as_string();
+                if (word == nullptr) {
+                    fault(at, name + " must be a string, not " + toml_text_kind(value));
+                    return;
+                }
+                const auto found = std::find(spec.words.begin(), spec.words.end(), word->get());
+                if (found == spec.words.end())
+                    fault(at, name + " must be " + word_list(spec.words) + ", not " +
+                                  toml_text_quoted(word->get()));
+                else
+                    result.values[index(spec)] = static_cast<int>(found - spec.words.begin());
+                return;
+            }
+            case SettingType::Number: {
+                const toml::value<int64_t>* number = value.as_integer();
+                if (number == nullptr) {
+                    fault(at, name + " must be a whole number, not " + toml_text_kind(value));
+                    return;
+                }
+                const int64_t n = number->get();
+                if (n < spec.min || n > spec.max)
+                    fault(at, name + " is " + std::to_string(n) + ", outside " +
+                                  std::to_string(spec.min) + ".." + std::to_string(spec.max));
+                else
+                    result.values[index(spec)] = static_cast<int>(n);
+                return;
+            }
+        }
+    }
+
+    // Takes the keys of one of the known tables.
+    void read_table(std::string_view table_name, const toml::table& table) {
+        for (auto&& [key, value] : table) {
+            if (const SettingKeySpec* spec = find_key(table_name, key.str()))
+                read_value(*spec, value);
+            else
+                fault(key.source().begin, "unknown key " + toml_text_quoted(key.str()) + " in [" +
+                                              std::string(table_name) + "]");
+        }
+    }
+
+    // Takes the tables of the document.
+    void read_document(const toml::table& root) {
+        for (auto&& [key, node] : root) {
+            const std::string name(key.str());
+            if (!is_table(name)) {
+                fault(key.source().begin, (node.is_table() ? "unknown table " : "unknown key ") +
+                                              toml_text_quoted(name) +
+                                              (node.is_table() ? "" : " at the top level"));
+            } else if (const toml::table* table = node.as_table()) {
+                read_table(name, *table);
+            } else {
+                fault(node.source().begin,
+                      name + " must be a table ([" + name + "]), not " + toml_text_kind(node));
+            }
+        }
+    }
+
+  private:
+    static size_t index(const SettingKeySpec& spec) { return static_cast<size_t>(spec.key); }
+};
+
+}  // namespace
+
+std::span<const SettingKeySpec> setting_keys() {
+    return kKeys;
+}
+
+const SettingKeySpec& setting_key(SettingKey key) {
+    return kKeys[static_cast<size_t>(key)];
+}
+
+std::optional<int> setting_value(const Settings& s, SettingKey key) {
+    switch (key) {
+        case SettingKey::Position:
+            return static_cast<int>(s.screen.position);
+        case SettingKey::CursorOnSelection:
+            return s.screen.cursor_on_selection;
+        case SettingKey::HelpHint:
+            return s.screen.help_hint;
+        case SettingKey::Pause:
+            return static_cast<int>(s.programs.pause);
+        case SettingKey::Maintenance:
+            return s.allow.maintenance;
+        case SettingKey::Leave:
+            return s.allow.leave;
+        case SettingKey::OrderForm:
+            return s.allow.order_form;
+        case SettingKey::OwnMenu:
+            return s.allow.own_menu;
+        case SettingKey::EscapeWaitMs:
+            return s.keys.escape_wait_ms;
+    }
+    return std::nullopt;
+}
+
+void set_setting_value(Settings& s, SettingKey key, int value) {
+    switch (key) {
+        case SettingKey::Position:
+            s.screen.position = static_cast<ScreenPosition>(value);
+            return;
+        case SettingKey::CursorOnSelection:
+            s.screen.cursor_on_selection = value != 0;
+            return;
+        case SettingKey::HelpHint:
+            s.screen.help_hint = value != 0;
+            return;
+        case SettingKey::Pause:
+            s.programs.pause = static_cast<PauseAfterProgram>(value);
+            return;
+        case SettingKey::Maintenance:
+            s.allow.maintenance = value != 0;
+            return;
+        case SettingKey::Leave:
+            s.allow.leave = value != 0;
+            return;
+        case SettingKey::OrderForm:
+            s.allow.order_form = value != 0;
+            return;
+        case SettingKey::OwnMenu:
+            s.allow.own_menu = value != 0;
+            return;
+        case SettingKey::EscapeWaitMs:
+            s.keys.escape_wait_ms = value;
+            return;
+    }
+}
+
+std::string setting_value_text(SettingKey key, int value) {
+    const SettingKeySpec& spec = setting_key(key);
+    switch (spec.type) {
+        case SettingType::Boolean:
+            return value != 0 ? "true" : "false";
+        case SettingType::Choice: {
+            // Built by appending: GCC 12 warns falsely (-Wrestrict) about "\"" + std::string.
+            std::string word = "\"";
+            word.append(spec.words[static_cast<size_t>(value)]).append("\"");
+            return word;
+        }
+        case SettingType::Number:
+            break;
+    }
+    return std::to_string(value);
+}
+
+std::string settings_fault_line(std::string_view file_name, const SettingsFault& fault) {
+    if (fault.line == 0)
+        return std::string(file_name) + ": " + fault.message;
+    return toml_text_fault_line(file_name, {fault.line, fault.column}, fault.message);
+}
+
+SettingsText read_settings_text(std::string_view text) {
+    Checker checker;
+    if (text.size() > kMaxSettingsBytes) {
+        // Formatted from one literal, so that no broken words stand among
+        // the program's strings.
+        char message[96];
+        std::snprintf(message, sizeof message,
+                      "the text is %zu bytes long, more than the %zu of a settings file",
+                      text.size(), kMaxSettingsBytes);
+        checker.fault({1, 1}, message);
+        return checker.result;
+    }
+    const TomlDocument document = parse_guarded_toml(text);
+    if (document.fault) {
+        checker.fault({document.fault->line, document.fault->column}, document.fault->message);
+        return checker.result;
+    }
+    checker.read_document(document.table);
+    std::stable_sort(checker.result.faults.begin(), checker.result.faults.end(),
+                     [](const SettingsFault& a, const SettingsFault& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+    return checker.result;
+}

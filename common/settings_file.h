@@ -1,0 +1,92 @@
+// One settings file as TOML text: the keys it may hold in their tables, each
+// checked for its type and its values, the values a sound file sets, and
+// every fault of a file that is not sound, at its place.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/settings.h"
+
+// The longest settings file read. Every key with a comment takes well under
+// a kilobyte; a longer file is no settings file.
+inline constexpr size_t kMaxSettingsBytes = 64 * 1024;
+
+// The keys of a settings file, in the order of their tables.
+enum class SettingKey {
+    Position,
+    CursorOnSelection,
+    HelpHint,
+    Pause,
+    Maintenance,
+    Leave,
+    OrderForm,
+    OwnMenu,
+    EscapeWaitMs,
+};
+inline constexpr size_t kSettingKeyCount = 9;
+
+// A key's values: true or false, one word of a list (its value is the
+// word's place in the list), or a whole number within bounds.
+enum class SettingType { Boolean, Choice, Number };
+
+// How the two files give a key its value: the user's file over the system
+// file, or off when either file turns it off (a right of the [allow] table).
+enum class SettingRule { UserOverSystem, OffInEither };
+
+struct SettingKeySpec {
+    SettingKey key;
+    std::string_view table;
+    std::string_view name;
+    SettingType type;
+    SettingRule rule;
+    std::span<const std::string_view> words{};  // of a Choice, in the order of its enum
+    int min = 0;                                // of a Number
+    int max = 0;
+};
+
+// Every key, in the order of the SettingKey enum.
+std::span<const SettingKeySpec> setting_keys();
+// The spec of one key.
+const SettingKeySpec& setting_key(SettingKey key);
+
+// The value of each key that a file sets, by SettingKey: a Boolean as 0 or
+// 1, a Choice as its word's place, a Number as itself.
+using SettingValues = std::array<std::optional<int>, kSettingKeyCount>;
+
+// The key's value in the settings; nothing for a number that none sets.
+std::optional<int> setting_value(const Settings& settings, SettingKey key);
+// Gives the key its value in the settings.
+void set_setting_value(Settings& settings, SettingKey key, int value);
+// The value as TOML writes it: true, "centre", 250.
+std::string setting_value_text(SettingKey key, int value);
+
+// A fault of a settings file: where it is (line and column from 1, as the
+// parser counts them; 0 for one of the whole file, such as a failed read)
+// and what it is.
+struct SettingsFault {
+    uint32_t line = 0;
+    uint32_t column = 0;
+    std::string message;
+};
+
+// "FILE:LINE:COLUMN: message", or "FILE: message" for the whole file.
+std::string settings_fault_line(std::string_view file_name, const SettingsFault& fault);
+
+// What a settings text holds: the values of the keys it sets when it has no
+// fault, else every fault in the order of the text (the values then hold
+// what could be read, and count for nothing).
+struct SettingsText {
+    SettingValues values{};
+    std::vector<SettingsFault> faults;
+};
+
+// Checks the whole text: unknown tables and keys, values of the wrong type
+// or outside their list or bounds, and TOML syntax.
+SettingsText read_settings_text(std::string_view text);

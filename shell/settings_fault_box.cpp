@@ -1,0 +1,59 @@
+// The box of a settings file with faults, in the frame of the Kestravo
+// failure box.
+#include "shell/settings_fault_box.h"
+
+#include <string>
+
+#include "common/host_text.h"
+#include "common/key_wait.h"
+#include "shell/kestravo_failure_box.h"
+
+namespace {
+
+constexpr int32_t kBoxSeconds = 60;
+
+// The last part of the path: the file's own name.
+std::string file_name_of(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// Adds the file's notice when it has faults.
+void add_notice(std::vector<SettingsFaultNotice>& notices, const SettingsFileRead& file) {
+    if (file.state != SettingsFileState::Faulty || file.faults.empty())
+        return;
+    notices.push_back(
+        {file.path, settings_fault_line(file_name_of(file.path), file.faults.front())});
+}
+
+}  // namespace
+
+std::vector<SettingsFaultNotice> settings_fault_notices(const SettingsLoad& load) {
+    std::vector<SettingsFaultNotice> notices;
+    add_notice(notices, load.system);
+    add_notice(notices, load.user);
+    return notices;
+}
+
+void take_settings(ShellState& s, const SettingsLoad& load) {
+    s.settings = load.merged.settings;
+    s.settings_notices = settings_fault_notices(load);
+}
+
+bool show_settings_fault_boxes(ShellState& s) {
+    if (s.settings_notices.empty())
+        return false;
+    for (const SettingsFaultNotice& notice : s.settings_notices) {
+        const std::string path = host_text_keeping_end(notice.path, kWideBoxTextWidth);
+        // The fault keeps its beginning, where its place is; the box cuts the rest.
+        const std::string fault =
+            host_text_screen_bytes(notice.first_fault).substr(0, kWideBoxTextWidth);
+        draw_text_box(s.video,
+                      wide_failure_box({{15, kWideBoxTextColumn, path},
+                                        {16, kWideBoxTextColumn, fault},
+                                        {17, kWideBoxTextColumn,
+                                         "Run parvelin --show-settings for all faults."}}));
+        wait_for_key_or_seconds(*s.machine->console, *s.machine->clock, kBoxSeconds, WaitKey::Take);
+    }
+    s.settings_notices.clear();
+    return true;
+}

@@ -1,0 +1,92 @@
+// The settings in force as a report, and the two command-line runs that
+// read and check the settings files.
+#include "shell/settings_report.h"
+
+#include "common/utf8_decode.h"
+#include "platform/base/utf8.h"
+#include "platform/files/host_paths.h"
+
+namespace {
+
+constexpr const char* kProgram = "parvelin";
+
+// A path in a comment: control characters, which would end the comment or
+// act on a terminal, shown as '?'; bytes that are no UTF-8 as U+FFFD, so the
+// report stays TOML.
+std::string comment_text(const std::string& path) {
+    std::string out;
+    for (char32_t c : decode_utf8(path))
+        append_utf8(out, c < 0x20 || (c >= 0x7F && c <= 0x9F) ? U'?' : c);
+    return out;
+}
+
+// The comment after a key: where its value in force came from.
+std::string origin_comment(const SettingsLoad& load, SettingOrigin origin) {
+    switch (origin) {
+        case SettingOrigin::Default:
+            break;
+        case SettingOrigin::SystemFile:
+            return comment_text(load.system.path);
+        case SettingOrigin::UserFile:
+            return comment_text(load.user.path);
+        case SettingOrigin::SystemFaults:
+            return "off: " + comment_text(load.system.path) + " has faults";
+        case SettingOrigin::OwnMenuOff:
+            return "off: own_menu is off";
+    }
+    return "default";
+}
+
+// Writes every fault of the file on err; true when it has none.
+bool report_faults(const SettingsFileRead& file, std::FILE* err) {
+    for (const SettingsFault& fault : file.faults)
+        std::fprintf(err, "%s\n", settings_fault_line(file.path, fault).c_str());
+    return file.state != SettingsFileState::Faulty;
+}
+
+}  // namespace
+
+std::string settings_report(const SettingsLoad& load) {
+    std::string text =
+        "# The settings in force (parvelin --show-settings), each with where it came from.\n";
+    std::string_view table;
+    for (const SettingKeySpec& spec : setting_keys()) {
+        if (spec.table != table) {
+            table = spec.table;
+            text += "\n[" + std::string(table) + "]\n";
+        }
+        const size_t index = static_cast<size_t>(spec.key);
+        const std::optional<int> value = setting_value(load.merged.settings, spec.key);
+        if (!value) {
+            // Only the Esc wait may be unset: the terminal then chooses it.
+            text += "# " + std::string(spec.name) +
+                    " is set by no file: $ESCDELAY when it is 0 to 1000, else 25 (100 in a "
+                    "remote session)\n";
+            continue;
+        }
+        text += std::string(spec.name) + " = " + setting_value_text(spec.key, *value) + "  # " +
+                origin_comment(load, load.merged.origins[index]) + "\n";
+    }
+    return text;
+}
+
+int show_settings(FileStore& files, const Environment& env, std::FILE* out, std::FILE* err) {
+    const SettingsLoad load = load_settings(files, host_paths_settings_places(env));
+    const bool system_sound = report_faults(load.system, err);
+    const bool user_sound = report_faults(load.user, err);
+    const std::string text = settings_report(load);
+    if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0 || std::ferror(out) != 0) {
+        std::fprintf(err, "%s: cannot write to standard output\n", kProgram);
+        return 1;
+    }
+    return system_sound && user_sound ? 0 : 1;
+}
+
+int check_settings_file(FileStore& files, const std::string& file, std::FILE* err) {
+    const SettingsFileRead read = read_settings_file(files, file);
+    if (read.state == SettingsFileState::Absent) {
+        std::fprintf(err, "%s: No such file or directory\n", file.c_str());
+        return 1;
+    }
+    return report_faults(read, err) ? 0 : 1;
+}

@@ -1,0 +1,29 @@
+// The settings from the command line, without the terminal: the settings in
+// force as TOML with where each value came from (--show-settings), and the
+// check of one settings file before it is put in place (--check-settings).
+// Both write through stdio.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "common/settings_load.h"
+#include "platform/base/environment.h"
+#include "platform/files/file_store.h"
+
+// The settings in force as a TOML text: every key of every table, each
+// followed by a comment that says where its value came from (the file that
+// sets it, for a right the file that turns it off, or "default").
+std::string settings_report(const SettingsLoad& load);
+
+// --show-settings: reads the settings files that the environment names
+// through the file store, writes the report on out and every fault of the
+// files on err ("FILE:LINE:COLUMN: message" or "FILE: reason"). Gives the
+// exit status: 0 when every file there is sound, 1 otherwise or when out
+// cannot be written.
+int show_settings(FileStore& files, const Environment& env, std::FILE* out, std::FILE* err);
+
+// --check-settings FILE: checks the one file and writes its faults on err,
+// nothing else. Gives 0 when it is sound, 1 when it has a fault or cannot be
+// read (a file that does not exist among them).
+int check_settings_file(FileStore& files, const std::string& file, std::FILE* err);
