@@ -1,43 +1,48 @@
 #!/usr/bin/env python3
-"""Side-by-side benchmark of parvelin and `dialog --menu` on the same five entries.
+"""Side-by-side benchmark of Parvelin and Kestravo, dialog --menu, whiptail --menu and a floor.
 
-Each program runs in a fresh 80x25 pseudo-terminal; runs of the programs
-alternate, so both see the same machine load. Measured per run:
+Every program runs in a fresh pseudo-terminal on the same five entries; the
+runs of the programs alternate, so all see the same machine load, and each
+figure is the median over the runs. The columns: the programs measured
+(Parvelin, or Kestravo in its rows), the build before (--before), the two
+peers and the floor, a small static C program (bench/floor.c, built here
+with cc) that puts the terminal in raw mode, draws the same first frame and
+then only the cells that change. Measured:
 
-  start-up      time from the spawn until the first full frame is on the screen
-                (the expected text shows and output goes quiet; the time of the
-                frame's last byte counts)
-  idle          CPU time (/proc/<pid>/stat utime+stime, and the scheduler's
-                nanosecond count in /proc/<pid>/schedstat) and bytes written per
-                second over an idle period
-  Down          time to the first byte and to the end of the burst, and the
-                burst's size
-  Esc           time until a lone Esc is acted on (the process ends or the
-                screen changes)
-  memory        peak resident size (VmHWM) just before the end
-  child         parvelin only: Enter to the child running (its marker arrives),
-                and the child's end to the repainted menu
+  menu          start-up to the first full frame; idle processor time and
+                output; the clock label's lag behind the wall clock's second;
+                the bytes of one Down (entry 1 to 2) and the time of a Down;
+                a lone Esc; peak memory; Enter to a child and back
+  bursts        1,004 Down keys in one write and a paste of 20,004: the time
+                until the screen settles on the screen the same keys give
+                typed one at a time (which is checked), and the bytes sent
+  start-up      time and resident memory at the first frame, at 80 x 25 and
+                at 400 x 200
+  blanker       Parvelin's wake-ups a minute while its blank screen shows
+  --check       peak memory of `kestravo --check` of a 1 MiB text of 87,000
+                unknown keys, beside python3's tomllib reading the same text
 
-A small terminal emulator keeps the screen, answers cursor-position and
-device-attribute queries, and sends cursor keys the way the program asked for
-(ESC O B after it turned on application cursor keys, ESC [ B otherwise).
-Medians over the runs are printed in one table with the targets and the
-parvelin/dialog ratios. A program that is not there is skipped with a message.
-Standard library only.
+A small terminal emulator keeps the screen (characters and colours), answers
+cursor-position and device-attribute queries, and sends cursor keys the way
+the program asked for. A program that is not there is skipped with a
+message. Standard library only.
 """
 
 import argparse
 import codecs
 import fcntl
+import gc
 import os
 import select
 import shutil
 import signal
 import statistics
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 from pathlib import Path
 
@@ -45,11 +50,19 @@ ROWS, COLS = 25, 80
 ENTRY_NAMES = [f"Entry {i}" for i in range(1, 6)]
 CHILD_MARKER = "PVMARK"
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+# Parvelin's clock label: left out where screens of two moments are compared.
+CLOCK_AT = (0, 69, 8)
+BURST_KEYS = 1004
+PASTE_KEYS = 20004
+BLANK_AFTER = 66  # seconds from the start by which Parvelin's blanker shows
+BLANKER_TEXT = "Press any key to return to Parvelin."
 
 # ---------------------------------------------------------------------------
 # The menu list fixture
 
-COLOUR_WORDS = [0, 7, 15, 0, 15, 15, 15]
+# The example colours of vantrelo-menu(5): screen background blue, items
+# yellow, the highlight white on red, title, clock and page bright.
+COLOUR_WORDS = [1, 14, 15, 4, 11, 10, 12]
 RECORD_SIZE = 265
 
 
@@ -88,14 +101,35 @@ def write_menu_list(path, child):
     Path(path).write_bytes(menu_list_bytes([records]))
 
 
+def write_check_text(path):
+    """A menu text of exactly 1 MiB: 87,000 keys no menu has, padded by a comment."""
+    keys = "".join(f"k{i:05d} = 1\n" for i in range(87000))
+    head = "# 87,000 unknown keys\n"
+    pad = (1 << 20) - len(head) - len(keys) - 2
+    Path(path).write_text(head + keys + "#" + "x" * pad + "\n")
+
+
 # ---------------------------------------------------------------------------
 # A small terminal emulator: enough of xterm for full-screen programs.
 
 LINE_DRAWING = dict(zip("jklmnqtuvwxa`~", "┘┐┌└┼─├┤┴┬│▒◆·"))
+BOLD, UNDERLINE, BLINK, REVERSE = 1, 2, 4, 8
+DEFAULT_PEN = (-1, -1, 0)  # foreground, background (-1: the terminal's own), attributes
+BLANK = (" ", DEFAULT_PEN)
+
+
+def look(cell):
+    """What a cell shows: of a blank neither reversed nor underlined, only its background."""
+    ch, (fg, bg, attrs) = cell
+    if ch == " " and not attrs & (UNDERLINE | REVERSE):
+        return bg
+    return cell
 
 
 class Screen:
-    """Character cells, cursor and the modes that change what the keyboard sends."""
+    """Character cells with their colours, the cursor, and the modes that change what the
+    keyboard sends. `changes` counts the cells that came to look different outside the clock
+    label."""
 
     def __init__(self, rows, cols):
         self.rows, self.cols = rows, cols
@@ -109,35 +143,47 @@ class Screen:
         self.app_cursor = False
         self.cursor_visible = True
         self.line_drawing = False
+        self.pen = DEFAULT_PEN
         self.last_char = " "
         self.replies = b""
         self.decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
         self.state = "ground"
         self.seq = ""
+        self.changes = 0
 
     def _blank(self):
-        return [[" "] * self.cols for _ in range(self.rows)]
+        return [[BLANK] * self.cols for _ in range(self.rows)]
 
     def text(self, row, col, length):
         """The characters of length cells from (row, col)."""
-        return "".join(self.grid[row][col:col + length])
+        return "".join(ch for ch, _ in self.grid[row][col:col + length])
 
     def find(self, text):
         """(row, col) of the first place the text shows, or None."""
         for r, line in enumerate(self.grid):
-            c = "".join(line).find(text)
+            c = "".join(ch for ch, _ in line).find(text)
             if c >= 0:
                 return r, c
         return None
 
-    def snapshot(self):
-        """Everything visible, to tell whether the screen changed."""
-        return (tuple("".join(line) for line in self.grid), self.row, self.col,
-                self.cursor_visible)
+    def picture(self):
+        """What is visible, the clock label left out, to compare two moments by."""
+        rows = []
+        for r, line in enumerate(self.grid):
+            cells = [look(cell) for cell in line]
+            if r == CLOCK_AT[0]:
+                cells[CLOCK_AT[1]:CLOCK_AT[1] + CLOCK_AT[2]] = [None] * CLOCK_AT[2]
+            rows.append(tuple(cells))
+        return tuple(rows), (self.row, self.col) if self.cursor_visible else None
+
+    def cursor_look(self):
+        """The cursor as it shows: where it is when visible."""
+        return (self.row, self.col) if self.cursor_visible else None
 
     def dump(self):
         """The screen as numbered lines, for messages."""
-        return "\n".join(f"{r:2}|{''.join(line)}|" for r, line in enumerate(self.grid))
+        return "\n".join(f"{r:2}|{''.join(ch for ch, _ in line)}|"
+                         for r, line in enumerate(self.grid))
 
     def take_replies(self):
         """Bytes the terminal owes the program (answers to its queries)."""
@@ -148,6 +194,16 @@ class Screen:
         """Takes in bytes the program wrote."""
         for ch in self.decoder.decode(data):
             self._char(ch)
+
+    def _set(self, row, col, cell):
+        """Puts a cell on the screen, counting it when it looks different."""
+        old = self.grid[row][col]
+        if old is cell or old == cell:
+            return
+        self.grid[row][col] = cell
+        if look(old) != look(cell) and not (
+                row == CLOCK_AT[0] and CLOCK_AT[1] <= col < CLOCK_AT[1] + CLOCK_AT[2]):
+            self.changes += 1
 
     # -- parsing
 
@@ -231,7 +287,7 @@ class Screen:
         if self.wrap_pending:
             self.col = 0
             self._index()
-        self.grid[self.row][self.col] = ch
+        self._set(self.row, self.col, (ch, self.pen))
         self.last_char = ch
         if self.col == self.cols - 1:
             self.wrap_pending = True
@@ -245,19 +301,58 @@ class Screen:
         elif self.row < self.rows - 1:
             self.row += 1
 
+    def _erased(self):
+        """An erased cell: blank in the current background (xterm erases so)."""
+        return (" ", (-1, self.pen[1], 0))
+
     def _scroll_up(self, n):
         for _ in range(n):
             del self.grid[self.top]
-            self.grid.insert(self.bottom, [" "] * self.cols)
+            self.grid.insert(self.bottom, [self._erased()] * self.cols)
+        self.changes += 1
 
     def _scroll_down(self, n):
         for _ in range(n):
             del self.grid[self.bottom]
-            self.grid.insert(self.top, [" "] * self.cols)
+            self.grid.insert(self.top, [self._erased()] * self.cols)
+        self.changes += 1
 
     def _erase(self, row, start, end):
+        erased = self._erased()
         for c in range(max(0, start), min(self.cols, end)):
-            self.grid[row][c] = " "
+            self._set(row, c, erased)
+
+    def _sgr(self, params):
+        fg, bg, attrs = self.pen
+        i = 0
+        while i < len(params):
+            p = params[i]
+            if p == 0:
+                fg, bg, attrs = DEFAULT_PEN
+            elif p in (1, 4, 5, 7):
+                attrs |= {1: BOLD, 4: UNDERLINE, 5: BLINK, 7: REVERSE}[p]
+            elif p in (22, 24, 25, 27):
+                attrs &= ~{22: BOLD, 24: UNDERLINE, 25: BLINK, 27: REVERSE}[p]
+            elif 30 <= p <= 37:
+                fg = p - 30
+            elif 40 <= p <= 47:
+                bg = p - 40
+            elif 90 <= p <= 97:
+                fg = p - 90 + 8
+            elif 100 <= p <= 107:
+                bg = p - 100 + 8
+            elif p == 39:
+                fg = -1
+            elif p == 49:
+                bg = -1
+            elif p in (38, 48) and i + 2 < len(params) and params[i + 1] == 5:
+                if p == 38:
+                    fg = params[i + 2]
+                else:
+                    bg = params[i + 2]
+                i += 2
+            i += 1
+        self.pen = (fg, bg, attrs)
 
     def _csi(self, seq, final):
         private = seq[:1] if seq[:1] in "?>=<" else ""
@@ -280,6 +375,9 @@ class Screen:
                         self._alt_screen(on, save_cursor=p == 1049)
             return
         if private:
+            return
+        if final == "m":
+            self._sgr(params)
             return
         self.wrap_pending = False
         if final in "Hf":
@@ -321,12 +419,15 @@ class Screen:
             self._erase(self.row, start, end)
         elif final == "X":
             self._erase(self.row, self.col, self.col + p1)
-        elif final == "@":
-            line = self.grid[self.row]
-            line[self.col:] = ([" "] * p1 + line[self.col:])[:self.cols - self.col]
-        elif final == "P":
-            line = self.grid[self.row]
-            line[self.col:] = (line[self.col + p1:] + [" "] * p1)[:self.cols - self.col]
+        elif final in "@P":
+            line = list(self.grid[self.row])
+            if final == "@":
+                line[self.col:] = ([self._erased()] * p1 + line[self.col:])[:self.cols - self.col]
+            else:
+                line[self.col:] = (line[self.col + p1:] + [self._erased()] * p1)[
+                    :self.cols - self.col]
+            for c in range(self.col, self.cols):
+                self._set(self.row, c, line[c])
         elif final in "LM":
             if self.top <= self.row <= self.bottom:
                 saved_top, self.top = self.top, self.row
@@ -364,8 +465,10 @@ class Screen:
                 self.saved = (self.row, self.col)
             self.alt = self._blank()
             self.grid = self.alt
+            self.changes += 1
         elif not on and self.grid is self.alt:
             self.grid = self.main
+            self.changes += 1
             if save_cursor:
                 self.row, self.col = self.saved
 
@@ -383,40 +486,38 @@ class Screen:
 
 
 class Session:
-    """One program started in a fresh pty, with every byte it writes logged and timed."""
+    """One program started in a fresh pty, with every byte it writes logged and timed, and the
+    time of the last chunk that changed what the screen shows (the clock label left out). While
+    `feeding` is off, output is only logged (a burst's output is taken in fast and replayed
+    into the screen afterwards)."""
 
-    def __init__(self, argv, env, cwd):
+    def __init__(self, argv, env, rows=ROWS, cols=COLS):
         self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         slave_name = os.ttyname(slave)
         os.set_blocking(self.master, False)
-        self.screen = Screen(ROWS, COLS)
-        self.log = []  # (time, bytes)
+        self.screen = Screen(rows, cols)
+        self.log = []  # (time, wall-clock time, bytes)
+        self.fed = 0  # chunks of the log in the screen
+        self.feeding = True
+        self.last_change = None
+        self._shown = (0, None)
         self.nbytes = 0
         self.eof_at = None
         self.status = None
-        self.env, self.cwd = env, cwd
+        self.env = env
+        # The programs start in the working directory, the fixture's (main() goes there).
         # The child starts a session and opens the pty, which makes it its terminal.
         actions = [(os.POSIX_SPAWN_OPEN, 0, slave_name, os.O_RDWR, 0),
                    (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)]
-        prev = os.getcwd()
-        os.chdir(cwd)
-        try:
-            self.t0 = time.perf_counter()
-            self.pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
-        finally:
-            os.chdir(prev)
-            os.close(slave)
+        self.t0 = time.perf_counter()
+        self.pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
+        os.close(slave)
 
-    def pump(self, timeout):
-        """Waits up to timeout seconds for output and takes all there is; its arrival time or None."""
-        if self.eof_at is not None:
-            return None
-        ready, _, _ = select.select([self.master], [], [], max(0.0, timeout))
-        if not ready:
-            return None
-        t = time.perf_counter()
+    def _read_all(self, t):
+        """Takes every byte there is now; True when any came."""
         got = False
+        wall = time.time()
         while True:
             try:
                 data = os.read(self.master, 65536)
@@ -428,26 +529,54 @@ class Session:
                 self.eof_at = t
                 break
             got = True
-            self.log.append((t, data))
+            self.log.append((t, wall, data))
             self.nbytes += len(data)
-            self.screen.feed(data)
+        if self.feeding:
+            self.catch_up()
+        return got
+
+    def catch_up(self, each=None):
+        """Feeds the logged chunks not yet in the screen, calling each(chunk) after each."""
+        while self.fed < len(self.log):
+            chunk = self.log[self.fed]
+            self.fed += 1
+            self.screen.feed(chunk[2])
+            shown = (self.screen.changes, self.screen.cursor_look())
+            if shown != self._shown:
+                self._shown, self.last_change = shown, chunk[0]
+            if each:
+                each(chunk)
         replies = self.screen.take_replies()
         if replies:
             self.send(replies)
-        return t if got else None
+
+    def pump(self, timeout):
+        """Waits up to timeout seconds for output and takes all there is; its arrival time or None."""
+        if self.eof_at is not None:
+            return None
+        ready, _, _ = select.select([self.master], [], [], max(0.0, timeout))
+        if not ready:
+            return None
+        t = time.perf_counter()
+        return t if self._read_all(t) else None
 
     def send(self, data):
-        """Writes bytes to the program as typed keys; the time just before the write."""
+        """Writes bytes to the program as typed keys, taking its output in meanwhile; the time
+        just before the first write."""
         t = time.perf_counter()
         view = memoryview(data)
-        while view:
+        while view and self.eof_at is None:
             try:
                 n = os.write(self.master, view)
                 view = view[n:]
+                continue
             except BlockingIOError:
-                select.select([], [self.master], [], 0.05)
+                pass
             except OSError:
                 break
+            readable, _, _ = select.select([self.master], [self.master], [], 0.05)
+            if readable:
+                self._read_all(time.perf_counter())
         return t
 
     def wait_for(self, done, timeout):
@@ -477,17 +606,17 @@ class Session:
         if first is None:
             return None
         last = self.quiet(gap) or first
-        nbytes = sum(len(b) for t, b in self.log if t >= first)
+        nbytes = sum(len(b) for t, _, b in self.log if t >= first)
         return first - since, last - since, nbytes
 
     def output_since(self, since):
         """Bytes read at or after time since."""
-        return b"".join(b for t, b in self.log if t >= since)
+        return b"".join(b for t, _, b in self.log if t >= since)
 
     def arrival(self, text, since):
         """Time of the chunk that completed text in the output after since, or None."""
         seen = b""
-        for t, data in self.log:
+        for t, _, data in self.log:
             if t >= since:
                 seen += data
                 if text in seen:
@@ -535,12 +664,24 @@ def sched_ns(pid):
         return None
 
 
-def peak_rss_kib(pid):
-    """VmHWM of the process in KiB, or None."""
+def bytes_read(pid):
+    """The bytes the process has read so far (rchar of /proc/<pid>/io), or None."""
+    try:
+        with open(f"/proc/{pid}/io") as f:
+            for line in f:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def proc_status(pid, field):
+    """A number from /proc/<pid>/status (VmHWM in KiB, voluntary_ctxt_switches), or None."""
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmHWM:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
     except OSError:
         pass
@@ -548,16 +689,19 @@ def peak_rss_kib(pid):
 
 
 # ---------------------------------------------------------------------------
-# The programs and one measured run
+# The programs and the measured runs
 
 
 class Program:
-    """How to start a program and what its first frame shows."""
+    """How to start a program, what its first frame shows, and what it can be measured on."""
 
-    def __init__(self, name, argv, ready_text, ready_at=None, runs_child=False):
+    def __init__(self, name, argv, ready_text, ready_at=None, clock=False, runs_child=False,
+                 esc=True):
         self.name, self.argv = name, argv
         self.ready_text, self.ready_at = ready_text, ready_at
-        self.runs_child = runs_child
+        self.clock, self.runs_child, self.esc = clock, runs_child, esc
+        self.reference = None  # the screens after 0, 1, ... Downs typed one at a time
+        self.wraps = True
 
     def ready(self, screen):
         """True when the screen shows the first frame's text."""
@@ -566,85 +710,185 @@ class Program:
         row, col = self.ready_at
         return screen.text(row, col, len(self.ready_text)) == self.ready_text
 
+    def after_downs(self, count):
+        """The picture after count Downs, from the reference."""
+        n = len(self.reference)
+        return self.reference[count % n] if self.wraps else self.reference[min(count, n - 1)]
+
+    def keys_for(self, count):
+        """A count of Downs that does not end where it began (where a program that drops every
+        key would end too)."""
+        return count + 1 if self.wraps and count % len(self.reference) == 0 else count
+
 
 def child_environment(home, menu_list):
     """The test environment: ours without what would steer the programs, in a C.UTF-8 locale."""
     env = {k: v for k, v in os.environ.items()
            if not (k.startswith("VANTRELO_") or k.startswith("LC_") or
-                   k in ("LINES", "COLUMNS", "NO_COLOR", "DIALOGRC", "ESCDELAY",
-                         "SSH_CONNECTION", "SSH_TTY"))}
+                   k in ("LINES", "COLUMNS", "NO_COLOR", "DIALOGRC", "NEWT_COLORS", "ESCDELAY",
+                         "SSH_CONNECTION", "SSH_TTY", "TZ"))}
     env.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=str(home),
                VANTRELO_MENULIST=str(menu_list))
     return env
 
 
-def measure(prog, env, cwd, opts, log):
-    """One run of one program; a dict of figures (missing ones absent)."""
-    r = {}
-    s = Session(prog.argv, env, cwd)
-    try:
-        if not s.wait_for(lambda: prog.ready(s.screen), 10.0):
-            log(f"  {prog.name}: first frame never showed {prog.ready_text!r}\n{s.screen.dump()}")
-            return r
-        last = s.quiet(0.1) or s.log[-1][0]
-        r["startup_ms"] = (last - s.t0) * 1e3
+def start(prog, env, log, rows=ROWS, cols=COLS):
+    """The program started and its first frame shown, or None (said in the log)."""
+    s = Session(prog.argv, env, rows, cols)
+    if not s.wait_for(lambda: prog.ready(s.screen), 10.0):
+        log(f"  {prog.name}: first frame never showed {prog.ready_text!r}\n{s.screen.dump()}")
+        s.close()
+        return None
+    return s
 
-        # Idle: let a late redraw pass, then count processor time and bytes.
+
+def take_reference(prog, env, log, raw=None):
+    """The screens after 0, 1, 2, ... Downs typed one at a time, until Down comes round to the
+    first screen (it wraps) or stops changing it (it stays at the last item). With raw, the
+    cells themselves are kept there too, for the floor."""
+    s = start(prog, env, log)
+    if not s:
+        return False
+    try:
+        s.quiet(0.2)
+        pictures = [s.screen.picture()]
+        cells = [[list(line) for line in s.screen.grid]]
+        for _ in range(12):
+            s.send(s.screen.key_down())
+            s.quiet(0.15)
+            p = s.screen.picture()
+            if p == pictures[0] or p == pictures[-1]:
+                prog.wraps = p == pictures[0]
+                prog.reference = pictures
+                if raw is not None:
+                    raw.extend(cells)
+                return True
+            pictures.append(p)
+            cells.append([list(line) for line in s.screen.grid])
+        log(f"  {prog.name}: Down neither came round nor stopped in 12 presses")
+        return False
+    finally:
+        s.close()
+
+
+def write_floor_screens(path, cells):
+    """The floor's screens file (see bench/floor.c) from the reference cells of Parvelin."""
+    out = struct.pack("<Iii", len(cells), CLOCK_AT[0], CLOCK_AT[1])
+    for grid in cells:
+        for line in grid:
+            for ch, (fg, bg, attrs) in line:
+                out += struct.pack("<IhhB3x", ord(ch), fg, bg, attrs)
+    Path(path).write_bytes(out)
+
+
+def clock_lags(ticks):
+    """The lag of each change of the clock label behind the start of the wall clock's second it
+    shows, in seconds: (wall-clock time of the chunk, label) pairs in."""
+    lags = []
+    for wall, label in ticks:
+        try:
+            shown = int(label[6:8])
+        except ValueError:
+            continue
+        for back in (0, 1, 2):
+            second = int(wall) - back
+            if time.localtime(second).tm_sec == shown:
+                lags.append(wall - second)
+                break
+    return lags
+
+
+def measure_menu(prog, env, opts, log):
+    """One run at the menu: start-up, idle, the clock label, Down, a child, memory, Esc."""
+    r = {}
+    s = start(prog, env, log)
+    if not s:
+        return r
+    try:
+        s.quiet(0.1)
+        r["startup_ms"] = (s.last_change - s.t0) * 1e3
+
+        # Idle: let a late redraw pass, then count processor time and bytes, and watch the
+        # clock label change.
         s.quiet(0.3)
         ticks0, ns0, bytes0 = cpu_ticks(s.pid), sched_ns(s.pid), s.nbytes
+        ticks, label = [], s.screen.text(*CLOCK_AT)
+
+        def watch(chunk):
+            nonlocal label
+            now = s.screen.text(*CLOCK_AT)
+            if now != label:
+                label = now
+                ticks.append((chunk[1], now))
+
+        s.feeding = False
         t0 = time.perf_counter()
         while time.perf_counter() - t0 < opts.idle:
             s.pump(t0 + opts.idle - time.perf_counter())
+            s.catch_up(watch)
+        s.feeding = True
         seconds = time.perf_counter() - t0
         ticks1, ns1 = cpu_ticks(s.pid), sched_ns(s.pid)
         r["idle_cpu_pct"] = (ticks1 - ticks0) / CLK_TCK / seconds * 100
         if ns0 is not None and ns1 is not None:
             r["idle_cpu_ns_pct"] = (ns1 - ns0) / 1e9 / seconds * 100
         r["idle_bps"] = (s.nbytes - bytes0) / seconds
+        if prog.clock:
+            lags = clock_lags(ticks[:8])
+            if lags:
+                r["clock_lag_ms"] = statistics.median(lags) * 1e3
 
-        # Down, and Up back to where it was, so every Down moves the highlight.
-        firsts, lasts, sizes = [], [], []
-        for _ in range(opts.presses):
+        # Down, and Up back to where it was, so every Down moves the highlight from entry 1
+        # to entry 2; the first is the one whose bytes count (what the screen showed last is
+        # the same for every program: the first frame and the clock).
+        firsts, lasts = [], []
+        for i in range(opts.presses):
             s.quiet(0.05)
             t = s.send(s.screen.key_down())
             b = s.burst(t, 0.05)
             if b:
                 firsts.append(b[0])
                 lasts.append(b[1])
-                sizes.append(b[2])
+                if i == 0:
+                    r["down_bytes"] = b[2]
             s.send(s.screen.key_up())
             s.quiet(0.05)
         if firsts:
             r["down_first_ms"] = statistics.median(firsts) * 1e3
             r["down_last_ms"] = statistics.median(lasts) * 1e3
-            r["down_bytes"] = statistics.median(sizes)
 
         if prog.runs_child:
             measure_child(s, prog, opts, r, log)
 
         # Peak memory just before the end, then a lone Esc.
         s.quiet(0.1)
-        r["peak_kib"] = peak_rss_kib(s.pid)
-        before = s.screen.snapshot()
-        t = s.send(b"\x1b")
-        deadline = t + 3.0
-        acted = None
-        while acted is None and time.perf_counter() < deadline:
-            got = s.pump(min(0.01, deadline - time.perf_counter()))
-            if s.eof_at is not None:
-                acted = ("exit", s.eof_at)
-            elif s.reap() is not None:
-                acted = ("exit", time.perf_counter())
-            elif got is not None and s.screen.snapshot() != before:
-                acted = ("screen", got)
-        if acted:
-            r["esc_ms"] = (acted[1] - t) * 1e3
-            r["esc_how"] = acted[0]
-        else:
-            log(f"  {prog.name}: nothing happened within 3 s of Esc")
+        r["peak_kib"] = proc_status(s.pid, "VmHWM")
+        if prog.esc:
+            measure_esc(s, prog, r, log)
     finally:
         s.close()
     return r
+
+
+def measure_esc(s, prog, r, log):
+    """Time until a lone Esc is acted on: the program ends or the screen changes."""
+    before = s.screen.picture()
+    t = s.send(b"\x1b")
+    deadline = t + 3.0
+    acted = None
+    while acted is None and time.perf_counter() < deadline:
+        got = s.pump(min(0.01, deadline - time.perf_counter()))
+        if s.eof_at is not None:
+            acted = ("exit", s.eof_at)
+        elif s.reap() is not None:
+            acted = ("exit", time.perf_counter())
+        elif got is not None and s.screen.picture() != before:
+            acted = ("screen", got)
+    if acted:
+        r["esc_ms"] = (acted[1] - t) * 1e3
+        r["esc_how"] = acted[0]
+    else:
+        log(f"  {prog.name}: nothing happened within 3 s of Esc")
 
 
 def measure_child(s, prog, opts, r, log):
@@ -672,16 +916,16 @@ def measure_child(s, prog, opts, r, log):
         backs.append(last - t_marker)
     r["enter_child_ms"] = statistics.median(starts) * 1e3
     r["child_menu_ms"] = statistics.median(backs) * 1e3
-    r["child_alone_ms"] = child_alone_ms(opts.child, s.env, s.cwd, opts.children)
+    r["child_alone_ms"] = child_alone_ms(opts.child, s.env, opts.children)
 
 
-def child_alone_ms(argv, env, cwd, times):
+def child_alone_ms(argv, env, times):
     """The child started straight on a pty: spawn to its marker, the part of "Enter to
     child" that is the child's own start-up."""
     marker = CHILD_MARKER.encode()
     spans = []
     for _ in range(max(1, times)):
-        c = Session(argv, env, cwd)
+        c = Session(argv, env)
         try:
             if c.wait_for(lambda: marker in c.output_since(c.t0), 5.0):
                 spans.append(c.arrival(marker, c.t0) - c.t0)
@@ -690,27 +934,211 @@ def child_alone_ms(argv, env, cwd, times):
     return statistics.median(spans) * 1e3 if spans else None
 
 
+def measure_burst(prog, env, count, key, log):
+    """count Downs in one write: the time from the write until the program has read them all
+    and the screen last changed, on its way to the screen of that many Downs typed one at a
+    time (a menu that stays at its last item shows it long before the last key), and the bytes
+    sent until then."""
+    r = {}
+    count = prog.keys_for(count)
+    want = prog.after_downs(count)
+    s = start(prog, env, log)
+    if not s:
+        return r
+    try:
+        s.quiet(0.2)
+        s.catch_up()
+        s.feeding = False
+        first = len(s.log)
+        keys = s.screen.key_down() * count
+        read0 = bytes_read(s.pid)
+        t = s.send(keys)
+        read_all_at = None
+        deadline = time.perf_counter() + 120.0
+        while read0 is not None and read_all_at is None and time.perf_counter() < deadline:
+            n = bytes_read(s.pid)
+            if n is None or n - read0 >= len(keys):
+                read_all_at = time.perf_counter()
+            else:
+                s.pump(0.0001)
+        s.quiet(0.5, timeout=120.0)
+        s.last_change = None
+        s.catch_up()
+        changed_at = s.last_change
+        if s.screen.picture() != want:
+            log(f"  {prog.name}: {count} Downs did not end on the screen of as many typed one "
+                f"at a time\n{s.screen.dump()}")
+            return r
+        if changed_at is not None:
+            settled = max(changed_at, read_all_at or changed_at)
+            r[key + "_ms"] = (settled - t) * 1e3
+            r[key + "_bytes"] = sum(len(b) for tc, _, b in s.log[first:] if tc <= settled)
+    finally:
+        s.close()
+    return r
+
+
+def measure_size(prog, env, rows, cols, starts, log):
+    """Start-up to the first frame (the median of a few starts) and resident memory then, in a
+    terminal of rows x cols."""
+    r, times = {}, []
+    for _ in range(starts):
+        gc.collect()
+        s = start(prog, env, log, rows, cols)
+        if not s:
+            return r
+        try:
+            s.quiet(0.1)
+            times.append((s.last_change - s.t0) * 1e3)
+            r.setdefault(f"rss_{rows}_kib", proc_status(s.pid, "VmHWM"))
+        finally:
+            s.close()
+    r[f"startup_{rows}_ms"] = statistics.median(times)
+    return r
+
+
+def peak_of_run(argv, env):
+    """Peak resident memory (KiB) of a command run to its end, its output thrown away."""
+    pid = os.posix_spawn(argv[0], argv, env,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0),
+                                       (os.POSIX_SPAWN_OPEN, 2, "/dev/null", os.O_WRONLY, 0)])
+    _, _, usage = os.wait4(pid, 0)
+    return usage.ru_maxrss
+
+
+class BlankerWatch(threading.Thread):
+    """Parvelin left alone until its blanker shows, then its wake-ups (voluntary context
+    switches) counted over the given minutes; runs beside the other measurements."""
+
+    def __init__(self, prog, env, minutes, log):
+        super().__init__(daemon=True)
+        self.prog, self.env, self.minutes, self.log = prog, env, minutes, log
+        self.result = {}
+
+    def run(self):
+        s = start(self.prog, self.env, self.log)
+        if not s:
+            return
+        try:
+            while time.perf_counter() - s.t0 < BLANK_AFTER:
+                s.pump(0.5)
+            if s.screen.find(BLANKER_TEXT) is None:
+                self.log(f"  {self.prog.name}: no blank screen after {BLANK_AFTER} s")
+                return
+            v0 = proc_status(s.pid, "voluntary_ctxt_switches")
+            t0 = time.perf_counter()
+            while time.perf_counter() - t0 < self.minutes * 60:
+                s.pump(1.0)
+            v1 = proc_status(s.pid, "voluntary_ctxt_switches")
+            minutes = (time.perf_counter() - t0) / 60
+            if v0 is not None and v1 is not None:
+                self.result["blanker_wakeups"] = (v1 - v0) / minutes
+        finally:
+            s.close()
+
+
 # ---------------------------------------------------------------------------
 # The table
 
-ROWS_SHOWN = [
-    # key, label, format, target text, check(value, other program's value)
-    ("startup_ms", "start-up to first full frame (ms)", "{:.2f}", "<= 5", lambda v, d: v <= 5),
-    ("idle_cpu_pct", "idle CPU, stat ticks (% of a core)", "{:.3f}", "<= 0.05",
-     lambda v, d: v <= 0.05),
-    ("idle_cpu_ns_pct", "idle CPU, schedstat (% of a core)", "{:.4f}", "<= 0.05",
-     lambda v, d: v <= 0.05),
-    ("idle_bps", "idle output (bytes/s)", "{:.1f}", "<= 24", lambda v, d: v <= 24),
-    ("down_first_ms", "Down: first byte (ms)", "{:.3f}", "", None),
-    ("down_last_ms", "Down: end of burst (ms)", "{:.3f}", "<= 0.3", lambda v, d: v <= 0.3),
-    ("down_bytes", "Down: bytes in burst", "{:.0f}", "<= 100", lambda v, d: v <= 100),
-    ("esc_ms", "lone Esc acted on (ms)", "{:.1f}", "<= 30", lambda v, d: v <= 30),
-    ("peak_kib", "peak resident memory, VmHWM (KiB)", "{:.0f}", "<= dialog's",
-     lambda v, d: d is not None and v <= d),
-    ("enter_child_ms", "Enter to child running (ms)", "{:.3f}", "<= 2", lambda v, d: v <= 2),
-    ("child_alone_ms", "  the child alone, spawn to marker (ms)", "{:.3f}", "", None),
-    ("child_menu_ms", "child end to repainted menu (ms)", "{:.3f}", "<= 2", lambda v, d: v <= 2),
-]
+# The columns, by the role of the program in a row.
+COLUMNS = ["ours", "before", "dialog", "whiptail", "floor"]
+
+
+PEERS = ("dialog", "whiptail", "floor")
+
+
+class Row:
+    """One figure: its key in the results, label, format, which program is "ours" (Parvelin or
+    Kestravo), the goal's text and its check (given a lookup of the figures by column), and the
+    peers shown beside it with the key of their figure."""
+
+    def __init__(self, key, label, fmt, ours="parvelin", goal="", check=None, peers=PEERS,
+                 peer_key=None):
+        self.key, self.label, self.fmt, self.ours = key, label, fmt, ours
+        self.goal, self.check, self.peers = goal, check, peers
+        self.peer_key = peer_key or key
+
+
+def no_worse(slack):
+    """A check: no worse than the build before, within a slack of measuring noise."""
+    return lambda f: f("before") is None or f("ours") <= f("before") * 1.1 + slack
+
+
+def both(*checks):
+    """A check that holds when each of the checks does."""
+    return lambda f: all(c(f) for c in checks)
+
+
+def rows_shown(results):
+    """The rows of the table."""
+    rss80 = median_of(results.get("parvelin", []), "rss_25_kib")
+    k_rss80 = median_of(results.get("kestravo", []), "rss_25_kib")
+    py = median_of(results.get("python3-tomllib", []), "check_kib")
+    lt = lambda other: lambda f: f(other) is None or f("ours") < f(other)  # noqa: E731
+    le = lambda other: lambda f: f(other) is None or f("ours") <= f(other)  # noqa: E731
+    burst = [
+        (f"{BURST_KEYS:,}-key burst", "burst"),
+        (f"{PASTE_KEYS:,}-key paste", "paste"),
+    ]
+    rows = [
+        Row("startup_ms", "start-up to the first full frame (ms)", "{:.2f}", goal="<= 5",
+            check=both(lambda f: f("ours") <= 5, no_worse(0.3))),
+        Row("idle_cpu_ns_pct", "idle CPU with the clock running, schedstat (% of a core)",
+            "{:.4f}", goal="<= 0.05", check=both(lambda f: f("ours") <= 0.05, no_worse(0.005))),
+        Row("idle_bps", "idle output (bytes/s)", "{:.1f}", goal="<= 24",
+            check=both(lambda f: f("ours") <= 24, no_worse(0.5))),
+        Row("clock_lag_ms", "clock label after the wall clock's second, 8 ticks (ms)", "{:.2f}",
+            goal="< 10", check=lambda f: f("ours") < 10),
+        Row("down_bytes", "bytes for one Down, entry 1 to 2", "{:.0f}", goal="<= floor",
+            check=le("floor")),
+        Row("down_first_ms", "Down: first byte (ms)", "{:.3f}", check=no_worse(0.05)),
+        Row("down_last_ms", "Down: end of its output (ms)", "{:.3f}", check=no_worse(0.05)),
+    ]
+    for name, key in burst:
+        rows.append(Row(f"{key}_ms", f"{name}: until the screen settles (ms)", "{:.1f}",
+                        goal="< dialog's", check=lt("dialog")))
+        rows.append(Row(f"{key}_bytes", f"{name}: bytes sent", "{:.0f}", goal="<= whiptail's",
+                        check=le("whiptail")))
+    rows += [
+        Row("esc_ms", "lone Esc acted on (ms)", "{:.1f}", goal="<= 30",
+            check=both(lambda f: f("ours") <= 30, no_worse(1))),
+        Row("peak_kib", "peak resident memory at the menu, VmHWM (KiB)", "{:.0f}",
+            goal="<= dialog's", check=both(le("dialog"), no_worse(100))),
+        Row("enter_child_ms", "Enter to child running (ms)", "{:.3f}", goal="<= 2",
+            check=both(lambda f: f("ours") <= 2, no_worse(0.2)), peers=()),
+        Row("child_alone_ms", "  the child alone, spawn to marker (ms)", "{:.3f}", peers=()),
+        Row("child_menu_ms", "child end to repainted menu (ms)", "{:.3f}", goal="<= 2",
+            check=both(lambda f: f("ours") <= 2, no_worse(0.2)), peers=()),
+        Row("startup_25_ms", "start-up at 80 x 25 (ms)", "{:.2f}", check=no_worse(0.3),
+            peers=()),
+        Row("startup_200_ms", "start-up at 400 x 200 (ms)", "{:.2f}", check=no_worse(0.3),
+            peers=()),
+        Row("rss_25_kib", "resident memory at the first frame, 80 x 25 (KiB)", "{:.0f}",
+            check=no_worse(100), peers=()),
+        Row("rss_200_kib", "resident memory at the first frame, 400 x 200 (KiB)", "{:.0f}",
+            goal="<= 110 % of 80 x 25",
+            check=lambda f: rss80 is not None and f("ours") <= rss80 * 1.1, peers=()),
+        Row("blanker_wakeups", "blanker: wake-ups a minute", "{:.2f}", goal="<= 2",
+            check=lambda f: f("ours") <= 2, peers=()),
+    ]
+    for name, key in burst:
+        rows.append(Row(f"{key}_ms", f"Kestravo: {name}: until the screen settles (ms)",
+                        "{:.1f}", ours="kestravo", goal="< dialog's", check=lt("dialog")))
+        rows.append(Row(f"{key}_bytes", f"Kestravo: {name}: bytes sent", "{:.0f}",
+                        ours="kestravo", goal="<= whiptail's", check=le("whiptail")))
+    rows += [
+        Row("rss_25_kib", "Kestravo: peak memory at its main menu (KiB)", "{:.0f}",
+            ours="kestravo", goal="<= dialog's", check=le("dialog"), peers=("dialog",),
+            peer_key="peak_kib"),
+        Row("rss_200_kib", "Kestravo: resident memory at 400 x 200 (KiB)", "{:.0f}",
+            ours="kestravo", goal="<= 110 % of 80 x 25",
+            check=lambda f: k_rss80 is not None and f("ours") <= k_rss80 * 1.1, peers=()),
+        Row("check_kib", "Kestravo: --check of a 1 MiB text, peak RSS (KiB)", "{:.0f}",
+            ours="kestravo",
+            goal=f"< python3 tomllib's ({py:.0f})" if py else "< python3 tomllib's",
+            check=lambda f: py is None or f("ours") < py, peers=()),
+    ]
+    return rows
 
 
 def median_of(runs, key):
@@ -719,101 +1147,199 @@ def median_of(runs, key):
     return statistics.median(values) if values else None
 
 
-def print_table(results, names, opts):
-    """One table: a column per program, then the target, a check and the ratio."""
-    first, second = (names + [None])[:2]
-    checked = first == "parvelin"  # the targets are parvelin's
-    head = ["measure"] + names + ["target"] + (["ok"] if checked else []) + (
-        [f"{first}/{second}"] if second else [])
-    rows = [head]
-    for key, label, fmt, target, check in ROWS_SHOWN:
-        values = [median_of(results[n], key) for n in names]
-        if all(v is None for v in values):
+def print_table(results, opts):
+    """One table: the figure, its value for each column, the goal and whether it is met."""
+    head = ["measure"] + COLUMNS + ["goal", "ok"]
+    lines = [head]
+    for row in rows_shown(results):
+        names = {"ours": row.ours, "before": row.ours + "-before"}
+        names.update((peer, peer) for peer in row.peers)
+        values = {c: median_of(results.get(names[c], []), row.peer_key if c in row.peers
+                               else row.key) if c in names else None for c in COLUMNS}
+        if values["ours"] is None and values["before"] is None:
             continue
-        cells = [label] + ["-" if v is None else fmt.format(v) for v in values]
-        cells.append(target)
-        if checked:
-            mine, other = values[0], values[1] if second else None
-            cells.append("" if check is None or mine is None else
-                         "yes" if check(mine, other) else "NO")
-        if second:
-            a, b = values[0], values[1]
-            cells.append(f"{a / b:.2f}x" if a is not None and b else "-")
-        rows.append(cells)
-    how = [f"{n}: {', '.join(sorted({r['esc_how'] for r in results[n] if 'esc_how' in r}))}"
-           for n in names if any('esc_how' in r for r in results[n])]
-    widths = [max(len(row[i]) for row in rows) for i in range(len(head))]
-    for i, row in enumerate(rows):
+        cells = [row.label] + ["-" if values[c] is None else row.fmt.format(values[c])
+                               for c in COLUMNS]
+        ok = ""
+        if row.check and values["ours"] is not None:
+            ok = "yes" if row.check(lambda c: values[c]) else "NO"
+        lines.append(cells + [row.goal, ok])
+    widths = [max(len(line[i]) for line in lines) for i in range(len(head))]
+    for i, line in enumerate(lines):
         print("  ".join(c.ljust(w) if j == 0 else c.rjust(w)
-                        for j, (c, w) in enumerate(zip(row, widths))))
+                        for j, (c, w) in enumerate(zip(line, widths))))
         if i == 0:
             print("  ".join("-" * w for w in widths))
+    how = [f"{n}: {', '.join(sorted({r['esc_how'] for r in runs if 'esc_how' in r}))}"
+           for n, runs in results.items() if any('esc_how' in r for r in runs)]
     if how:
         print("Esc acted on by: " + "; ".join(how))
     print(f"Medians of {opts.runs} run(s) each; idle period {opts.idle:g} s; "
-          f"{opts.presses} Down presses per run"
-          + (f"; {opts.children} child starts per run" if "parvelin" in names else "") + ".")
+          f"{opts.presses} Down presses and {opts.children} child starts per run; blanker "
+          f"watched {opts.blanker_minutes:g} min. \"before\" is {opts.before or '(not given)'}.")
+
+
+# ---------------------------------------------------------------------------
+
+
+def build_floor(repo, out_dir):
+    """The floor program built with cc (statically when the C library allows), or None."""
+    cc = shutil.which("cc") or shutil.which("gcc")
+    if not cc:
+        print("floor: no C compiler (cc); skipped")
+        return None
+    exe = Path(out_dir) / "floor"
+    source = repo / "bench" / "floor.c"
+    for extra in (["-static"], []):
+        if subprocess.run([cc, "-O2", *extra, "-o", str(exe), str(source)],
+                          capture_output=True).returncode == 0:
+            return str(exe)
+    print("floor: bench/floor.c did not build; skipped")
+    return None
 
 
 def main():
     repo = Path(__file__).resolve().parent.parent
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--runs", type=int, default=3, help="runs of each program (default 3)")
+    ap.add_argument("--runs", type=int, default=5, help="runs of each program (default 5)")
     ap.add_argument("--idle", type=float, default=20.0,
                     help="idle period in seconds (default 20)")
     ap.add_argument("--presses", type=int, default=20, help="Down presses per run (default 20)")
     ap.add_argument("--children", type=int, default=5,
-                    help="child starts per parvelin run (default 5)")
+                    help="child starts per Parvelin run (default 5)")
+    ap.add_argument("--starts", type=int, default=5,
+                    help="starts at each terminal size per run (default 5)")
+    ap.add_argument("--blanker-minutes", type=float, default=3.0,
+                    help="minutes the blank screen is watched (default 3; 0 leaves it out)")
     ap.add_argument("--parvelin", default=str(repo / "build" / "bin" / "parvelin"),
-                    help="the parvelin to measure (default build/bin/parvelin)")
+                    help="the Parvelin to measure (default build/bin/parvelin); Kestravo is "
+                         "the one beside it")
+    ap.add_argument("--before", default=None,
+                    help="the directory of the Parvelin and Kestravo of the build before, "
+                         "measured alternately in the same run")
     ap.add_argument("--dialog", default=shutil.which("dialog") or "/usr/bin/dialog",
                     help="the dialog program to compare with")
+    ap.add_argument("--whiptail", default=shutil.which("whiptail") or "/usr/bin/whiptail",
+                    help="the whiptail program to compare with")
     ap.add_argument("--quick", action="store_true",
-                    help="one run, 2 s idle, 5 presses, 2 child starts: a smoke test")
+                    help="one run, 2 s idle, 5 presses, 2 child starts, no blanker: a smoke test")
     opts = ap.parse_args()
     if opts.quick:
         opts.runs, opts.idle, opts.presses, opts.children = 1, 2.0, 5, 2
-    # The programs start in the fixture's directory, so relative paths are taken from here.
+        opts.blanker_minutes, opts.starts = 0, 1
     opts.parvelin = os.path.abspath(opts.parvelin)
-    opts.dialog = opts.dialog and os.path.abspath(opts.dialog)
+    kestravo = str(Path(opts.parvelin).with_name("kestravo"))
 
     print(f"Machine: {os.cpu_count()} cores ({len(os.sched_getaffinity(0))} usable by this "
           f"process); clock tick {1000 / CLK_TCK:g} ms")
 
     with tempfile.TemporaryDirectory(prefix="vantrelo-bench-") as tmp:
         home = Path(tmp)
+        # The programs start here, so relative paths are taken from the fixture's directory.
+        before_cwd = os.getcwd()
+        os.chdir(home)
         menu_list = home / "MENULIST.DAT"
         echo = shutil.which("echo") or "/bin/echo"
         write_menu_list(menu_list, Path(echo).resolve())
         opts.child = [str(Path(echo).resolve()), CHILD_MARKER]
         env = child_environment(home, menu_list)
+        check_text = home / "check.toml"
+        write_check_text(check_text)
+        log = lambda msg: print(msg, flush=True)  # noqa: E731
 
-        programs = []
-        if os.access(opts.parvelin, os.X_OK):
-            programs.append(Program("parvelin", [opts.parvelin], "Parvelin", (0, 35),
-                                    runs_child=True))
-        else:
-            print(f"parvelin: not found at {opts.parvelin}; skipped (build it first)")
-        if opts.dialog and os.access(opts.dialog, os.X_OK):
-            items = []
-            for i, name in enumerate(ENTRY_NAMES, 1):
-                items += [str(i), name]
-            programs.append(Program("dialog", [opts.dialog, "--menu", "Pick a program", "15", "50",
-                                               "5"] + items, ENTRY_NAMES[-1]))
-        else:
-            print(f"dialog: not found at {opts.dialog}; skipped (apt-get install dialog)")
-        if not programs:
+        def usable(path, what, hint):
+            if path and os.access(path, os.X_OK):
+                return True
+            print(f"{what}: not found at {path}; skipped ({hint})")
+            return False
+
+        # The menus: Parvelin's and Kestravo's of this build and the one before, the peers.
+        menus, kestravos = [], []
+        for suffix, directory in (("", Path(opts.parvelin).parent),
+                                  ("-before", Path(opts.before) if opts.before else None)):
+            if directory is None:
+                continue
+            p, k = str(directory / "parvelin"), str(directory / "kestravo")
+            if usable(p, "parvelin" + suffix, "build it first"):
+                menus.append(Program("parvelin" + suffix, [p], "Parvelin", (0, 35), clock=True,
+                                     runs_child=True))
+            if usable(k, "kestravo" + suffix, "build it first"):
+                kestravos.append(Program("kestravo" + suffix, [k], "Add program", (8, 4)))
+        items = []
+        for i, name in enumerate(ENTRY_NAMES, 1):
+            items += [str(i), name]
+        for name, path, hint in (("dialog", opts.dialog, "apt-get install dialog"),
+                                 ("whiptail", opts.whiptail, "apt-get install whiptail")):
+            if usable(path, name, hint):
+                menus.append(Program(name, [os.path.abspath(path), "--menu", "Pick a program",
+                                            "15", "50", "5"] + items, ENTRY_NAMES[-1]))
+
+        # The screens the keys give typed one at a time; Parvelin's also make the floor's.
+        raw = []
+        for p in menus + kestravos:
+            take_reference(p, env, log, raw if p.name == "parvelin" else None)
+        floor = build_floor(repo, tmp) if raw else None
+        if floor:
+            write_floor_screens(home / "floor.screens", raw)
+            f = Program("floor", [floor, str(home / "floor.screens")], "Parvelin", (0, 35),
+                        clock=True, esc=False)
+            if take_reference(f, env, log):
+                menus.append(f)
+        menus = [p for p in menus if p.reference]
+        kestravos = [p for p in kestravos if p.reference]
+        if not menus and not kestravos:
             print("Nothing to measure.")
             return 1
 
-        results = {p.name: [] for p in programs}
+        # Collections of the script's own garbage happen between the measurements only.
+        gc.disable()
+        results = {}
+        add = lambda name, r: results.setdefault(name, []).append(r)  # noqa: E731
+        watches = []
+        if opts.blanker_minutes > 0:
+            for p in menus:
+                if p.name.startswith("parvelin"):
+                    for _ in range(opts.runs):
+                        w = BlankerWatch(p, env, opts.blanker_minutes, log)
+                        w.start()
+                        watches.append(w)
+            print(f"{len(watches)} blank screens watched meanwhile, "
+                  f"{BLANK_AFTER / 60 + opts.blanker_minutes:.1f} min each", flush=True)
+
         for run in range(1, opts.runs + 1):
-            for p in programs:
+            for p in menus:
                 print(f"run {run}/{opts.runs}: {p.name} ...", flush=True)
-                results[p.name].append(
-                    measure(p, env, home, opts, lambda msg: print(msg, flush=True)))
+                gc.collect()
+                r = measure_menu(p, env, opts, log)
+                for key, count in (("burst", BURST_KEYS), ("paste", PASTE_KEYS)):
+                    gc.collect()
+                    r.update(measure_burst(p, env, count, key, log))
+                add(p.name, r)
+            for p in kestravos:
+                print(f"run {run}/{opts.runs}: {p.name} ...", flush=True)
+                r = {}
+                for key, count in (("burst", BURST_KEYS), ("paste", PASTE_KEYS)):
+                    gc.collect()
+                    r.update(measure_burst(p, env, count, key, log))
+                r["check_kib"] = peak_of_run(p.argv + ["--check", str(check_text)], env)
+                add(p.name, r)
+            for p in menus + kestravos:
+                if p.name.startswith(("parvelin", "kestravo")):
+                    r = {}
+                    for rows, cols in ((25, 80), (200, 400)):
+                        r.update(measure_size(p, env, rows, cols, opts.starts, log))
+                    results[p.name][-1].update(r)
+            python3 = shutil.which("python3")
+            if python3 and kestravos:
+                add("python3-tomllib", {"check_kib": peak_of_run(
+                    [python3, "-c", "import sys, tomllib; tomllib.load(open(sys.argv[1], 'rb'))",
+                     str(check_text)], env)})
+        for w in watches:
+            w.join()
+            add(w.prog.name, w.result)
         print()
-        print_table(results, [p.name for p in programs], opts)
+        print_table(results, opts)
+        os.chdir(before_cwd)
     return 0
 
 

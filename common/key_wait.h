@@ -14,6 +14,6 @@ enum class WaitKey {
 };
 
 // Waits until a key is waiting or the seconds have passed; true when a key
-// came. The wait costs no processor time: key_waiting sleeps until input or
-// the next second.
+// came. The wait costs no processor time: it sleeps until input or the
+// time is up.
 bool wait_for_key_or_seconds(Console& console, Clock& clock, int32_t seconds, WaitKey key);

@@ -29,7 +29,9 @@ void run_idle_blanker(ShellState& s) {
         bool key = false;
         for (;;) {
             now = m.clock->clock_seconds();
-            if (key_waiting(*m.console)) {
+            // Nothing is to be done before the line moves: the wait sleeps
+            // until then unless a key comes.
+            if (key_waiting_until(*m.console, start + kSecondsPerRow)) {
                 key = true;
                 break;
             }

@@ -1,29 +1,83 @@
-// The host's clocks: a monotonic seconds and nanosecond count, and the
-// local wall time.
+// The host's clocks: CLOCK_MONOTONIC with an offset that puts its seconds in
+// step with the wall clock's, and the local wall time.
 #include "platform/base/host_clock.h"
 
 #include <time.h>
 
 namespace {
 
-// The local wall time, broken down.
-struct tm local_now() {
-    time_t now = time(nullptr);
+// A reading of the wall clock further from the monotonic one than this has
+// been set meanwhile.
+constexpr int64_t kStepNs = 1'000'000;
+
+// Two wall clock readings around a monotonic one further apart than this
+// were interrupted: they say nothing about the phase.
+constexpr int64_t kReadingGapNs = 50'000;
+
+// Nanoseconds of a clock.
+int64_t read_ns(clockid_t id) {
+    struct timespec t = {};
+    clock_gettime(id, &t);
+    return static_cast<int64_t>(t.tv_sec) * kNsPerSecond + t.tv_nsec;
+}
+
+// x modulo one second, from 0 to just under a second.
+int64_t fraction(int64_t x) {
+    const int64_t f = x % kNsPerSecond;
+    return f < 0 ? f + kNsPerSecond : f;
+}
+
+}  // namespace
+
+// The local wall time, broken down (from clock_gettime, whose seconds turn
+// exactly with the wall clock's, unlike the tick-coarse time()), with the
+// time zone looked at again once a second (tzset reads TZ and the zone's
+// file when they changed).
+struct tm HostClock::local_now() {
+    const time_t now = static_cast<time_t>(read_ns(CLOCK_REALTIME) / kNsPerSecond);
+    if (now != zone_checked_at_) {
+        tzset();
+        zone_checked_at_ = now;
+    }
     struct tm parts = {};
     localtime_r(&now, &parts);
     return parts;
 }
 
-}  // namespace
+int64_t wall_aligned(int64_t now, int64_t wall) {
+    const int64_t target = fraction(wall - kWallSecondLagNs);
+    int64_t off = fraction(target - fraction(now));  // how far now is behind its place
+    if (off > kNsPerSecond / 2)
+        off -= kNsPerSecond;
+    if (off >= -kStepNs && off <= kStepNs)
+        return now;
+    return (now / kNsPerSecond + 1) * kNsPerSecond + target;
+}
+
+HostClock::HostClock() {
+    const int64_t wall = read_ns(CLOCK_REALTIME);
+    const int64_t mono = read_ns(CLOCK_MONOTONIC);
+    offset_ns_ = fraction(wall - kWallSecondLagNs - mono);
+}
+
+// Checks the phase against the wall clock and follows it when the wall clock
+// was set.
+void HostClock::follow_wall_clock() {
+    const int64_t before = read_ns(CLOCK_REALTIME);
+    const int64_t now = now_ns();
+    const int64_t after = read_ns(CLOCK_REALTIME);
+    if (after - before > kReadingGapNs || after < before)
+        return;
+    offset_ns_ += wall_aligned(now, before + (after - before) / 2) - now;
+}
 
 int32_t HostClock::clock_seconds() {
+    follow_wall_clock();
     return static_cast<int32_t>(now_ns() / kNsPerSecond);
 }
 
 int64_t HostClock::now_ns() {
-    struct timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * kNsPerSecond + now.tv_nsec;
+    return read_ns(CLOCK_MONOTONIC) + offset_ns_;
 }
 
 Date HostClock::read_date() {

@@ -5,6 +5,10 @@ bool key_waiting(Console& c) {
     return c.owed_scan >= 0 || c.key_pending();
 }
 
+bool key_waiting_until(Console& c, int32_t second) {
+    return c.owed_scan >= 0 || c.key_pending_until(second);
+}
+
 KeyCode read_key(Console& c) {
     if (c.owed_scan >= 0) {
         // The rest of a key half read through read_char.

@@ -4,6 +4,8 @@
 // place in a larger terminal.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/terminal/key_codes.h"
 
 class Console {
@@ -14,6 +16,14 @@ class Console {
     // never past the next change of clock_seconds, so polling loops that
     // also watch the clock cost no processor time.
     virtual bool key_pending() = 0;
+    // True when a key is pending. When none is, it waits for one, but not
+    // past the moment clock_seconds reaches `second`, for a loop that has
+    // nothing to do before then; it may end sooner (the wall clock set, a
+    // signal). By default one key_pending.
+    virtual bool key_pending_until(int32_t second) {
+        (void)second;
+        return key_pending();
+    }
     // True when a key is pending right now; never waits.
     virtual bool key_ready() = 0;
     // Waits for a key and takes it.
@@ -36,6 +46,9 @@ class Console {
 
 // Console status: a key is waiting (the key stays waiting).
 bool key_waiting(Console& c);
+// Console status as key_waiting, but with no more than a wait until
+// clock_seconds reaches `second` when no key comes.
+bool key_waiting_until(Console& c, int32_t second);
 // BIOS keyboard service 00h: waits for a key and returns its key code.
 KeyCode read_key(Console& c);
 // DOS character read: the key's character; for a key without one, 0 and

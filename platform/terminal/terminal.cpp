@@ -1,5 +1,6 @@
-// The terminal back end: ncursesw for the terminal's description and the tty
-// modes, TerminalOutput for what is sent, and the keyboard reader.
+// The terminal back end: the terminfo entry (ncursesw's setupterm, no
+// screen or windows of its own) for the terminal's strings, termios for the
+// tty modes, TerminalOutput for what is sent, and the keyboard reader.
 #define NCURSES_WIDECHAR 1
 #include "platform/terminal/terminal.h"
 
@@ -8,6 +9,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +38,10 @@ std::string size_notice(int rows, int cols) {
            std::to_string(kScreenRows) + "; it is " + std::to_string(cols) + " x " +
            std::to_string(rows) + ".";
 }
+
+// How far off the timer that a setting of the wall clock cancels expires: it
+// is there to be cancelled, not to expire.
+constexpr time_t kClockSetTimerSeconds = 365 * 24 * 3600;
 
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_stop_requested = 0;
@@ -97,6 +103,45 @@ class TtouBlocked {
     sigset_t old_;
 };
 
+// Reads the terminfo entry of TERM for the terminal on standard output, once
+// for the program's life; false when there is none.
+bool load_terminfo() {
+    static int state = 0;  // 1 loaded, -1 not found
+    if (state == 0) {
+        int error = 0;
+        state = setupterm(nullptr, STDOUT_FILENO, &error) == OK ? 1 : -1;
+    }
+    return state > 0;
+}
+
+// The terminal's size: what the tty says, else LINES and COLUMNS, else the
+// terminfo entry's, else 24 x 80.
+void terminal_size(int& rows, int& cols) {
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        rows = ws.ws_row;
+        cols = ws.ws_col;
+        return;
+    }
+    const auto number = [](const char* variable, const char* capability, int otherwise) {
+        if (const char* v = std::getenv(variable); v && std::atoi(v) > 0)
+            return std::atoi(v);
+        const int n = tigetnum(capability);
+        return n > 0 ? n : otherwise;
+    };
+    rows = number("LINES", "lines", 24);
+    cols = number("COLUMNS", "cols", 80);
+}
+
+// Arms the timer that a setting of the wall clock cancels.
+void arm_clock_set_timer(int fd) {
+    itimerspec at{};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    at.it_value.tv_sec = now.tv_sec + kClockSetTimerSeconds;
+    timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr);
+}
+
 // A program stopped in the background that the stop signal does not stop
 // after this many tries is in an orphaned process group: it cannot wait.
 constexpr int kMaxUnstoppedTries = 16;
@@ -135,7 +180,7 @@ bool has_flag(const char* name) {
     return tigetflag(name) > 0;
 }
 
-// The output capabilities of the terminal ncurses has loaded.
+// The output capabilities of the terminal whose terminfo entry is loaded.
 TerminalCaps terminal_caps() {
     TerminalCaps c;
     c.cup = capability("cup");
@@ -174,7 +219,7 @@ TerminalCaps terminal_caps() {
     c.smam = capability("smam");
     c.rmkx = capability("rmkx");
     c.rmir = capability("rmir");
-    c.rmcup = nullptr;  // set by the terminal from its saved copy
+    c.rmcup = capability("rmcup");
     c.civis = capability("civis");
     c.cnorm = capability("cnorm");
     c.ss = capability("Ss");
@@ -217,26 +262,15 @@ bool Terminal::detect_monochrome() {
     const char* no_colour = std::getenv("NO_COLOR");
     if (no_colour && *no_colour)
         return true;
-    TERMINAL* before = cur_term;
-    int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
-        set_curterm(before);
-        return true;
-    }
-    const int colours = tigetnum("colors");
-    del_curterm(cur_term);
-    set_curterm(before);
-    return colours < 8;
+    return !load_terminfo() || tigetnum("colors") < 8;
 }
 
-// Takes the terminal over: signal handlers, locale, ncurses' terminal
-// description and the tty in raw mode, and the output.
+// Takes the terminal over: signal handlers, locale, the terminal's
+// description and the tty in raw mode, and the output. Nothing of the
+// terminal's size is allocated, and nothing is sent before the first update.
 void Terminal::start() {
     if (started_)
         return;
-    // Installed before ncurses starts, which then leaves these signals to
-    // the program: its own stop handler would put the program's modes back
-    // on continue even while a child has the terminal.
     install_termination_handlers();
     catch_signal(SIGWINCH, on_resize_signal);
     catch_signal(SIGTSTP, on_stop_signal);
@@ -251,43 +285,19 @@ void Terminal::start() {
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     std::fflush(stdout);
-    use_tioctl(TRUE);
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (!screen_) {
+    if (!load_terminfo()) {
         std::fputs("The terminal type in TERM is unknown.\n", stderr);
         std::exit(1);
     }
-    raw();
-    noecho();
-    nonl();
-    termios modes{};
-    if (tcgetattr(STDOUT_FILENO, &modes) == 0) {
-        // Enter must reach the decoder as CR and Ctrl-J as LF.
-        modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP);
-        tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
-    }
-    key_table_ = terminal_key_table(static_cast<uint8_t>(modes.c_cc[VERASE]));
-    def_prog_mode();
+    take_tty_modes();
+    key_table_ = terminal_key_table(static_cast<uint8_t>(shell_modes_.c_cc[VERASE]));
 
-    // ncurses is used for the terminal's description and the tty modes only.
-    // newterm has queued its start-up strings, the switch to the alternate
-    // screen among them; endwin() sends them with the switch back, so the
-    // program and its children share one screen, and puts the shell's modes
-    // back, which reset_prog_mode() undoes. The strings are emptied so
-    // ncurses never sends them again; nothing else of it writes.
-    endwin();
-    if (const char* s = capability("rmcup"))
-        rmcup_ = s;
-    for (const char* name : {"smcup", "rmcup"})
-        if (char* s = tigetstr(name); s && s != reinterpret_cast<char*>(-1))
-            *s = '\0';
-    reset_prog_mode();
-
-    TerminalCaps caps = terminal_caps();
-    if (!rmcup_.empty())
-        caps.rmcup = rmcup_.c_str();
+    // The program and its children share the one screen the terminal shows:
+    // the alternate screen is never entered.
+    const TerminalCaps caps = terminal_caps();
     if (!caps.cup) {
-        reset_shell_mode();
+        if (have_modes_)
+            set_tty_modes(shell_modes_);
         std::fputs("The terminal type in TERM cannot move the cursor.\n", stderr);
         std::exit(1);
     }
@@ -300,11 +310,18 @@ void Terminal::start() {
                         : static_cast<char32_t>(cp437::ascii_stand_in(byte));
     }
     output_.emplace(caps, utf8, glyphs);
-    rows_ = LINES;
-    cols_ = COLS;
+    terminal_size(rows_, cols_);
     output_->set_size(rows_, cols_);
+    output_->begin();
     too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
     place_screen();
+
+    // A wait for the next second ends at once when the wall clock is set.
+    clock_set_fd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (clock_set_fd_ >= 0) {
+        arm_clock_set_timer(clock_set_fd_);
+        input_.also_wake_on(clock_set_fd_);
+    }
     started_ = true;
 }
 
@@ -314,6 +331,34 @@ void Terminal::place_screen() {
         output_->set_origin(0, 0);
     else
         output_->set_origin((rows_ - kScreenRows) / 2, (cols_ - kScreenCols) / 2);
+}
+
+// Keeps the tty modes found at start and puts the tty in the program's:
+// no line editing, echo, signal keys or flow control, every byte as it
+// comes (Enter as CR, Ctrl-J as LF), output without the newline mapping.
+void Terminal::take_tty_modes() {
+    have_modes_ = tcgetattr(STDOUT_FILENO, &shell_modes_) == 0;
+    if (!have_modes_) {
+        shell_modes_.c_cc[VERASE] = 0x7F;
+        return;
+    }
+    termios& m = program_modes_;
+    m = shell_modes_;
+    m.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    m.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR | ISTRIP);
+    m.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    m.c_cc[VMIN] = 1;
+    m.c_cc[VTIME] = 0;
+    set_tty_modes(program_modes_);
+}
+
+// Puts the tty in these modes once what was written has gone out, again
+// when a signal interrupts.
+void Terminal::set_tty_modes(const termios& modes) {
+    if (!have_modes_)
+        return;
+    while (tcsetattr(STDOUT_FILENO, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+    }
 }
 
 // Takes the size of the terminal anew and plans a full repaint.
@@ -358,6 +403,7 @@ void Terminal::compose_update() {
 void Terminal::update_screen() {
     compose_update();
     flush_output();
+    up_to_date_ns_ = clock_.now_ns();
 }
 
 // Writes the collected output to the terminal in one write.
@@ -375,11 +421,13 @@ void Terminal::flush_output() {
 }
 
 bool Terminal::key_pending() {
-    present();
-    if (reader_.holds_key())
-        return true;
     const int64_t now = clock_.now_ns();
-    wait_for_key((now / kNsPerSecond + 1) * kNsPerSecond);
+    wait_for_key((now / kNsPerSecond + 1) * kNsPerSecond, true);
+    return reader_.holds_key();
+}
+
+bool Terminal::key_pending_until(int32_t second) {
+    wait_for_key(static_cast<int64_t>(second) * kNsPerSecond, false);
     return reader_.holds_key();
 }
 
@@ -394,8 +442,7 @@ bool Terminal::key_ready() {
 }
 
 KeyCode Terminal::take_key() {
-    present();
-    wait_for_key(-1);
+    wait_for_key(-1, false);
     return reader_.take();
 }
 
@@ -441,7 +488,7 @@ void Terminal::suspend() {
         compose_update();
         output_->release(display_.cursor_row, display_.cursor_col);
         flush_output();
-        reset_shell_mode();
+        set_tty_modes(shell_modes_);
     }
     signal(SIGTSTP, SIG_DFL);
     raise(SIGTSTP);
@@ -462,7 +509,7 @@ void Terminal::resume() {
     g_continued = 0;
     make_blocking(STDIN_FILENO);
     make_blocking(STDOUT_FILENO);
-    reset_prog_mode();
+    set_tty_modes(program_modes_);
     apply_resize();
     output_->take_over();
     update_screen();
@@ -484,15 +531,52 @@ bool Terminal::check_key(KeyRead r) {
 }
 
 // Waits until a key is held or the deadline (clock nanoseconds; -1 for
-// none) has passed, acting on signals meanwhile.
-void Terminal::wait_for_key(int64_t deadline_ns) {
+// none) has passed, or with until_clock_set the wall clock was set, acting on
+// signals meanwhile. The screen is brought up to date before the wait, when
+// the reader holds no whole key and the tty has no byte queued (the reader
+// has just read them all), and while keys wait only when it has been behind
+// for kMaxUpdateDelayNs: a burst of keys costs the screen of its end.
+void Terminal::wait_for_key(int64_t deadline_ns, bool until_clock_set) {
+    if (!restored_) {
+        start();
+        end_if_termination_requested();
+    }
     for (;;) {
         handle_signals();
+        while (!check_key(reader_.poll())) {
+        }
+        if (reader_.holds_key()) {
+            if (!restored_ && up_to_date_ns_ <= clock_.now_ns() - kMaxUpdateDelayNs)
+                update_screen();
+            return;
+        }
+        if (!restored_)
+            update_screen();
         const KeyRead r = reader_.wait(deadline_ns);
-        if (r == KeyRead::Woken || !check_key(r))
+        // The terminal showed the display all through the wait.
+        up_to_date_ns_ = clock_.now_ns();
+        if (r == KeyRead::Woken) {
+            if (wall_clock_set() && until_clock_set)
+                return;
+            continue;
+        }
+        if (!check_key(r))
             continue;
         return;
     }
+}
+
+// True when the wall clock was set since the last look (the timer's wait
+// was cancelled); the timer is armed again.
+bool Terminal::wall_clock_set() {
+    if (clock_set_fd_ < 0)
+        return false;
+    uint64_t expiries = 0;
+    const ssize_t n = read(clock_set_fd_, &expiries, sizeof expiries);
+    if (n < 0 && errno != ECANCELED)
+        return false;  // nothing happened to it
+    arm_clock_set_timer(clock_set_fd_);
+    return n < 0;
 }
 
 // Waits until the program is the terminal's foreground job, stopped
@@ -532,7 +616,7 @@ void Terminal::hand_over() {
     compose_update();
     output_->release(display_.cursor_row, display_.cursor_col);
     flush_output();
-    reset_shell_mode();
+    set_tty_modes(shell_modes_);
     handed_over_ = true;
 }
 
@@ -543,7 +627,7 @@ void Terminal::pause_with(const std::string& line) {
     output_->say(line);
     flush_output();
     reader_.discard();
-    wait_for_key(-1);
+    wait_for_key(-1, false);
     reader_.take();
 }
 
@@ -561,7 +645,7 @@ void Terminal::take_tty_back() {
     wait_for_foreground();
     make_blocking(STDIN_FILENO);
     make_blocking(STDOUT_FILENO);
-    reset_prog_mode();
+    set_tty_modes(program_modes_);
 }
 
 void Terminal::take_back() {
@@ -600,5 +684,5 @@ void Terminal::restore() {
             output_->release(display_.cursor_row, display_.cursor_col);
         flush_output();
     }
-    reset_shell_mode();
+    set_tty_modes(shell_modes_);
 }

@@ -1,11 +1,15 @@
-// The terminal back end: shows the display memory on the terminal (ncursesw
-// gives the terminal's description and keeps the tty modes; the output goes
-// through TerminalOutput, one write per update) and reads the keyboard from
-// file descriptor 0 through a KeyReader, which leaves every byte after the
-// key it reads in the kernel's queue. It is the Console of the running
-// program, lends the terminal to children, and gives it up and takes it
-// back when the program is stopped and continued.
+// The terminal back end: shows the display memory on the terminal (the
+// terminfo entry, read once through ncursesw's setupterm, gives the
+// terminal's strings; the tty modes are set through termios; the output goes
+// through TerminalOutput, one write per update, and none while keys wait to
+// be read) and reads the keyboard from file descriptor 0 through a
+// KeyReader, which leaves every byte after the key it reads in the kernel's
+// queue. It is the Console of the running program, lends the terminal to
+// children, and gives it up and takes it back when the program is stopped
+// and continued.
 #pragma once
+
+#include <termios.h>
 
 #include <cstdint>
 #include <optional>
@@ -20,12 +24,10 @@
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/tty_input.h"
 
-struct screen;  // ncurses' SCREEN, kept out of this header with its macros
-
 class Terminal : public Console, public TerminalHandover {
   public:
-    // Shows `display` and times key sequences on `clock` (the monotonic
-    // clock of clock_seconds); both must outlive the terminal. An unfinished
+    // Shows `display` and times key sequences and waits on `clock` (the
+    // count of clock_seconds); both must outlive the terminal. An unfinished
     // key sequence waits escape_wait_ns after its last byte for the next
     // (escape_wait_ns()). Nothing happens to the terminal until the first
     // present() or key read; then the handlers of the ending signals, of
@@ -40,7 +42,8 @@ class Terminal : public Console, public TerminalHandover {
 
     // True when the screen should be shown as monochrome (video mode 7):
     // NO_COLOR is set and not empty, or the terminal has fewer than 8
-    // colours. Call it before anything is drawn, to set the video mode.
+    // colours. Call it before anything is drawn, to set the video mode. It
+    // reads the terminal's terminfo entry, which the terminal then uses.
     static bool detect_monochrome();
 
     // Brings the terminal up to date with the display memory in one write:
@@ -49,14 +52,18 @@ class Terminal : public Console, public TerminalHandover {
     // shows a notice.
     void present();
 
-    // Updates the screen; true when a whole key has been read. Without one,
-    // reads on and waits for input, but not past the next change of the
-    // whole CLOCK_MONOTONIC second.
+    // True when a whole key has been read. Without one, reads on and waits
+    // for input until the next second of the count (which turns with the
+    // wall clock's) or a setting of the wall clock. The screen is updated
+    // before any wait, and while keys wait to be read only when it has not
+    // been for kMaxUpdateDelayNs.
     bool key_pending() override;
+    // As key_pending, but waits until the count reaches `second`.
+    bool key_pending_until(int32_t second) override;
     // Reads what input is there without waiting; true when a whole key has
     // been read.
     bool key_ready() override;
-    // Updates the screen, waits for a key and takes it.
+    // Waits for a key and takes it; the screen is updated as by key_pending.
     KeyCode take_key() override;
     // Empties the kernel's input queue and drops what was read of keys not
     // yet taken.
@@ -97,8 +104,14 @@ class Terminal : public Console, public TerminalHandover {
     // True once the terminal was taken over.
     bool started() const { return started_; }
 
+    // The longest the screen is left behind the display while keys keep
+    // waiting, so a stream of keys that never ends still shows progress.
+    static constexpr int64_t kMaxUpdateDelayNs = 50 * kNsPerMillisecond;
+
   private:
     void start();
+    void take_tty_modes();
+    void set_tty_modes(const termios& modes);
     void compose_update();
     void update_screen();
     void flush_output();
@@ -108,14 +121,14 @@ class Terminal : public Console, public TerminalHandover {
     void suspend();
     void resume();
     bool check_key(KeyRead r);
-    void wait_for_key(int64_t deadline_ns);
+    void wait_for_key(int64_t deadline_ns, bool until_clock_set);
+    bool wall_clock_set();
     void wait_for_foreground();
     void take_tty_back();
     [[noreturn]] void end_of_input();
 
     DisplayMemory& display_;
     NanoClock& clock_;
-    struct screen* screen_ = nullptr;
     bool started_ = false;
     bool restored_ = false;
     bool handed_over_ = false;
@@ -125,10 +138,16 @@ class Terminal : public Console, public TerminalHandover {
     bool centred_ = false;
     int rows_ = 0;  // the terminal's size
     int cols_ = 0;
+    // When the terminal last showed all of the display (clock nanoseconds).
+    int64_t up_to_date_ns_ = INT64_MIN;
 
-    // The terminal's own string that leaves the alternate screen, kept
-    // before ncurses' copy is emptied; the output points at it.
-    std::string rmcup_;
+    // The tty modes found at start, and the program's own (raw, no echo).
+    bool have_modes_ = false;
+    termios shell_modes_{};
+    termios program_modes_{};
+
+    // A timer that never expires, cancelled when the wall clock is set.
+    int clock_set_fd_ = -1;
 
     // What goes to the terminal, and what it shows; made at start.
     std::optional<TerminalOutput> output_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/base/cp437.h"
@@ -67,6 +68,64 @@ bool resets_all(const std::string& s, const std::string& sgr0) {
     return s == sgr0 || s == "\x1b[m" || s == "\x1b[0m";
 }
 
+// The end of the SGR sequence (ESC [ parameters m) that starts at s[at], or 0
+// when none starts there.
+std::size_t sgr_end(const std::string& s, std::size_t at) {
+    if (s.compare(at, 2, "\x1b[") != 0)
+        return 0;
+    for (std::size_t i = at + 2; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == 'm')
+            return i + 1;
+        if (!((c >= '0' && c <= '9') || c == ';' || c == ':'))
+            return 0;
+    }
+    return 0;
+}
+
+// The string with each run of SGR sequences written as one, their
+// parameters joined by ';' (an empty list, which resets, as 0): every
+// terminal that takes ECMA-48 SGR takes several parameters in one.
+std::string joined_sgr(const std::string& s) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t end = sgr_end(s, i);
+        if (end == 0) {
+            out += s[i++];
+            continue;
+        }
+        std::size_t next = sgr_end(s, end);
+        if (next == 0) {
+            out.append(s, i, end - i);  // a sequence alone stays as it is
+            i = end;
+            continue;
+        }
+        out += "\x1b[";
+        for (bool first = true; end != 0; first = false) {
+            if (!first)
+                out += ';';
+            const std::size_t length = end - i - 3;
+            if (length == 0)
+                out += '0';
+            else
+                out.append(s, i + 2, length);
+            i = end;
+            end = sgr_end(s, i);
+        }
+        out += 'm';
+    }
+    return out;
+}
+
+// A parameterised capability with its parameters, padding dropped; empty
+// when there is none.
+std::string formatted(const char* cap, int a, int b) {
+    if (!cap)
+        return {};
+    return without_padding(tiparm(cap, a, b));
+}
+
 }  // namespace
 
 std::vector<std::string> notice_lines(std::string_view text, int rows, int cols) {
@@ -116,6 +175,27 @@ std::vector<std::string> notice_lines(std::string_view text, int rows, int cols)
     return out_lines;
 }
 
+FormattedCap::FormattedCap(const char* cap, int first_count, int second_count)
+    : cap_(cap), first_count_(first_count), second_count_(second_count) {}
+
+std::string FormattedCap::operator()(int a, int b) const {
+    if (!cap_)
+        return {};
+    if (a < 0 || a >= first_count_ || b < 0 || b >= second_count_)
+        return formatted(cap_, a, b);
+    if (slots_.empty())
+        slots_.resize(static_cast<std::size_t>(first_count_ * second_count_));
+    Slot& slot = slots_[static_cast<std::size_t>(a * second_count_ + b)];
+    if (slot.size < 0) {
+        const std::string s = formatted(cap_, a, b);
+        if (s.size() > sizeof slot.text)
+            return s;  // too long to keep: formatted each time
+        std::memcpy(slot.text, s.data(), s.size());
+        slot.size = static_cast<int8_t>(s.size());
+    }
+    return std::string(slot.text, static_cast<std::size_t>(slot.size));
+}
+
 TerminalOutput::TerminalOutput(const TerminalCaps& caps, bool utf8, const char32_t (&glyphs)[256])
     : caps_(caps), utf8_(utf8) {
     sgr0_ = without_padding(caps.sgr0);
@@ -132,6 +212,19 @@ TerminalOutput::TerminalOutput(const TerminalCaps& caps, bool utf8, const char32
     cuf1_ = without_padding(caps.cuf1);
     cuu1_ = without_padding(caps.cuu1);
     el_ = without_padding(caps.el);
+    cup_ = FormattedCap(caps.cup, kScreenRows, kScreenCols);
+    hpa_ = FormattedCap(caps.hpa, kScreenCols);
+    vpa_ = FormattedCap(caps.vpa, kScreenRows);
+    cub_ = FormattedCap(caps.cub, kScreenCols + 1);
+    cuf_ = FormattedCap(caps.cuf, kScreenCols + 1);
+    cuu_ = FormattedCap(caps.cuu, kScreenRows + 1);
+    cud_ = FormattedCap(caps.cud, kScreenRows + 1);
+    ech_ = FormattedCap(caps.ech, kScreenCols + 1);
+    setaf_ = FormattedCap(caps.setaf, 16);
+    setab_ = FormattedCap(caps.setab, 8);
+    setf_ = FormattedCap(caps.setf, 8);
+    setb_ = FormattedCap(caps.setb, 8);
+    ss_ = FormattedCap(caps.ss, 4);
     colour_ = caps.colours >= 8 && ((caps.setaf && caps.setab) || (caps.setf && caps.setb));
     sixteen_ = colour_ && caps.colours >= 16 && caps.setaf && caps.setab;
     // Standout off ends reverse alone where standout is reverse and its end
@@ -239,13 +332,6 @@ bool TerminalOutput::rewrites_as_shown(const Look& shown) const {
     return pen_known_ && shown.glyph != kUnknownGlyph && looks_same(shown, {shown.glyph, pen_});
 }
 
-// A parameterised capability with its parameters; empty when there is none.
-std::string TerminalOutput::format(const char* cap, int a, int b) const {
-    if (!cap)
-        return {};
-    return without_padding(tiparm(cap, a, b));
-}
-
 // Appends the bytes of a glyph: UTF-8, or one byte outside UTF-8 and in the
 // line-drawing set.
 void TerminalOutput::put_glyph(const Look& look) {
@@ -266,14 +352,13 @@ std::string TerminalOutput::colour_change(int fg, int bg, int to_fg, int to_bg) 
         fg = bg = -1;
     }
     if (to_fg != fg) {
-        if (caps_.setaf)
-            s += format(caps_.setaf, to_fg < 8 ? kAnsiColour[to_fg] : kAnsiColour[to_fg & 7] + 8);
+        if (setaf_.exists())
+            s += setaf_(to_fg < 8 ? kAnsiColour[to_fg] : kAnsiColour[to_fg & 7] + 8);
         else
-            s += format(caps_.setf, to_fg & 7);
+            s += setf_(to_fg & 7);
     }
     if (to_bg != bg)
-        s += caps_.setab ? format(caps_.setab, kAnsiColour[to_bg & 7])
-                         : format(caps_.setb, to_bg & 7);
+        s += setab_.exists() ? setab_(kAnsiColour[to_bg & 7]) : setb_(to_bg & 7);
     return s;
 }
 
@@ -291,22 +376,31 @@ void TerminalOutput::add_attrs(uint8_t on, std::string& s) const {
         s += smul_;
 }
 
-// The shortest string that changes the terminal's rendition to `to`: the
-// differences alone when every attribute to go has an end of its own, else
-// a reset followed by the attributes and colours of `to`.
+// The shortest string that changes the terminal's rendition from the
+// current one to `to`.
 std::string TerminalOutput::pen_change(const Rendition& to) const {
+    return pen_change(pen_known_ ? &pen_ : nullptr, to);
+}
+
+// The shortest string that changes the terminal's rendition from `from`
+// (nullptr: not known) to `to`: the differences alone when every attribute to
+// go has an end of its own, else a reset followed by the attributes and
+// colours of `to`; SGR sequences in a row are joined into one.
+std::string TerminalOutput::pen_change(const Rendition* from, const Rendition& to) const {
     std::string reset = sgr0_;
     // A terminal whose state is unknown may keep colours through the reset.
-    if (!pen_known_ && colour_ && (to.fg < 0 || to.bg < 0))
+    if (!from && colour_ && (to.fg < 0 || to.bg < 0))
         reset += without_padding(caps_.op);
     add_attrs(to.attrs, reset);
     if (colour_)
         reset += colour_change(-1, -1, to.fg, to.bg);
-    if (!pen_known_)
+    reset = joined_sgr(reset);
+    if (!from)
         return reset;
 
+    const Rendition& pen = *from;
     std::string step;
-    const uint8_t off = pen_.attrs & ~to.attrs;
+    const uint8_t off = pen.attrs & ~to.attrs;
     if (off & (Rendition::kBold | Rendition::kBlink))
         return reset;
     if (off & Rendition::kAltCharset) {
@@ -324,13 +418,14 @@ std::string TerminalOutput::pen_change(const Rendition& to) const {
             return reset;
         step += rmso_;
     }
-    add_attrs(to.attrs & ~pen_.attrs, step);
-    if (to.fg != pen_.fg || to.bg != pen_.bg) {
-        const std::string colours = colour_change(pen_.fg, pen_.bg, to.fg, to.bg);
+    add_attrs(to.attrs & ~pen.attrs, step);
+    if (to.fg != pen.fg || to.bg != pen.bg) {
+        const std::string colours = colour_change(pen.fg, pen.bg, to.fg, to.bg);
         if (colours.empty())
             return reset;
         step += colours;
     }
+    step = joined_sgr(step);
     return step.size() <= reset.size() ? step : reset;
 }
 
@@ -343,17 +438,59 @@ void TerminalOutput::set_pen(const Rendition& to) {
     pen_known_ = true;
 }
 
-// The rendition to write a blank of rendition `want` in: bold kept on from
-// the current rendition when that saves turning it off (which takes a
-// reset), since bold does not show on a blank that is neither reversed nor
-// underlined.
-Rendition TerminalOutput::blank_pen(const Rendition& want) const {
-    constexpr uint8_t kBold = Rendition::kBold;
-    if (!pen_known_ || !(pen_.attrs & kBold) || (want.attrs & (kBold | kShownOnBlanks)))
+// The rendition to write a blank of rendition `want` in, when `next` is the
+// rendition of the cell written after it: a blank that is neither reversed
+// nor underlined shows only its background, so the foreground, bold and
+// blink of the current rendition are kept, or the next cell's rendition
+// taken at once, where that saves changes now and at the next cell.
+Rendition TerminalOutput::blank_pen(const Rendition& want,
+                                    const std::optional<Rendition>& next) const {
+    if (want.attrs & kShownOnBlanks)
         return want;
-    Rendition keep = want;
-    keep.attrs |= kBold;
-    return pen_change(keep).size() < pen_change(want).size() ? keep : want;
+    const auto cost = [&](const Rendition& r) {
+        return pen_change(r).size() + (next ? pen_change(&r, *next).size() : 0);
+    };
+    Rendition best = want;
+    std::size_t best_cost = cost(want);
+    const auto consider = [&](const Rendition& r) {
+        if (const std::size_t c = cost(r); c < best_cost) {
+            best = r;
+            best_cost = c;
+        }
+    };
+    if (pen_known_ && !(pen_.attrs & kShownOnBlanks)) {
+        constexpr uint8_t kKept[] = {Rendition::kBold, Rendition::kBlink};
+        // Each of the three may be kept or not: bit 0 the foreground, bits 1
+        // and 2 bold and blink.
+        for (int keep = 1; keep < 8; ++keep) {
+            Rendition r = want;
+            if (keep & 1)
+                r.fg = pen_.fg;
+            for (int k = 0; k < 2; ++k) {
+                if (keep & (2 << k))
+                    r.attrs = static_cast<uint8_t>((r.attrs & ~kKept[k]) | (pen_.attrs & kKept[k]));
+            }
+            consider(r);
+        }
+    }
+    if (next && next->bg == want.bg && !(next->attrs & (kShownOnBlanks | Rendition::kAltCharset)))
+        consider(*next);
+    return best;
+}
+
+// The rendition of the cell that the blank at (row, col) leads to: the
+// first cell after it in the row that is no blank, when it and every blank
+// before it are to be written; none when the row ends or a cell that stays
+// comes first.
+std::optional<Rendition> TerminalOutput::next_pen(int row, int col) const {
+    for (int c = col + 1; c < kScreenCols; ++c) {
+        const int i = row * kScreenCols + c;
+        if (looks_same(shown_[i], want_[i]))
+            return std::nullopt;
+        if (!is_blank(want_[i]))
+            return want_[i].pen;
+    }
+    return std::nullopt;
 }
 
 // The shortest move along `row` from column `from` to `to`: a step, a count,
@@ -363,17 +500,17 @@ std::optional<std::string> TerminalOutput::horizontal(int row, int from, int to)
     if (from == to)
         return std::string();
     std::optional<std::string> best;
-    keep_shorter(best, format(caps_.hpa, origin_col_ + to));
+    keep_shorter(best, hpa_(origin_col_ + to));
     const int n = std::abs(to - from);
     if (to < from) {
         if (!cub1_.empty() && n <= 8)
             keep_shorter(best, repeated(cub1_, n));
-        keep_shorter(best, format(caps_.cub, n));
+        keep_shorter(best, cub_(n));
         return best;
     }
     if (!cuf1_.empty() && n <= 4)
         keep_shorter(best, repeated(cuf1_, n));
-    keep_shorter(best, format(caps_.cuf, n));
+    keep_shorter(best, cuf_(n));
     std::string cells;
     for (int c = from; c < to; ++c) {
         const Look& shown = shown_[row * kScreenCols + c];
@@ -395,14 +532,14 @@ std::optional<std::string> TerminalOutput::vertical(int from, int to) const {
     if (from == to)
         return std::string();
     std::optional<std::string> best;
-    keep_shorter(best, format(caps_.vpa, origin_row_ + to));
+    keep_shorter(best, vpa_(origin_row_ + to));
     const int n = std::abs(to - from);
     if (to < from) {
         if (!cuu1_.empty() && n <= 4)
             keep_shorter(best, repeated(cuu1_, n));
-        keep_shorter(best, format(caps_.cuu, n));
+        keep_shorter(best, cuu_(n));
     } else {
-        keep_shorter(best, format(caps_.cud, n));
+        keep_shorter(best, cud_(n));
     }
     return best;
 }
@@ -418,7 +555,7 @@ void TerminalOutput::move_to(int row, int col) {
     if (!caps_.msgr && pen_known_ && (pen_.attrs & kUnsafe))
         set_pen(Rendition{});
     std::optional<std::string> best;
-    keep_shorter(best, format(caps_.cup, origin_row_ + row, origin_col_ + col));
+    keep_shorter(best, cup_(origin_row_ + row, origin_col_ + col));
     if (pos_known_) {
         const std::optional<std::string> down = vertical(row_, row);
         if (down) {
@@ -485,9 +622,9 @@ void TerminalOutput::repaint_start(bool mono) {
 // number of cells it took care of, 0 when it did nothing.
 int TerminalOutput::erase_run(int row, int col) {
     const Look& want = want_[row * kScreenCols + col];
-    if ((el_.empty() && !caps_.ech) || (want.pen.attrs & kShownOnBlanks))
+    if ((el_.empty() && !ech_.exists()) || (want.pen.attrs & kShownOnBlanks))
         return 0;
-    const Rendition pen = blank_pen(want.pen);
+    const Rendition pen = blank_pen(want.pen, std::nullopt);
     if (!caps_.bce && pen.bg >= 0)
         return 0;  // erasing gives the terminal's own background
     int end = col;
@@ -505,7 +642,7 @@ int TerminalOutput::erase_run(int row, int col) {
     if (end == kScreenCols && cols_ == kScreenCols && !el_.empty() && el_.size() <= n) {
         erase = el_;
         done = kScreenCols - col;
-    } else if (const std::string ech = format(caps_.ech, static_cast<int>(n));
+    } else if (const std::string ech = ech_(static_cast<int>(n));
                !ech.empty() && ech.size() + kMoveCost < n) {
         erase = ech;
         done = static_cast<int>(n);
@@ -534,7 +671,7 @@ void TerminalOutput::write_cell(int row, int col) {
         return;
     }
     move_to(row, col);
-    set_pen(is_blank(want) ? blank_pen(want.pen) : want.pen);
+    set_pen(is_blank(want) ? blank_pen(want.pen, next_pen(row, col)) : want.pen);
     if (corner)
         out_ += without_padding(caps_.rmam);
     const Look look{want.glyph, pen_};
@@ -555,8 +692,19 @@ void TerminalOutput::draw(const DisplayMemory& display, bool mono) {
         mono_ = mono;
         full_ = true;
     }
-    for (int i = 0; i < kScreenCells; ++i)
-        want_[i] = look_of(display.cells[i], mono);
+    // Only rows whose cells changed since the last draw can look different:
+    // after a draw every cell shows what it is to show.
+    bool changed[kScreenRows];
+    for (int row = 0; row < kScreenRows; ++row) {
+        const Cell* cells = display.cells + row * kScreenCols;
+        Cell* drawn = drawn_ + row * kScreenCols;
+        changed[row] = full_ || std::memcmp(cells, drawn, sizeof(Cell) * kScreenCols) != 0;
+        if (!changed[row])
+            continue;
+        std::copy(cells, cells + kScreenCols, drawn);
+        for (int col = 0; col < kScreenCols; ++col)
+            want_[row * kScreenCols + col] = look_of(cells[col], mono);
+    }
     const bool hidden = (display.cursor_start & kCursorHiddenBit) != 0;
     if (hidden && cursor_ != CursorLook::Hidden) {
         // Hidden before the drawing, so it is not seen to move the cursor.
@@ -566,6 +714,8 @@ void TerminalOutput::draw(const DisplayMemory& display, bool mono) {
     if (full_)
         repaint_start(mono);
     for (int row = 0; row < kScreenRows; ++row) {
+        if (!changed[row])
+            continue;
         for (int col = 0; col < kScreenCols; ++col) {
             const int i = row * kScreenCols + col;
             if (looks_same(shown_[i], want_[i]))
@@ -587,7 +737,7 @@ void TerminalOutput::draw(const DisplayMemory& display, bool mono) {
     if (cursor_ != want) {
         if (cursor_ == CursorLook::Hidden || cursor_ == CursorLook::Unknown)
             out_ += without_padding(caps_.cnorm);
-        out_ += format(caps_.ss, want == CursorLook::Block ? 1 : 3);
+        out_ += ss_(want == CursorLook::Block ? 1 : 3);
         cursor_ = want;
     }
 }
@@ -613,7 +763,7 @@ void TerminalOutput::draw_notice(std::string_view text) {
         if (row == rows_ - 1 && static_cast<int>(line.size()) >= cols_ && caps_.am && !caps_.xenl)
             line.pop_back();
         if (row > 0) {
-            out_ += format(caps_.cup, row, 0);
+            out_ += cup_(row, 0);
             row_ = row;
             col_ = 0;
         }
@@ -673,12 +823,17 @@ void TerminalOutput::reset_modes() {
     pen_known_ = false;
 }
 
+void TerminalOutput::begin() {
+    out_ += without_padding(caps_.rmir);
+    out_ += formatted(caps_.csr, 0, rows_ - 1);
+    pos_known_ = false;
+}
+
 void TerminalOutput::take_over() {
     reset_modes();
     out_ += sgr0_;
     out_ += without_padding(caps_.op);
-    out_ += without_padding(caps_.rmir);
-    out_ += format(caps_.csr, 0, rows_ - 1);
+    begin();
     pen_known_ = !sgr0_.empty();
     pen_ = Rendition{};
     pos_known_ = false;

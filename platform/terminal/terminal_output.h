@@ -3,9 +3,11 @@
 // shows to what the display holds. It keeps what the terminal shows (every
 // cell's glyph and rendition, the cursor position, the current rendition and
 // the cursor's look), so only cells that look different are sent, only the
-// attributes that differ are changed, and each cursor move takes the
-// cheapest form. It writes nothing itself: the caller sends the collected
-// bytes in one write.
+// attributes that differ are changed (in one SGR sequence where the
+// terminal's strings are of that form), and each cursor move takes the
+// cheapest form. It also keeps the display cells it last drew, so an update
+// looks only at the rows written since. It writes nothing itself: the caller
+// sends the collected bytes in one write.
 #pragma once
 
 #include <cstdint>
@@ -104,6 +106,32 @@ struct Look {
 // lines than the terminal has rows.
 std::vector<std::string> notice_lines(std::string_view text, int rows, int cols);
 
+// A parameterised capability formatted through tiparm (padding dropped)
+// once for each pair of small arguments and kept: the cursor moves and colour
+// changes of every update ask for the same few strings again.
+class FormattedCap {
+  public:
+    FormattedCap() = default;
+    // The capability (nullptr: none) with its first argument kept from 0 to
+    // first_count - 1 and its second from 0 to second_count - 1.
+    FormattedCap(const char* cap, int first_count, int second_count = 1);
+    // True when the terminal has the capability.
+    bool exists() const { return cap_ != nullptr; }
+    // The string for these arguments; empty without the capability.
+    std::string operator()(int a, int b = 0) const;
+
+  private:
+    // One kept string; size -1 until it is formatted.
+    struct Slot {
+        int8_t size = -1;
+        char text[15];
+    };
+    const char* cap_ = nullptr;
+    int first_count_ = 0;
+    int second_count_ = 1;
+    mutable std::vector<Slot> slots_;  // made at the first use
+};
+
 class TerminalOutput {
   public:
     // Output for a terminal with these capabilities. With utf8, each code
@@ -123,7 +151,8 @@ class TerminalOutput {
 
     // Adds what brings the terminal up to date with the display: the cursor
     // hidden first if it is to be, the cells that look different (all of
-    // them on a full repaint), then the cursor placed and shaped.
+    // them on a full repaint), then the cursor placed and shaped. Only rows
+    // whose display cells differ from those of the last draw are looked at.
     void draw(const DisplayMemory& display, bool mono);
 
     // Adds the notice on a cleared screen from row 0, in the terminal's own
@@ -152,9 +181,14 @@ class TerminalOutput {
     // cursor's place is unknown after it.
     void reset_modes();
 
+    // Adds the resets a terminal needs before the first drawing, whatever
+    // state an earlier program left it in: insert mode off, the scroll
+    // region the whole screen.
+    void begin();
+
     // Adds the resets after others used the terminal (those of reset_modes,
-    // then attributes, colours, keypad mode, insert mode, scroll region) and
-    // plans a full repaint.
+    // then attributes and colours, then those of begin) and plans a full
+    // repaint.
     void take_over();
 
     // Takes what the terminal shows as unknown, output from elsewhere having
@@ -171,13 +205,14 @@ class TerminalOutput {
     bool is_blank(const Look& look) const;
     bool looks_same(const Look& a, const Look& b) const;
     bool rewrites_as_shown(const Look& shown) const;
-    std::string format(const char* cap, int a, int b = 0) const;
     void put_glyph(const Look& look);
     std::string colour_change(int fg, int bg, int to_fg, int to_bg) const;
     void add_attrs(uint8_t on, std::string& s) const;
     std::string pen_change(const Rendition& to) const;
+    std::string pen_change(const Rendition* from, const Rendition& to) const;
     void set_pen(const Rendition& to);
-    Rendition blank_pen(const Rendition& want) const;
+    Rendition blank_pen(const Rendition& want, const std::optional<Rendition>& next) const;
+    std::optional<Rendition> next_pen(int row, int col) const;
     std::optional<std::string> horizontal(int row, int from, int to) const;
     std::optional<std::string> vertical(int from, int to) const;
     void move_to(int row, int col);
@@ -185,10 +220,12 @@ class TerminalOutput {
     int erase_run(int row, int col);
     void write_cell(int row, int col);
 
-    // Capabilities, and the plain ones with their padding dropped.
+    // Capabilities, the plain ones with their padding dropped, and the
+    // parameterised ones kept as they are formatted.
     TerminalCaps caps_;
     std::string sgr0_, bold_, blink_, rev_, smul_, rmul_, rmso_, smacs_, rmacs_, cr_, cub1_, cuf1_,
         cuu1_, el_;
+    FormattedCap cup_, hpa_, vpa_, cub_, cuf_, cuu_, cud_, ech_, setaf_, setab_, setf_, setb_, ss_;
     bool utf8_;
     bool colour_;   // setaf/setab or setf/setb exist
     bool sixteen_;  // ... for 16 foreground colours
@@ -204,9 +241,11 @@ class TerminalOutput {
     bool mono_ = false;
     std::string out_;
 
-    // What the terminal shows, and what it is to show.
+    // What the terminal shows, what it is to show, and the display cells
+    // that want_ was made from.
     Look shown_[kScreenCells];
     Look want_[kScreenCells];
+    Cell drawn_[kScreenCells] = {};
     bool pos_known_ = false;
     int row_ = 0;
     int col_ = 0;

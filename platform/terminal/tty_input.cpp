@@ -15,11 +15,12 @@
 KeySource::Wait TtyInput::wait(int64_t timeout_ns) {
     if (ended_)
         return Wait::Input;  // the next read reports the end
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
+    pollfd fds[3] = {{fd_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
     timespec timeout{};
     timeout.tv_sec = static_cast<time_t>(timeout_ns / kNsPerSecond);
     timeout.tv_nsec = static_cast<long>(timeout_ns % kNsPerSecond);
-    const int n = ppoll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ns < 0 ? nullptr : &timeout, nullptr);
+    // Descriptors of -1 are left out of the wait by ppoll itself.
+    const int n = ppoll(fds, 3, timeout_ns < 0 ? nullptr : &timeout, nullptr);
     if (n < 0) {
         if (errno == EINTR || errno == EAGAIN)
             return Wait::Woken;
@@ -32,6 +33,8 @@ KeySource::Wait TtyInput::wait(int64_t timeout_ns) {
         drain_signal_wake();
         return Wait::Woken;
     }
+    if (fds[2].revents)
+        return Wait::Woken;
     if (!(fds[0].revents & POLLIN) && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
         ended_ = hung_up_ = true;
     return Wait::Input;

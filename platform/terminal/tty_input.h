@@ -1,5 +1,5 @@
-// The terminal's input as the key reader's byte source: a wait on the tty
-// and the signal wake-up pipe together, the count of bytes the kernel holds,
+// The terminal's input as the key reader's byte source: a wait on the tty,
+// the signal wake-up pipe and one more descriptor together, the count of bytes the kernel holds,
 // reads of one byte, and the flush that empties the kernel's queue.
 #pragma once
 
@@ -14,9 +14,12 @@ class TtyInput : public KeySource {
     // Reads the terminal on fd (standard input in the programs).
     explicit TtyInput(int fd) : fd_(fd) {}
 
-    // Waits with ppoll, beside the wake-up pipe of the signal handlers; a
-    // wake-up is drained before it is reported.
+    // Waits with ppoll, beside the wake-up pipe of the signal handlers and
+    // the descriptor of also_wake_on; a wake-up of the pipe is drained before
+    // it is reported, the other descriptor is left to its owner.
     Wait wait(int64_t timeout_ns) override;
+    // A further descriptor (-1: none) whose input ends a wait as a wake-up.
+    void also_wake_on(int fd) { wake_fd_ = fd; }
     // The bytes in the kernel's input queue (FIONREAD).
     std::size_t ready() override;
     // One read of one byte; empty on end of input or a read error.
@@ -30,6 +33,7 @@ class TtyInput : public KeySource {
 
   private:
     int fd_;
+    int wake_fd_ = -1;
     bool ended_ = false;
     bool hung_up_ = false;
 };

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,15 +107,6 @@ class ParvelinChild : public ::testing::Test {
     }
     void check_menu_after_wrecker(const std::string& tail);
 };
-
-// The rows in which two pictures differ, for failure messages.
-std::string differences(const std::vector<std::string>& want, const std::vector<std::string>& got) {
-    std::ostringstream out;
-    for (size_t row = 0; row < want.size() && row < got.size(); ++row)
-        if (want[row] != got[row])
-            out << "\nrow " << row << "\n  want " << want[row] << "\n  got  " << got[row];
-    return out.str();
-}
 
 // The second entry of the wrecker's menu. Its name fills all 20 characters
 // of the field, so its highlighted line is written up to column 49 with no

@@ -137,6 +137,14 @@ std::vector<std::string> menu_picture(PtyScreen& s) {
     return rows;
 }
 
+std::string differences(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+    std::ostringstream out;
+    for (size_t row = 0; row < want.size() && row < got.size(); ++row)
+        if (want[row] != got[row])
+            out << "\nrow " << row << "\n  want " << want[row] << "\n  got  " << got[row];
+    return out.str();
+}
+
 namespace {
 
 // True when users other than the owner may run the program: it and every

@@ -76,6 +76,9 @@ class TempHome {
 // foreground cannot be seen, only the background.
 std::vector<std::string> menu_picture(PtyScreen& s);
 
+// The rows in which two pictures differ, for failure messages.
+std::string differences(const std::vector<std::string>& want, const std::vector<std::string>& got);
+
 // The user and group that permission cases run the programs as when the
 // tests run as root.
 inline constexpr int kUnprivilegedId = 65534;

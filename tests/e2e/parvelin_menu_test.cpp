@@ -67,6 +67,8 @@ TEST_F(ParvelinMenu, ShowsTheMenuScreenInTheFileColours) {
     EXPECT_EQ(s().cell(24, 58).fg, 10);
     EXPECT_EQ(s().cell(15, 40).bg, 1) << "the whole screen takes the background colour";
     EXPECT_FALSE(s().cursor().visible);
+    EXPECT_EQ(s().received().find("\x1b[?1049h"), std::string::npos)
+        << "the program and its children share the one screen: no alternate screen";
 }
 
 TEST_F(ParvelinMenu, MovesAndPages) {

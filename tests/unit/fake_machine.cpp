@@ -38,6 +38,23 @@ bool FakeConsole::key_pending() {
     return false;
 }
 
+bool FakeConsole::key_pending_until(int32_t second) {
+    if (!sleeps)
+        return key_pending();
+    if (key_ready())
+        return true;
+    const int32_t until = script.empty() ? second : std::min(second, script.front().at);
+    if (until <= clock_.seconds)
+        return false;
+    if (waited_ + (until - clock_.seconds) > max_wait_seconds)
+        throw ScriptExhausted();
+    waited_ += until - clock_.seconds;
+    clock_.advance(until - clock_.seconds);
+    if (on_wait)
+        on_wait();
+    return key_ready();
+}
+
 KeyCode FakeConsole::take_key() {
     if (script.empty())
         throw ScriptExhausted();

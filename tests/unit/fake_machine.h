@@ -52,8 +52,12 @@ class FakeConsole : public Console {
     int32_t max_wait_seconds = 100000;
     // Called after each key taken, e.g. to check the screen mid-script.
     std::function<void(KeyCode)> on_take;
-    // Called each time key_pending waits a second for a key.
+    // Called each time key_pending waits a second for a key (or
+    // key_pending_until waits, with sleeps).
     std::function<void()> on_wait;
+    // key_pending_until waits as the terminal does, in one step to the
+    // second it is given or the next key; without, a second as key_pending.
+    bool sleeps = false;
     // Times the screen was to be repainted in full.
     int repaints = 0;
 
@@ -63,6 +67,7 @@ class FakeConsole : public Console {
     void type_at(int32_t at, KeyCode key) { script.push_back({at, key}); }
 
     bool key_pending() override;
+    bool key_pending_until(int32_t second) override;
     bool key_ready() override { return !script.empty() && script.front().at <= clock_.seconds; }
     KeyCode take_key() override;
     void repaint_screen() override { ++repaints; }

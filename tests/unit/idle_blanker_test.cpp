@@ -93,6 +93,27 @@ TEST_F(IdleBlankerTest, MessageVisitsEveryRowOnceInTwentyFiveMinutes) {
         EXPECT_EQ(stays[i].from, start + 60 * static_cast<int32_t>(i) + 2) << "position " << i;
 }
 
+TEST_F(IdleBlankerTest, SleepsUntilTheLineMovesOrAKeyComes) {
+    // Over a console that waits as the terminal does, the blanker waits once
+    // for each move of its line and once for the key, each wait ending on
+    // the minute.
+    fm.console.sleeps = true;
+    fm.console.max_wait_seconds = 400;
+    const int32_t start = fm.clock.seconds;
+    std::vector<int32_t> waits_ended;
+    std::vector<int> rows;
+    fm.console.on_wait = [&] {
+        waits_ended.push_back(fm.clock.seconds - start);
+        rows.push_back(message_row());
+    };
+    fm.console.type_at(start + 5 * 60 + 30, 0x1E61);
+    run_idle_blanker(s);
+    EXPECT_EQ(waits_ended, (std::vector<int32_t>{60, 120, 180, 240, 300, 330}));
+    EXPECT_EQ(rows, (std::vector<int>{2, 5, 8, 11, 14, 17}));
+    EXPECT_TRUE(fm.console.script.empty()) << "the key is used up";
+    EXPECT_EQ(screen_text(d, 0, 35, 8), "Parvelin");
+}
+
 TEST_F(IdleBlankerTest, KeyIsUsedUpWholeAndTheMenuComesBack) {
     struct Case {
         const char* what;

@@ -112,10 +112,10 @@ TEST(TerminalOutput, FirstDrawClearsInTheBlanksRenditionAndWritesTheRest) {
     TerminalOutput out = xterm_output();
     DisplayMemory d = clock_screen();
     EXPECT_EQ(drawn(out, d),
-              "\x1b[?25l"                     // cursor hidden before the drawing
-              "\x1b(B\x1b[m\x1b[37m\x1b[40m"  // reset, then the blanks' colours
-              "\x1b[H\x1b[2J"                 // cleared in them
-              "\x1b[72G\x1b[97m12:34:56");    // only the clock left to write
+              "\x1b[?25l"                   // cursor hidden before the drawing
+              "\x1b(B\x1b[0;37;40m"         // reset, then the blanks' colours, in one
+              "\x1b[H\x1b[2J"               // cleared in them
+              "\x1b[72G\x1b[97m12:34:56");  // only the clock left to write
     EXPECT_EQ(drawn(out, d), "") << "nothing changed, nothing sent";
 
     // The screen's most common blank sets the clearing rendition.
@@ -126,8 +126,8 @@ TEST(TerminalOutput, FirstDrawClearsInTheBlanksRenditionAndWritesTheRest) {
     d.cursor_col = 4;
     out.set_size(kScreenRows, kScreenCols);
     EXPECT_EQ(drawn(out, d),
-              "\x1b[93m\x1b[44m\x1b[H\x1b[2J"  // only what differs from white on black
-              "\x1b[72G12:34:56"               // the clock in the blanks' rendition
+              "\x1b[93;44m\x1b[H\x1b[2J"  // only what differs from white on black
+              "\x1b[72G12:34:56"          // the clock in the blanks' rendition
               "\x1b[4;5H\x1b[?12l\x1b[?25h\x1b[3 q");
 }
 
@@ -170,24 +170,24 @@ TEST(TerminalOutput, SendsWhatChangedWithTheCheapestMovesAndRenditions) {
                }
            },
            ""}}},
-        {"blanks on another background: erased to the line's end",
+        {"blanks on another background: erased to the line's end, the foreground kept",
          {{[](DisplayMemory& d) {
                for (int col = 40; col < kScreenCols; ++col)
                    display_cell(d, 10, col).attr = 0x17;
            },
-           "\x1b[11;41H\x1b[37m\x1b[44m\x1b[K"}}},
+           "\x1b[11;41H\x1b[44m\x1b[K"}}},
         {"a run of blanks inside a line: erased by count",
          {{[](DisplayMemory& d) {
                for (int col = 10; col < 30; ++col)
                    display_cell(d, 10, col).attr = 0x17;
            },
-           "\x1b[11;11H\x1b[37m\x1b[44m\x1b[20X"}}},
+           "\x1b[11;11H\x1b[44m\x1b[20X"}}},
         {"the last column leaves the cursor waiting to wrap: the next change is addressed",
          {{set(2, 79, 'X'), "\x1b[3dX"}, {set(2, 70, 'Y'), "\x1b[3;71HY"}}},
         {"a new background alone is sent", {{set(0, 75, '4', 0x1F), "\b\b\b\b\x1b[44m4"}}},
         {"blink goes off through a reset and the colours again",
          {{set(0, 75, '4', 0x8F), "\b\b\b\b\x1b[5m4"},
-          {set(0, 75, '4', 0x0F), "\b\x1b(B\x1b[m\x1b[97m\x1b[40m4"}}},
+          {set(0, 75, '4', 0x0F), "\b\x1b(B\x1b[0;97;40m4"}}},
         {"box drawing outside UTF-8 uses the line-drawing set, and leaves it for text",
          {{[](DisplayMemory& d) {
                put_text(d, 3, 0, "\xDA\xC4\xBF", 0x07);
@@ -255,7 +255,7 @@ TEST(TerminalOutput, MonochromeSendsOnlyTheAttributeThatChanges) {
     for (Cell& c : d.cells)
         c = {' ', 0x07};
     d.cursor_start = kCursorHiddenBit;
-    EXPECT_EQ(drawn(out, d, true), "\x1b[?25l\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J");
+    EXPECT_EQ(drawn(out, d, true), "\x1b[?25l\x1b(B\x1b[0;39;49m\x1b[H\x1b[2J");
     put_text(d, 5, 0, "A", 0x70);
     put_text(d, 5, 1, "B", 0x07);
     put_text(d, 5, 2, "C", 0x01);
@@ -263,7 +263,51 @@ TEST(TerminalOutput, MonochromeSendsOnlyTheAttributeThatChanges) {
     EXPECT_EQ(drawn(out, d, true), "\x1b[6d\x1b[7mA\x1b[27mB\x1b[4mC\x1b[24mD");
     // Going to colour repaints it all.
     const std::string colour = drawn(out, d, false);
-    EXPECT_TRUE(colour.starts_with("\x1b[37m\x1b[40m\x1b[H\x1b[2J")) << colour;
+    EXPECT_TRUE(colour.starts_with("\x1b[37;40m\x1b[H\x1b[2J")) << colour;
+}
+
+// The menu screen of the shell in the example colours of the manual (blue
+// background, yellow entries, the highlight white on red, green labels),
+// five entries, the first highlighted: the bytes of a Down are the changed
+// cells alone. The second row of the highlight needs two colours in one
+// sequence; the blanks before the first entry's number keep the green of the
+// labels last drawn, which a blank does not show, or take the colours of the
+// text that follows them.
+TEST(TerminalOutput, ADownInTheMenuSendsTheChangedCellsWithOneColourChangeEach) {
+    DisplayMemory d;
+    for (Cell& c : d.cells)
+        c = {' ', 0x10};
+    const auto entry = [&](int slot, bool selected) {
+        const int row = 4 + 2 * slot;
+        const uint8_t attr = selected ? 0x4F : 0x1E;
+        put_text(d, row, 24, selected ? "=> " : "   ", selected ? 0x4F : 0x10);
+        put_text(d, row, 26,
+                 " " + std::to_string(slot + 1) + ". Entry " + std::to_string(slot + 1) +
+                     std::string(13, ' '),
+                 attr);
+    };
+    put_text(d, 0, 35, "Parvelin", 0x1B);
+    put_text(d, 0, 69, " 9:07:03", 0x1A);
+    for (int slot = 0; slot < 5; ++slot)
+        entry(slot, slot == 0);
+    put_text(d, 24, 58, "version 1.1", 0x1A);
+    d.cursor_start = kCursorHiddenBit;
+    TerminalOutput out = xterm_output();
+    drawn(out, d);
+
+    entry(0, false);
+    entry(1, true);
+    const std::string down = drawn(out, d);
+    EXPECT_EQ(down,
+              "\x1b[5;25H  \x1b[93m 1. Entry 1\x1b[K"         // blanks first, in the green
+              "\x1b[7;25H\x1b[97;41m=> 2. Entry 2\x1b[13X");  // red blanks erased by count
+    EXPECT_EQ(down.size(), 61u);
+    // Back up: the same cells the other way round.
+    entry(1, false);
+    entry(0, true);
+    EXPECT_EQ(drawn(out, d),
+              "\x1b[5;25H=> 1. Entry 1\x1b[13X"
+              "\x1b[7;25H\x1b[93;44m   2. Entry 2\x1b[K");
 }
 
 // What xterm gets to leave every mode another program may have left on: the
@@ -324,7 +368,7 @@ TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
     EXPECT_EQ(drawn(out, d),
               kModesReset +                                   // what a child may leave on
                   "\x1b(B\x1b[m\x1b[39;49m\x1b[4l\x1b[1;25r"  // attributes, insert mode, region
-                  "\x1b[?25l\x1b[37m\x1b[40m" +
+                  "\x1b[?25l\x1b[37;40m" +
                   repaint);
 
     out.set_size(20, 60);
@@ -332,7 +376,7 @@ TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
     EXPECT_EQ(out.bytes(), "\x1b(B\x1b[m\x1b[H\x1b[2JToo small");
     out.bytes().clear();
     out.set_size(kScreenRows, kScreenCols);
-    EXPECT_EQ(drawn(out, d), "\x1b[37m\x1b[40m" + repaint);
+    EXPECT_EQ(drawn(out, d), "\x1b[37;40m" + repaint);
 }
 
 // The notice of a small terminal wrapped at blanks onto as many lines as the
@@ -365,7 +409,7 @@ TEST(TerminalOutput, NoticeLinesWrapAtBlanksAndKeepToTheTerminal) {
     out.set_size(12, 40);
     out.draw_notice(text);
     EXPECT_EQ(out.bytes(),
-              "\x1b[?25l\x1b(B\x1b[m\x1b[39;49m\x1b[H\x1b[2J"
+              "\x1b[?25l\x1b(B\x1b[0;39;49m\x1b[H\x1b[2J"
               "Make the terminal at least 80 x 25; it\x1b[2;1His 40 x 12.");
 }
 
@@ -705,6 +749,8 @@ TEST(TerminalOutput, ModelTerminalShowsTheDisplayAfterRandomUpdates) {
             d.cursor_col = static_cast<uint8_t>(pick(kScreenCols));
             if (pick(40) == 0)
                 out.set_size(kScreenRows, kScreenCols);
+            if (pick(60) == 0)
+                out.forget();
 
             term.feed(drawn(out, d, c.mono));
             ASSERT_EQ(term.errors, std::vector<std::string>{}) << "round " << round;
