@@ -998,12 +998,22 @@ def measure_size(prog, env, rows, cols, starts, log):
 
 
 def peak_of_run(argv, env):
-    """Peak resident memory (KiB) of a command run to its end, its output thrown away."""
-    pid = os.posix_spawn(argv[0], argv, env,
-                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0),
-                                       (os.POSIX_SPAWN_OPEN, 2, "/dev/null", os.O_WRONLY, 0)])
-    _, _, usage = os.wait4(pid, 0)
-    return usage.ru_maxrss
+    """Peak resident memory (KiB) of a command run to its end, its output thrown away.
+
+    GNU time starts the command from its own small process and reports its
+    peak. A child started from this script would not do: the kernel keeps the
+    larger of the peaks before and after exec, so every command would count
+    this script's own pages (about 25 MB) and the smaller peaks would all read
+    the same. None (the row is left out) where GNU time is not installed.
+    """
+    gnu_time = "/usr/bin/time"
+    if not os.access(gnu_time, os.X_OK):
+        return None
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run([gnu_time, "-f", "%M", "-o", report.name, *argv], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        lines = report.read().split()
+    return int(lines[-1]) if lines else None
 
 
 class BlankerWatch(threading.Thread):
