@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
 constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
 
-constexpr SettingKeySpec kKeys[] = {
+constexpr SettingKeyEntry kKeys[] = {
     {SettingKey::Position, "screen", "position", SettingType::Choice, SettingRule::UserOverSystem,
      kPositionWords},
     {SettingKey::CursorOnSelection, "screen", "cursor_on_selection", SettingType::Boolean,
@@ -40,11 +40,11 @@ constexpr SettingKeySpec kKeys[] = {
 };
 static_assert(std::size(kKeys) == kSettingKeyCount);
 
-// The spec of the key in the table, or nullptr.
-const SettingKeySpec* find_key(std::string_view table, std::string_view name) {
-    for (const SettingKeySpec& spec : kKeys) {
-        if (spec.table == table && spec.name == name)
-            return &spec;
+// The entry of the key in the table, or nullptr.
+const SettingKeyEntry* find_key(std::string_view table, std::string_view name) {
+    for (const SettingKeyEntry& entry : kKeys) {
+        if (entry.table == table && entry.name == name)
+            return &entry;
     }
     return nullptr;
 }
@@ -52,7 +52,7 @@ const SettingKeySpec* find_key(std::string_view table, std::string_view name) {
 // True when some key lies in the table.
 bool is_table(std::string_view table) {
     return std::any_of(std::begin(kKeys), std::end(kKeys),
-                       [&](const SettingKeySpec& spec) { return spec.table == table; });
+                       [&](const SettingKeyEntry& entry) { return entry.table == table; });
 }
 
 // The words of a list for a fault: "a", "b" or "c".
@@ -81,13 +81,13 @@ class Checker {
     }
 
     // Takes the value of a known key, or says why it is none.
-    void read_value(const SettingKeySpec& spec, const toml::node& value) {
-        const std::string name(spec.name);
+    void read_value(const SettingKeyEntry& entry, const toml::node& value) {
+        const std::string name(entry.name);
         const toml::source_position at = value.source().begin;
-        switch (spec.type) {
+        switch (entry.type) {
             case SettingType::Boolean:
                 if (const toml::value<bool>* flag = value.as_boolean())
-                    result.values[index(spec)] = flag->get() ? 1 : 0;
+                    result.values[index(entry)] = flag->get() ? 1 : 0;
                 else
                     fault(at, name + " must be true or false, not " + toml_text_kind(value));
                 return;
@@ -97,12 +97,12 @@ class Checker {
                     fault(at, name + " must be a string, not " + toml_text_kind(value));
                     return;
                 }
-                const auto found = std::find(spec.words.begin(), spec.words.end(), word->get());
-                if (found == spec.words.end())
-                    fault(at, name + " must be " + word_list(spec.words) + ", not " +
+                const auto found = std::find(entry.words.begin(), entry.words.end(), word->get());
+                if (found == entry.words.end())
+                    fault(at, name + " must be " + word_list(entry.words) + ", not " +
                                   toml_text_quoted(word->get()));
                 else
-                    result.values[index(spec)] = static_cast<int>(found - spec.words.begin());
+                    result.values[index(entry)] = static_cast<int>(found - entry.words.begin());
                 return;
             }
             case SettingType::Number: {
@@ -112,11 +112,11 @@ class Checker {
                     return;
                 }
                 const int64_t n = number->get();
-                if (n < spec.min || n > spec.max)
+                if (n < entry.min || n > entry.max)
                     fault(at, name + " is " + std::to_string(n) + ", outside " +
-                                  std::to_string(spec.min) + ".." + std::to_string(spec.max));
+                                  std::to_string(entry.min) + ".." + std::to_string(entry.max));
                 else
-                    result.values[index(spec)] = static_cast<int>(n);
+                    result.values[index(entry)] = static_cast<int>(n);
                 return;
             }
         }
@@ -125,8 +125,8 @@ class Checker {
     // Takes the keys of one of the known tables.
     void read_table(std::string_view table_name, const toml::table& table) {
         for (auto&& [key, value] : table) {
-            if (const SettingKeySpec* spec = find_key(table_name, key.str()))
-                read_value(*spec, value);
+            if (const SettingKeyEntry* entry = find_key(table_name, key.str()))
+                read_value(*entry, value);
             else
                 fault(key.source().begin, "unknown key " + toml_text_quoted(key.str()) + " in [" +
                                               std::string(table_name) + "]");
@@ -151,16 +151,16 @@ class Checker {
     }
 
   private:
-    static size_t index(const SettingKeySpec& spec) { return static_cast<size_t>(spec.key); }
+    static size_t index(const SettingKeyEntry& entry) { return static_cast<size_t>(entry.key); }
 };
 
 }  // namespace
 
-std::span<const SettingKeySpec> setting_keys() {
+std::span<const SettingKeyEntry> setting_keys() {
     return kKeys;
 }
 
-const SettingKeySpec& setting_key(SettingKey key) {
+const SettingKeyEntry& setting_key(SettingKey key) {
     return kKeys[static_cast<size_t>(key)];
 }
 
@@ -221,14 +221,14 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
 }
 
 std::string setting_value_text(SettingKey key, int value) {
-    const SettingKeySpec& spec = setting_key(key);
-    switch (spec.type) {
+    const SettingKeyEntry& entry = setting_key(key);
+    switch (entry.type) {
         case SettingType::Boolean:
             return value != 0 ? "true" : "false";
         case SettingType::Choice: {
             // Built by appending: GCC 12 warns falsely (-Wrestrict) about "\"" + std::string.
             std::string word = "\"";
-            word.append(spec.words[static_cast<size_t>(value)]).append("\"");
+            word.append(entry.words[static_cast<size_t>(value)]).append("\"");
             return word;
         }
         case SettingType::Number:

@@ -40,7 +40,7 @@ enum class SettingType { Boolean, Choice, Number };
 // file, or off when either file turns it off (a right of the [allow] table).
 enum class SettingRule { UserOverSystem, OffInEither };
 
-struct SettingKeySpec {
+struct SettingKeyEntry {
     SettingKey key;
     std::string_view table;
     std::string_view name;
@@ -52,9 +52,9 @@ struct SettingKeySpec {
 };
 
 // Every key, in the order of the SettingKey enum.
-std::span<const SettingKeySpec> setting_keys();
-// The spec of one key.
-const SettingKeySpec& setting_key(SettingKey key);
+std::span<const SettingKeyEntry> setting_keys();
+// The entry of one key.
+const SettingKeyEntry& setting_key(SettingKey key);
 
 // The value of each key that a file sets, by SettingKey: a Boolean as 0 or
 // 1, a Choice as its word's place, a Number as itself.

@@ -12,7 +12,7 @@ enum Option { Help, Version, MenuList, Export, Import, Check };
 // The text commands, one at a time.
 constexpr int kTextCommandGroup = 1;
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {Help, "-h,--help", OptionKind::Help, nullptr, "Print this help and exit"},
     {Version, "--version", OptionKind::Version, nullptr, "Print the version and exit"},
     {MenuList, "--menu-list", OptionKind::Value, "PATH",
@@ -28,7 +28,7 @@ constexpr OptionSpec kOptions[] = {
      "Check the text in FILE without writing\nanything, and exit", kTextCommandGroup},
 };
 
-constexpr CommandLineSpec kSpec = {
+constexpr CommandLineTable kCommandLine = {
     "kestravo",
     "Kestravo: changes the pages, programs and colours of the Parvelin menu.",
     kOptions,
@@ -43,7 +43,8 @@ constexpr CommandLineSpec kSpec = {
 KestravoCommandLine kestravo_command_line(int argc, const char* const* argv,
                                           const std::string& version, std::FILE* out,
                                           std::FILE* err) {
-    ParsedCommandLine parsed = parse_command_line(kSpec, argc, argv, version.c_str(), out, err);
+    ParsedCommandLine parsed =
+        parse_command_line(kCommandLine, argc, argv, version.c_str(), out, err);
     KestravoCommandLine result;
     result.end_status = parsed.end_status;
     KestravoOptions& o = result.options;

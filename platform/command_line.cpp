@@ -27,7 +27,7 @@ std::string quoted(std::string_view text) {
 }
 
 // Whether one of the option's names ("-h,--help") is name.
-bool has_name(const OptionSpec& option, std::string_view name) {
+bool has_name(const OptionEntry& option, std::string_view name) {
     std::string_view names = option.names;
     for (;;) {
         const size_t comma = names.find(',');
@@ -40,8 +40,8 @@ bool has_name(const OptionSpec& option, std::string_view name) {
 }
 
 // The option one of whose names is name, or nullptr.
-const OptionSpec* find_option(const CommandLineSpec& spec, std::string_view name) {
-    for (const OptionSpec& option : spec.options)
+const OptionEntry* find_option(const CommandLineTable& table, std::string_view name) {
+    for (const OptionEntry& option : table.options)
         if (has_name(option, name))
             return &option;
     return nullptr;
@@ -49,7 +49,7 @@ const OptionSpec* find_option(const CommandLineSpec& spec, std::string_view name
 
 // Whether the option ends the program with a text of its own, alone on the
 // command line.
-bool stands_alone(const OptionSpec& option) {
+bool stands_alone(const OptionEntry& option) {
     return option.kind == OptionKind::Help || option.kind == OptionKind::Version;
 }
 
@@ -68,10 +68,10 @@ int print_and_end(const char* program, const std::string& text, std::FILE* out, 
 // were written with, the first thing not understood, and a refused option.
 class Reader {
   public:
-    explicit Reader(const CommandLineSpec& spec) : spec_(spec) {}
+    explicit Reader(const CommandLineTable& table) : table_(table) {}
 
     // Takes the option as given under the name written, with its value.
-    void give(const OptionSpec& option, std::string_view written,
+    void give(const OptionEntry& option, std::string_view written,
               std::optional<std::string> value) {
         if (option.kind == OptionKind::Refused) {
             if (refused_ == nullptr)
@@ -83,7 +83,7 @@ class Reader {
             return;
         }
         for (size_t i = 0; i < given_.size(); ++i) {
-            const OptionSpec& before = *given_options_[i];
+            const OptionEntry& before = *given_options_[i];
             if (&before == &option)
                 continue;
             const bool one_group = option.group != 0 && option.group == before.group;
@@ -110,14 +110,14 @@ class Reader {
             std::fprintf(err, "%s\n", refused_->refusal);
             result.end_status = 1;
         } else if (problem_) {
-            std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", spec_.program,
-                         problem_->c_str(), spec_.program);
+            std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", table_.program,
+                         problem_->c_str(), table_.program);
             result.end_status = command_line_usage_status;
         } else if (!given_options_.empty() && given_options_[0]->kind == OptionKind::Help) {
-            result.end_status = print_and_end(spec_.program, command_line_help(spec_), out, err);
+            result.end_status = print_and_end(table_.program, command_line_help(table_), out, err);
         } else if (!given_options_.empty() && given_options_[0]->kind == OptionKind::Version) {
             result.end_status = print_and_end(
-                spec_.program, std::string(spec_.program) + " " + version + "\n", out, err);
+                table_.program, std::string(table_.program) + " " + version + "\n", out, err);
         } else {
             result.given = std::move(given_);
         }
@@ -125,19 +125,20 @@ class Reader {
     }
 
   private:
-    const CommandLineSpec& spec_;
+    const CommandLineTable& table_;
     std::vector<GivenOption> given_;
-    std::vector<const OptionSpec*> given_options_;
+    std::vector<const OptionEntry*> given_options_;
     std::vector<std::string> written_;
     std::optional<std::string> problem_;
-    const OptionSpec* refused_ = nullptr;
+    const OptionEntry* refused_ = nullptr;
 };
 
 }  // namespace
 
-ParsedCommandLine parse_command_line(const CommandLineSpec& spec, int argc, const char* const* argv,
-                                     const char* version, std::FILE* out, std::FILE* err) {
-    Reader reader(spec);
+ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
+                                     const char* const* argv, const char* version, std::FILE* out,
+                                     std::FILE* err) {
+    Reader reader(table);
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -158,7 +159,7 @@ ParsedCommandLine parse_command_line(const CommandLineSpec& spec, int argc, cons
             std::optional<std::string> value;
             if (equals != std::string_view::npos)
                 value = std::string(arg.substr(equals + 1));
-            const OptionSpec* option = find_option(spec, name);
+            const OptionEntry* option = find_option(table, name);
             if (option == nullptr) {
                 reader.fail("unknown option " + quoted(name));
                 continue;
@@ -189,7 +190,7 @@ ParsedCommandLine parse_command_line(const CommandLineSpec& spec, int argc, cons
             // with a value takes the rest of it, or the next argument.
             for (size_t at = 1; at < arg.size(); ++at) {
                 const char name[] = {'-', arg[at], '\0'};
-                const OptionSpec* option = find_option(spec, name);
+                const OptionEntry* option = find_option(table, name);
                 if (option == nullptr) {
                     reader.fail("unknown option " + quoted(arg));
                     continue;
@@ -214,10 +215,10 @@ ParsedCommandLine parse_command_line(const CommandLineSpec& spec, int argc, cons
     return reader.finish(version, out, err);
 }
 
-std::string command_line_help(const CommandLineSpec& spec) {
+std::string command_line_help(const CommandLineTable& table) {
     std::string text =
-        std::string(spec.summary) + "\nUsage: " + spec.program + " [OPTIONS]\n\nOptions:\n";
-    for (const OptionSpec& option : spec.options) {
+        std::string(table.summary) + "\nUsage: " + table.program + " [OPTIONS]\n\nOptions:\n";
+    for (const OptionEntry& option : table.options) {
         std::string line = std::string("  ") + option.names;
         if (option.value_name != nullptr)
             line += std::string(" ") + option.value_name;
@@ -229,5 +230,5 @@ std::string command_line_help(const CommandLineSpec& spec) {
         }
         text += line + "\n";
     }
-    return text + "\n" + spec.footer;
+    return text + "\n" + table.footer;
 }

@@ -28,7 +28,7 @@ enum class OptionKind {
 };
 
 // One option of a program's table.
-struct OptionSpec {
+struct OptionEntry {
     int id;             // the program's own name for it, handed back when given
     const char* names;  // as the help shows them: "-h,--help", "--menu-list"
     OptionKind kind;
@@ -42,10 +42,10 @@ struct OptionSpec {
 
 // A program's command line: its name, the texts around the options' help,
 // and the table.
-struct CommandLineSpec {
+struct CommandLineTable {
     const char* program;  // "parvelin": the start of every line said
     const char* summary;  // the help's first line
-    std::span<const OptionSpec> options;
+    std::span<const OptionEntry> options;
     const char* footer;  // after the options in the help (lines ending with '\n')
 };
 
@@ -68,8 +68,9 @@ struct ParsedCommandLine {
 // not understood is said on err with the pointer to --help (status 2).
 // Options take their values in both forms above, short flags combine
 // ("-lc"), and "--" ends the options; the programs take no other arguments.
-ParsedCommandLine parse_command_line(const CommandLineSpec& spec, int argc, const char* const* argv,
-                                     const char* version, std::FILE* out, std::FILE* err);
+ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
+                                     const char* const* argv, const char* version, std::FILE* out,
+                                     std::FILE* err);
 
 // The help of a program, built from its table.
-std::string command_line_help(const CommandLineSpec& spec);
+std::string command_line_help(const CommandLineTable& table);

@@ -15,7 +15,7 @@ enum Option { Help, Version, MenuList, ShowSettings, CheckSettings, Login, Comma
 // The texts about the settings files, which cannot be used together.
 constexpr int kSettingsGroup = 1;
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {Help, "-h,--help", OptionKind::Help, nullptr, "Print this help and exit"},
     {Version, "--version", OptionKind::Version, nullptr, "Print the version and exit"},
     {MenuList, "--menu-list", OptionKind::Value, "PATH", "The menu list file of this run"},
@@ -28,7 +28,7 @@ constexpr OptionSpec kOptions[] = {
      0, "parvelin: a menu runs no commands (-c)"},
 };
 
-constexpr CommandLineSpec kSpec = {
+constexpr CommandLineTable kCommandLine = {
     "parvelin",
     "Parvelin: a full-screen menu of up to three pages of five programs.",
     kOptions,
@@ -40,7 +40,8 @@ constexpr CommandLineSpec kSpec = {
 ParvelinCommandLine parvelin_command_line(int argc, const char* const* argv,
                                           const std::string& version, std::FILE* out,
                                           std::FILE* err) {
-    ParsedCommandLine parsed = parse_command_line(kSpec, argc, argv, version.c_str(), out, err);
+    ParsedCommandLine parsed =
+        parse_command_line(kCommandLine, argc, argv, version.c_str(), out, err);
     ParvelinCommandLine result;
     result.end_status = parsed.end_status;
     ParvelinOptions& o = result.options;

@@ -50,21 +50,21 @@ std::string settings_report(const SettingsLoad& load) {
     std::string text =
         "# The settings in force (parvelin --show-settings), each with where it came from.\n";
     std::string_view table;
-    for (const SettingKeySpec& spec : setting_keys()) {
-        if (spec.table != table) {
-            table = spec.table;
+    for (const SettingKeyEntry& entry : setting_keys()) {
+        if (entry.table != table) {
+            table = entry.table;
             text += "\n[" + std::string(table) + "]\n";
         }
-        const size_t index = static_cast<size_t>(spec.key);
-        const std::optional<int> value = setting_value(load.merged.settings, spec.key);
+        const size_t index = static_cast<size_t>(entry.key);
+        const std::optional<int> value = setting_value(load.merged.settings, entry.key);
         if (!value) {
             // Only the Esc wait may be unset: the terminal then chooses it.
-            text += "# " + std::string(spec.name) +
+            text += "# " + std::string(entry.name) +
                     " is set by no file: $ESCDELAY when it is 0 to 1000, else 25 (100 in a "
                     "remote session)\n";
             continue;
         }
-        text += std::string(spec.name) + " = " + setting_value_text(spec.key, *value) + "  # " +
+        text += std::string(entry.name) + " = " + setting_value_text(entry.key, *value) + "  # " +
                 origin_comment(load, load.merged.origins[index]) + "\n";
     }
     return text;

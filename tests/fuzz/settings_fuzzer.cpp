@@ -20,20 +20,20 @@ namespace {
 
 // Checks that every value read lies within its key's type and bounds.
 void check_values(const SettingValues& values) {
-    for (const SettingKeySpec& spec : setting_keys()) {
-        const std::optional<int> value = values[static_cast<size_t>(spec.key)];
+    for (const SettingKeyEntry& entry : setting_keys()) {
+        const std::optional<int> value = values[static_cast<size_t>(entry.key)];
         if (!value)
             continue;
-        switch (spec.type) {
+        switch (entry.type) {
             case SettingType::Boolean:
                 check(*value == 0 || *value == 1, "a boolean neither 0 nor 1");
                 break;
             case SettingType::Choice:
-                check(*value >= 0 && static_cast<size_t>(*value) < spec.words.size(),
+                check(*value >= 0 && static_cast<size_t>(*value) < entry.words.size(),
                       "a choice outside its words");
                 break;
             case SettingType::Number:
-                check(*value >= spec.min && *value <= spec.max, "a number outside its bounds");
+                check(*value >= entry.min && *value <= entry.max, "a number outside its bounds");
                 break;
         }
     }
@@ -45,8 +45,8 @@ void check_report(const SettingsLoad& load) {
     const SettingsText back = read_settings_text(report);
     check(back.faults.empty(), "the report does not read back", report);
     const Settings again = merge_settings({}, {SettingsFileState::Sound, back.values}).settings;
-    for (const SettingKeySpec& spec : setting_keys())
-        check(setting_value(again, spec.key) == setting_value(load.merged.settings, spec.key),
+    for (const SettingKeyEntry& entry : setting_keys())
+        check(setting_value(again, entry.key) == setting_value(load.merged.settings, entry.key),
               "the report reads back as other settings", report);
 }
 

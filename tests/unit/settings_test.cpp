@@ -248,13 +248,13 @@ TEST(SettingsMerge, TheRulesOverATable) {
         Settings expected;
         for (const auto& [key, value] : c.expected)
             set_setting_value(expected, key, value);
-        for (const SettingKeySpec& spec : setting_keys()) {
-            const auto origin = c.origins.find(spec.key);
-            EXPECT_EQ(setting_value(merged.settings, spec.key), setting_value(expected, spec.key))
-                << c.what << ": " << spec.name;
-            EXPECT_EQ(merged.origins[static_cast<size_t>(spec.key)],
+        for (const SettingKeyEntry& entry : setting_keys()) {
+            const auto origin = c.origins.find(entry.key);
+            EXPECT_EQ(setting_value(merged.settings, entry.key), setting_value(expected, entry.key))
+                << c.what << ": " << entry.name;
+            EXPECT_EQ(merged.origins[static_cast<size_t>(entry.key)],
                       origin == c.origins.end() ? O::Default : origin->second)
-                << c.what << ": " << spec.name;
+                << c.what << ": " << entry.name;
         }
     }
 }
@@ -262,8 +262,9 @@ TEST(SettingsMerge, TheRulesOverATable) {
 TEST(SettingsMerge, NoFileKeepsTheDefaultsOfTheStruct) {
     const Settings merged = merge_settings({}, {}).settings;
     const Settings defaults;
-    for (const SettingKeySpec& spec : setting_keys())
-        EXPECT_EQ(setting_value(merged, spec.key), setting_value(defaults, spec.key)) << spec.name;
+    for (const SettingKeyEntry& entry : setting_keys())
+        EXPECT_EQ(setting_value(merged, entry.key), setting_value(defaults, entry.key))
+            << entry.name;
     EXPECT_FALSE(merged.keys.escape_wait_ms.has_value());
 }
 
