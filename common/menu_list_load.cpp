@@ -128,13 +128,12 @@ WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
 }
 
 MenuListUpdate update_menu_list_file(Machine& machine, const MenuList& list) {
-    const std::vector<uint8_t> bytes = encode_menu_list(list);
     std::vector<uint8_t> held;
     if (machine.files->read_file(machine.menu_list_save_path, kMaxMenuListFileBytes + 1, held)
                 .status == ReadStatus::Ok &&
-        held == bytes)
+        held == encode_menu_list(list))
         return {};
-    return {true, machine.files->replace_file(machine.menu_list_save_path, bytes)};
+    return {true, write_menu_list_file(machine, list)};
 }
 
 LoadResult load_menu_list(Machine& machine, VideoState& video, MenuList& list, LoadMode mode,

@@ -7,8 +7,8 @@
 // sequence that stops short is decoded as it stands once no byte has come
 // for the sequence wait: a lone Esc is the Esc key. The rest of a CSI or SS3
 // sequence cut short so that arrives within one more wait (at least the wait
-// of a session over ssh) is dropped, never typed. The bytes come from a KeySource and the time from a NanoClock, so
-// tests can script both.
+// of a session over ssh) is dropped, never typed. The bytes come from a
+// KeySource and the time from a NanoClock, so tests can script both.
 #pragma once
 
 #include <cstddef>

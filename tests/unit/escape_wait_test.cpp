@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/base/nano_clock.h"
+#include "tests/unit/fake_machine.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ TEST(EscapeWait, TheFirstFoundOfSettingEscdelayAndTheKindOfSession) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int64_t ns = escape_wait_ns(c.configured, [&](const char* name) -> const char* {
-            const auto it = c.env.find(name);
-            return it == c.env.end() ? nullptr : it->second.c_str();
-        });
+        const int64_t ns = escape_wait_ns(c.configured, environment_of(c.env));
         EXPECT_EQ(ns, c.ms * kNsPerMillisecond);
     }
 }
@@ -53,12 +51,10 @@ TEST(EscapeWait, EscdelayIsIgnoredUnlessAWholeNumberFromZeroTo1000) {
          {"", "1001", "-5", "+5", " 5", "5 ", "5ms", "2.5", "0x10", "99999999999999999999999"}) {
         SCOPED_TRACE(value);
         for (const bool remote : {false, true}) {
-            const int64_t ns = escape_wait_ns(std::nullopt, [&](const char* name) -> const char* {
-                const std::string n = name;
-                if (n == "ESCDELAY")
-                    return value;
-                return remote && n == "SSH_CONNECTION" ? "192.0.2.1 50000 192.0.2.2 22" : nullptr;
-            });
+            std::map<std::string, std::string> env{{"ESCDELAY", value}};
+            if (remote)
+                env["SSH_CONNECTION"] = "192.0.2.1 50000 192.0.2.2 22";
+            const int64_t ns = escape_wait_ns(std::nullopt, environment_of(env));
             EXPECT_EQ(ns, (remote ? 100 : 25) * kNsPerMillisecond);
         }
     }
