@@ -33,7 +33,9 @@ KeyCode kit_read_key(Kit& kit) {
         } else {
             key = read_key(*kit.machine->console);
         }
-        if (key_char(key) == kCtrlLChar) {
+        // Ctrl-L by its whole key code: a typed ♀ carries the same byte with
+        // scan code 0, and is a character.
+        if (key == keys::CtrlL) {
             kit.machine->console->repaint_screen();
             continue;
         }

@@ -289,11 +289,12 @@ TEST_F(KitFormTest, TheKeysOfTheForm) {
         // Characters typed beyond ASCII come with scan code 0 and their code page
         // byte: they are characters, even where the byte is that of a control key
         // (§ 15h is no Ctrl-U, ¶ 14h no Ctrl-T, ♪ 0Dh no Enter, ← 1Bh no Esc, ◘ 08h
-        // no Backspace), stored where the picture takes them, never upper-cased.
-        // A path field whose text begins with '/' holds a host path, as typed.
+        // no Backspace, ♀ 0Ch no Ctrl-L), stored where the picture takes them, never
+        // upper-cased. A path field whose text begins with '/' holds a host path, as
+        // typed.
         {"the code page's characters in a text field",
-         {0x0082, 0x0015, 0x0014, 0x000D, 0x001B, 0x0008, 0x00AB, 0x00C9, CE},
-         "\x82\x15\x14\x0D\x1B\x08\xAB\xC9  ",
+         {0x0082, 0x0015, 0x0014, 0x000D, 0x001B, 0x0008, 0x00AB, 0x00C9, 0x000C, CE},
+         "\x82\x15\x14\x0D\x1B\x08\xAB\xC9\x0C ",
          "x         ",
          "   0",
          true},
