@@ -3,6 +3,7 @@
 #include "shell/settings_report.h"
 
 #include "common/utf8_decode.h"
+#include "platform/base/quoted_text.h"
 #include "platform/base/utf8.h"
 #include "platform/files/host_paths.h"
 
@@ -40,7 +41,7 @@ std::string origin_comment(const SettingsLoad& load, SettingOrigin origin) {
 // Writes every fault of the file on err; true when it has none.
 bool report_faults(const SettingsFileRead& file, std::FILE* err) {
     for (const SettingsFault& fault : file.faults)
-        std::fprintf(err, "%s\n", settings_fault_line(file.path, fault).c_str());
+        std::fprintf(err, "%s\n", settings_fault_line(shown_text(file.path), fault).c_str());
     return file.state != SettingsFileState::Faulty;
 }
 
@@ -85,7 +86,7 @@ int show_settings(FileStore& files, const Environment& env, std::FILE* out, std:
 int check_settings_file(FileStore& files, const std::string& file, std::FILE* err) {
     const SettingsFileRead read = read_settings_file(files, file);
     if (read.state == SettingsFileState::Absent) {
-        std::fprintf(err, "%s: No such file or directory\n", file.c_str());
+        std::fprintf(err, "%s: No such file or directory\n", shown_text(file).c_str());
         return 1;
     }
     return report_faults(read, err) ? 0 : 1;

@@ -98,6 +98,7 @@ TEST_F(SettingsReportTest, APathInACommentStaysOneLine) {
 TEST_F(SettingsReportTest, CheckOneFile) {
     put("sound.toml", "[allow]\nleave = false\n");
     put("faulty.toml", "[allow]\nleave = 1\n");
+    put("x\x1b[2Jy.toml", "[allow]\nleave = 1\n");
     const struct {
         const char* file;
         int status;
@@ -106,6 +107,10 @@ TEST_F(SettingsReportTest, CheckOneFile) {
         {"sound.toml", 0, ""},
         {"faulty.toml", 1, "faulty.toml:2:9: leave must be true or false, not an integer\n"},
         {"missing.toml", 1, "missing.toml: No such file or directory\n"},
+        // A name with control characters is quoted, so it cannot act on the terminal.
+        {"x\x1b[2Jy.toml", 1,
+         "\"x\\x1B[2Jy.toml\":2:9: leave must be true or false, not an integer\n"},
+        {"m\nissing.toml", 1, "\"m\\x0Aissing.toml\": No such file or directory\n"},
     };
     for (const auto& c : cases) {
         MemoryStream errors;
