@@ -10,6 +10,11 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev groff-base file dpkg-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The lintian check of the Debian package is skipped without it; CI installs it.
 LINT_PACKAGES=(lintian)
+# The system services and tools the tests meet the programs with (ACLs, the
+# system logger, a print spooler with a PDF queue, Ansible, a faked clock);
+# each test that needs one is skipped without it, in one line. CI installs them.
+SERVICE_PACKAGES=(acl rsyslog cups cups-client printer-driver-cups-pdf poppler-utils ansible-core
+    faketime)
 
 # What stands for a package where dpkg cannot be asked: "command NAME",
 # "module NAME" (pkg-config) or "header PATH"; nothing for a package only a
