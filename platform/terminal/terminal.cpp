@@ -57,11 +57,19 @@ void catch_resizes() {
 }
 
 // Takes O_NONBLOCK off the open file of fd, which a child may have left on
-// (it would make every later blocking read of the terminal fail at once).
-void make_blocking(int fd) {
+// (it would make every later blocking read of the terminal fail at once),
+// or puts it on.
+void set_blocking(int fd, bool blocking) {
     const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK))
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (flags >= 0 && ((flags & O_NONBLOCK) != 0) == blocking)
+        fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+
+// The terminal's open file (standard input and output share it) blocking
+// again, as a shell expects it.
+void make_blocking() {
+    set_blocking(STDIN_FILENO, true);
+    set_blocking(STDOUT_FILENO, true);
 }
 
 // Reads the terminfo entry of TERM for the terminal on standard output, once
@@ -108,6 +116,7 @@ void arm_clock_set_timer(int fd) {
 Terminal::Terminal(DisplayMemory& display, NanoClock& clock, int64_t escape_wait_ns)
     : display_(display),
       clock_(clock),
+      tty_output_(STDOUT_FILENO, clock),
       input_(STDIN_FILENO),
       reader_(input_, clock, key_table_, escape_wait_ns) {
     // A program that ends before it ever showed the display (a message at
@@ -149,8 +158,7 @@ void Terminal::start() {
     // the program waits, stopped, until it is the foreground job.
     wait_for_foreground();
     clear_continued();
-    make_blocking(STDIN_FILENO);
-    make_blocking(STDOUT_FILENO);
+    make_blocking();
 
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -276,18 +284,21 @@ void Terminal::update_screen() {
     up_to_date_ns_ = clock_.now_ns();
 }
 
-// Writes the collected output to the terminal in one write.
+// Writes the collected output to the terminal in one write, however slowly
+// it takes it. An ending signal that comes while it takes nothing ends the
+// program, the bytes not sent going out first with the last output; what a
+// terminal that takes no more did not get is sent again, whole, by the next
+// update.
 void Terminal::flush_output() {
     std::string& bytes = output_->bytes();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            break;
+    const TtyOutput::Sent sent =
+        restored_ ? tty_output_.send_last(bytes) : tty_output_.send_update(bytes);
+    if (sent == TtyOutput::Sent::Ending)
+        end_process(1);
+    if (sent == TtyOutput::Sent::Failed) {
+        bytes.clear();
+        output_->forget();
     }
-    bytes.clear();
 }
 
 bool Terminal::key_pending() {
@@ -360,6 +371,8 @@ void Terminal::suspend() {
         flush_output();
         set_tty_modes(shell_modes_);
     }
+    // Others may read the terminal while the program is stopped.
+    reader_.recount();
     stop_now();
 }
 
@@ -373,8 +386,7 @@ void Terminal::resume() {
         return;
     wait_for_foreground();
     clear_continued();
-    make_blocking(STDIN_FILENO);
-    make_blocking(STDOUT_FILENO);
+    make_blocking();
     set_tty_modes(program_modes_);
     apply_resize();
     output_->take_over();
@@ -480,6 +492,8 @@ void Terminal::hand_over() {
     flush_output();
     set_tty_modes(shell_modes_);
     handed_over_ = true;
+    // The child reads from the queue the reader counted.
+    reader_.recount();
 }
 
 void Terminal::pause_with(const std::string& line) {
@@ -501,8 +515,7 @@ void Terminal::pause_with(const std::string& line) {
 void Terminal::take_tty_back() {
     take_foreground_from_child();
     wait_for_foreground();
-    make_blocking(STDIN_FILENO);
-    make_blocking(STDOUT_FILENO);
+    make_blocking();
     set_tty_modes(program_modes_);
 }
 
@@ -529,8 +542,6 @@ void Terminal::restore() {
     // gave its own modes up when it was stopped.
     if (!in_foreground())
         return;
-    make_blocking(STDIN_FILENO);
-    make_blocking(STDOUT_FILENO);
     if (!hung_up_) {
         if (!handed_over_)
             compose_update();
@@ -540,7 +551,11 @@ void Terminal::restore() {
             output_->release(-1, 0);
         else
             output_->release(display_.cursor_row, display_.cursor_col);
+        // The last output waits for a terminal that takes nothing only so
+        // long (TtyOutput::send_last), whatever the open file was left in.
+        set_blocking(STDOUT_FILENO, false);
         flush_output();
     }
+    make_blocking();
     set_tty_modes(shell_modes_);
 }
