@@ -78,6 +78,9 @@ class KeyReader {
     KeyRead wait(int64_t deadline_ns);
     // True when a decoded key is held.
     bool holds_key() const { return !keys_.empty(); }
+    // The clock's time when the reader last counted the bytes queued: every
+    // byte read since had come by then.
+    int64_t counted_at_ns() const { return queued_at_ns_; }
     // Takes the oldest key held; only when holds_key().
     KeyCode take();
     // Throws away every key typed ahead: the keys held, the bytes of an

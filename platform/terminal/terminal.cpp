@@ -302,8 +302,7 @@ void Terminal::flush_output() {
 }
 
 bool Terminal::key_pending() {
-    const int64_t now = clock_.now_ns();
-    wait_for_key((now / kNsPerSecond + 1) * kNsPerSecond, true);
+    wait_for_key(kUntilNextSecond, true);
     return reader_.holds_key();
 }
 
@@ -409,11 +408,14 @@ bool Terminal::check_key(KeyRead r) {
 }
 
 // Waits until a key is held or the deadline (clock nanoseconds; -1 for
-// none) has passed, or with until_clock_set the wall clock was set, acting on
-// signals meanwhile. The screen is brought up to date before the wait, when
-// the reader holds no whole key and the tty has no byte queued (the reader
-// has just read them all), and while keys wait only when it has been behind
-// for kMaxUpdateDelayNs: a burst of keys costs the screen of its end.
+// none; kUntilNextSecond for the next second of the count when the wait
+// begins) has passed, or with until_clock_set the wall clock was set, acting
+// on signals meanwhile. The screen is brought up to date before the wait,
+// when the reader holds no whole key and the tty has no byte queued (the
+// reader has just read them all), and while keys wait only when it has been
+// behind for kMaxUpdateDelayNs, as of the time the reader counted the bytes
+// of its key: a burst of keys costs the screen of its end, and no reading of
+// the clock for each key.
 void Terminal::wait_for_key(int64_t deadline_ns, bool until_clock_set) {
     if (!restored_) {
         start();
@@ -424,12 +426,14 @@ void Terminal::wait_for_key(int64_t deadline_ns, bool until_clock_set) {
         while (!check_key(reader_.poll())) {
         }
         if (reader_.holds_key()) {
-            if (!restored_ && up_to_date_ns_ <= clock_.now_ns() - kMaxUpdateDelayNs)
+            if (!restored_ && up_to_date_ns_ <= reader_.counted_at_ns() - kMaxUpdateDelayNs)
                 update_screen();
             return;
         }
         if (!restored_)
             update_screen();
+        if (deadline_ns == kUntilNextSecond)
+            deadline_ns = (clock_.now_ns() / kNsPerSecond + 1) * kNsPerSecond;
         const KeyRead r = reader_.wait(deadline_ns);
         // The terminal showed the display all through the wait.
         up_to_date_ns_ = clock_.now_ns();

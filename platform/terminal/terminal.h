@@ -122,6 +122,8 @@ class Terminal : public Console, public TerminalHandover {
     void suspend();
     void resume();
     bool check_key(KeyRead r);
+    // A deadline of wait_for_key: the next second of the count.
+    static constexpr int64_t kUntilNextSecond = -2;
     void wait_for_key(int64_t deadline_ns, bool until_clock_set);
     bool wall_clock_set();
     void wait_for_foreground();
