@@ -90,26 +90,27 @@ endif()
 # The control fields.
 run(fields ${DPKG_DEB} -f ${debs} Package Version Maintainer Depends Multi-Arch Description)
 message(STATUS "control:\n${fields}")
-if(NOT fields MATCHES "Version: ${VERSION}\n")
-  message(SEND_ERROR "the package's version is not ${VERSION}")
-endif()
-if(NOT fields MATCHES "Maintainer: [^\n]*<[^\n]+@[^\n]+>")
-  message(SEND_ERROR "the package names no maintainer with an address")
-endif()
-if(NOT fields MATCHES "Depends: [^\n]*(libncursesw6|libtinfo6)")
-  message(SEND_ERROR "the package does not depend on the ncurses run-time")
-endif()
-if(NOT fields MATCHES "Depends: [^\n]*libstdc\\+\\+6")
-  message(SEND_ERROR "the package does not depend on the shared C++ run-time")
-endif()
-if(NOT fields MATCHES "\nMulti-Arch: foreign\n")
-  message(SEND_ERROR "the package is not Multi-Arch: foreign")
-endif()
+# Each a pattern the fields must match, then what the package lacks when
+# they do not.
+set(field_checks
+  "Version: ${VERSION}\n" "the version ${VERSION}"
+  "Maintainer: [^\n]*<[^\n]+@[^\n]+>" "a maintainer with an address"
+  "Depends: [^\n]*(libncursesw6|libtinfo6)" "a dependency on the ncurses run-time"
+  "Depends: [^\n]*libstdc\\+\\+6" "a dependency on the shared C++ run-time"
+  "\nMulti-Arch: foreign\n" "Multi-Arch: foreign"
+  "\nDescription: [^\n]+\n [^\n]+\n [^\n]+" "an extended description of several lines")
+list(LENGTH field_checks count)
+math(EXPR last "${count} - 1")
+foreach(at RANGE 0 ${last} 2)
+  math(EXPR next "${at} + 1")
+  list(GET field_checks ${at} pattern)
+  list(GET field_checks ${next} lacked)
+  if(NOT fields MATCHES "${pattern}")
+    message(SEND_ERROR "the package lacks ${lacked}")
+  endif()
+endforeach()
 string(REGEX MATCH "\nMaintainer: ([^\n]*)" ignored "${fields}")
 set(maintainer "${CMAKE_MATCH_1}")
-if(NOT fields MATCHES "\nDescription: [^\n]+\n [^\n]+\n [^\n]+")
-  message(SEND_ERROR "the package has no extended description of several lines")
-endif()
 string(REGEX MATCH "\nDescription:.*" description "${fields}")
 string(REPLACE "\n" ";" description_lines "${description}")
 foreach(line ${description_lines})
