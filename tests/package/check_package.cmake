@@ -3,9 +3,9 @@
 # compressed, the copyright file, the examples, the bash completion, the
 # lintian overrides, the empty system folder), its control fields (the
 # version, a maintainer, the ncurses and C++ run-times among the
-# dependencies, Multi-Arch, a description within 80 columns), the maintainer
-# scripts' mode and form, the changelog's first version, its trailer and its
-# compression, the copyright file against LICENSE, the date of every file
+# dependencies, Multi-Arch, a description within 80 columns), the
+# changelog's first version, its trailer and its compression (and the
+# README's), the copyright file against LICENSE, the date of every file
 # (the changelog's, so a package made again is the same), what a fresh
 # configure with a real maintainer signs the changelog with, and that the
 # unpacked programs are stripped, load the shared C++ run-time, run, and
