@@ -16,21 +16,26 @@ constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
 constexpr SettingWordAlias kPositionAliases[] = {{"center", 1}};
 constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
 
-// A right: off when any file turns it off, and off under a faulty fixed
-// file, which must take away no less than a sound one could.
-constexpr SettingKeyEntry right(SettingKey key, std::string_view name) {
+// A right of the [allow] table: off when any file turns it off.
+constexpr SettingKeyEntry right_row(SettingKey key, std::string_view name,
+                                    std::optional<int> when_fixed_file_faulty) {
     return {.key = key,
             .table = "allow",
             .name = name,
             .type = SettingType::Boolean,
             .rule = SettingRule::OffInAny,
-            .when_fixed_file_faulty = 0};
+            .when_fixed_file_faulty = when_fixed_file_faulty};
 }
 
-// The right as a faulty fixed file leaves it: as the other files say.
-constexpr SettingKeyEntry kept_under_faults(SettingKeyEntry entry) {
-    entry.when_fixed_file_faulty = std::nullopt;
-    return entry;
+// A right that a faulty fixed file turns off too: such a file must take
+// away no less than a sound one could.
+constexpr SettingKeyEntry right(SettingKey key, std::string_view name) {
+    return right_row(key, name, 0);
+}
+
+// A right that a faulty fixed file leaves as the other files say.
+constexpr SettingKeyEntry right_kept_under_faults(SettingKey key, std::string_view name) {
+    return right_row(key, name, std::nullopt);
 }
 
 constexpr SettingKeyEntry kKeys[] = {
@@ -59,7 +64,7 @@ constexpr SettingKeyEntry kKeys[] = {
      .words = kPauseWords},
     right(SettingKey::Maintenance, "maintenance"),
     // Leaving stays possible: a broken file must not trap a user in the menu.
-    kept_under_faults(right(SettingKey::Leave, "leave")),
+    right_kept_under_faults(SettingKey::Leave, "leave"),
     right(SettingKey::OrderForm, "order_form"),
     right(SettingKey::OwnMenu, "own_menu"),
     {.key = SettingKey::EscapeWaitMs,
