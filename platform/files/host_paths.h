@@ -24,8 +24,9 @@ std::string host_paths_system_folder();
 // named one, else $XDG_CONFIG_HOME/vantrelo/MENULIST.DAT (~/.config when
 // XDG_CONFIG_HOME is unset, empty or not absolute). system: with no named
 // file, vantrelo/MENULIST.DAT in each absolute directory of
-// $XDG_CONFIG_DIRS in order (/etc/xdg when it is unset or empty).
-// own_skipped: the own file is never to be read; only with no named file.
+// $XDG_CONFIG_DIRS in order (/etc/xdg when it is unset or empty), or with
+// own_skipped the system folder's MENULIST.DAT alone. own_skipped: the own
+// file is never to be read; only with no named file.
 struct MenuListPlaces {
     std::string named;
     std::string own;
