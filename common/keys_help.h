@@ -17,6 +17,7 @@
 struct KeyHelpLine {
     std::string_view keys;
     std::string_view action;
+    friend bool operator==(const KeyHelpLine&, const KeyHelpLine&) = default;
 };
 
 // The lines every box ends with.

@@ -83,14 +83,9 @@ ShellLoadRules load_rules(ShellState& s) {
             .over_message = [&s] { return show_settings_fault_boxes(s); }};
 }
 
-// Ins: Kestravo, then the menu list read again. When Kestravo cannot be
-// started, a box over the menu says why until a key. When the settings do
-// not allow it, a box says so instead.
+// Kestravo, then the menu list read again. When Kestravo cannot be
+// started, a box over the menu says why until a key.
 void run_maintenance_program(ShellState& s) {
-    if (!s.settings.allow.maintenance) {
-        show_changes_turned_off(s);
-        return;
-    }
     Machine& m = *s.machine;
     show_cursor(s);
     // Kestravo works on the file shown; the file is found again after it.
@@ -181,7 +176,9 @@ void idle_wait(ShellState& s, Blanker blanker) {
 
 void handle_key(ShellState& s) {
     const KeyCode k = read_key(*s.machine->console);
-    switch (menu_action(k)) {
+    // The key table gives the action, or what the key does while the
+    // settings turn it off.
+    switch (menu_action(k, s.settings.allow)) {
         case MenuAction::StartSelected:
             // A page without entries has nothing to start.
             if (s.selection < entries_in_use(s.list, s.shown_page))
@@ -194,8 +191,7 @@ void handle_key(ShellState& s) {
             break;
         }
         case MenuAction::Leave:
-            if (s.settings.allow.leave)
-                leave_shell(s);
+            leave_shell(s);
             break;
         case MenuAction::Repaint:
             // Output from elsewhere (a background job) may have come over
@@ -223,9 +219,11 @@ void handle_key(ShellState& s) {
         case MenuAction::Maintenance:
             run_maintenance_program(s);
             break;
+        case MenuAction::ChangesTurnedOff:
+            show_changes_turned_off(s);
+            break;
         case MenuAction::PrintOrderForm:
-            if (s.settings.allow.order_form)
-                print_order_form(s);
+            print_order_form(s);
             break;
         case MenuAction::Help:
             show_menu_help(s);

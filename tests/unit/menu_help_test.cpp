@@ -2,14 +2,13 @@
 // lines of keys the settings turn off left out, the clock running under it,
 // the blanker held, and the menu back exactly after the key that closes it;
 // and the help hint on the bottom line.
-#include "shell/menu_help.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "shell/menu_keys.h"
 #include "tests/unit/shell_fixture.h"
 
 namespace {
