@@ -2,7 +2,7 @@
 #include "shell/menu_help.h"
 
 #include "common/keys_help.h"
-#include "shell/main_loop.h"
+#include "shell/idle_wait.h"
 #include "shell/menu_keys.h"
 
 void show_menu_help(ShellState& s) {
