@@ -186,6 +186,22 @@ int act_on_key(Kit& kit, KitMenu& m, MenuAction action, uint8_t ch) {
     return -1;
 }
 
+// Runs the action of a menu item whose global key this is, the latest
+// menu's first; true if one ran. The key read calls it with every key.
+bool run_global_key(Kit& kit, KeyCode key) {
+    if (key == 0)
+        return false;
+    for (auto it = kit.menus.rbegin(); it != kit.menus.rend(); ++it) {
+        for (const MenuItem& item : (*it)->items) {
+            if (item.global_key == key && item.action) {
+                run_action(kit, **it, item);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> open_hook) {
@@ -197,6 +213,7 @@ bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> op
     m->style = style;
     m->open_hook = std::move(open_hook);
     kit.menus.push_back(std::move(m));
+    kit.run_global_key = run_global_key;
     return true;
 }
 
@@ -286,18 +303,4 @@ std::optional<int> current_menu_tag(Kit& kit) {
 void leave_menu(Kit& kit) {
     if (!kit.actions.empty())
         kit.actions.back().menu->leaving = true;
-}
-
-bool menu_run_global_key(Kit& kit, KeyCode key) {
-    if (key == 0)
-        return false;
-    for (auto it = kit.menus.rbegin(); it != kit.menus.rend(); ++it) {
-        for (const MenuItem& item : (*it)->items) {
-            if (item.global_key == key && item.action) {
-                run_action(kit, **it, item);
-                return true;
-            }
-        }
-    }
-    return false;
 }

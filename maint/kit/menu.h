@@ -23,6 +23,3 @@ std::optional<int> current_menu_tag(Kit& kit);
 // Called by an action: its menu ends when the action returns, as Esc would
 // end it. Does nothing while no action runs.
 void leave_menu(Kit& kit);
-
-// Runs the action of a menu item whose global key this is; true if one ran.
-bool menu_run_global_key(Kit& kit, KeyCode key);

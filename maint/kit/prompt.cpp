@@ -1,7 +1,6 @@
 // The kit's key read, the pushed-key queue and the one-key prompts.
 #include "maint/kit/prompt.h"
 
-#include "maint/kit/menu.h"
 #include "maint/kit/window.h"
 
 namespace {
@@ -41,7 +40,7 @@ KeyCode kit_read_key(Kit& kit) {
         }
         if (key == keys::F1 && show_help(kit))
             continue;
-        if (!menu_run_global_key(kit, key))
+        if (kit.run_global_key == nullptr || !kit.run_global_key(kit, key))
             return key;
     }
 }
