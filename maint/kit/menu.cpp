@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "common/key_rows.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "platform/terminal/key_actions.h"
 
 namespace {
 
@@ -22,25 +22,25 @@ enum class MenuAction {
     HotKey,
 };
 
-// The moving keys of a menu.
-constexpr KeyAction<MenuAction> kMenuKeys[] = {
-    {keys::Up, MenuAction::Up},
-    {keys::Down, MenuAction::Down},
-    {keys::Home, MenuAction::First},
-    {keys::End, MenuAction::Last},
+constexpr KeyHelpLine kMoveHelp{"Up, Down", "move the bar"};
+constexpr KeyHelpLine kEndsHelp{"Home, End", "first, last item"};
+
+// The keys of a menu: the moving keys by their code, Enter and Esc by their
+// character; any other character is searched among the hot keys. What Esc
+// and the hot keys do is the screen's to say.
+constexpr KeyRow<MenuAction> kMenuKeys[] = {
+    {by_code(keys::Up), MenuAction::Up, kMoveHelp},
+    {by_code(keys::Down), MenuAction::Down, kMoveHelp},
+    {by_code(keys::Home), MenuAction::First, kEndsHelp},
+    {by_code(keys::End), MenuAction::Last, kEndsHelp},
+    {by_char(kEnterChar), MenuAction::Choose, {"Enter", "choose the item"}},
+    {by_char(kEscChar), MenuAction::Escape},
+    {by_chars(0x01, 0xFF), MenuAction::HotKey},
 };
 
-// The action of a key: the table first, then its character; any other
-// character is searched among the hot keys.
 MenuAction menu_action(KeyCode key) {
-    if (std::optional<MenuAction> action = key_action(kMenuKeys, key))
-        return *action;
-    uint8_t ch = key_char(key);
-    if (ch == kEnterChar)
-        return MenuAction::Choose;
-    if (ch == kEscChar)
-        return MenuAction::Escape;
-    return ch != 0 ? MenuAction::HotKey : MenuAction::None;
+    const KeyRow<MenuAction>* row = key_row(kMenuKeys, key);
+    return row != nullptr ? row->action : MenuAction::None;
 }
 
 // The menu being defined, or null.
@@ -203,6 +203,10 @@ bool run_global_key(Kit& kit, KeyCode key) {
 }
 
 }  // namespace
+
+std::vector<KeyHelpLine> menu_key_help() {
+    return key_help_lines(kMenuKeys);
+}
 
 bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> open_hook) {
     // Menus nested inside another menu's definition are not supported.
