@@ -21,7 +21,7 @@ constexpr MenuKey kMenuKeys[] = {
     {.keys = by_code(keys::End), .action = MenuAction::LastPage, .help = kEndsHelp},
     {.keys = by_char(kEnterChar),
      .action = MenuAction::StartSelected,
-     .help = {"Enter", "run the highlighted program"}},
+     .help = {"Enter", "start the highlighted program"}},
     {.keys = by_chars('1', '9'),
      .action = MenuAction::StartNumbered,
      .help = {"1 to 5", "start that program"}},

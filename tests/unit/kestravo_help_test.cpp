@@ -143,6 +143,14 @@ TEST_F(KestravoHelp, EachScreenShowsItsKeysInTheSharedFrame) {
     }
 }
 
+// Each screen's box, with its Esc line, fits the frame.
+TEST(KestravoHelpLines, EveryScreensBoxFitsItsFrame) {
+    for (HelpScreen screen : {HelpScreen::MainMenu, HelpScreen::EntryForm, HelpScreen::NumberForm,
+                              HelpScreen::Question, HelpScreen::Colours})
+        EXPECT_LE(keys_help_rows(screen_help_lines(screen, true)).size(), kKeyHelpMaxLines)
+            << static_cast<int>(screen);
+}
+
 TEST_F(KestravoHelp, F1MidEditKeepsTheFieldTheCursorAndTheMode) {
     write_file({1});
     run_with_help({'a', keys::Enter, keys::Enter, keys::Enter, 'A', 'b', keys::Ins, 'd', keys::Left,

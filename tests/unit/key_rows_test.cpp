@@ -1,7 +1,7 @@
 // Key tables whose rows carry their F1 lines: the row a key finds (its whole
 // code before its character, a character whatever the scan code, a range of
-// characters, keys without a character found only by code), and the box's
-// lines read off the rows.
+// characters, keys without a character found only by code), the box's lines
+// read off the rows, and the rows of text the box makes of its lines.
 #include "common/key_rows.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +61,27 @@ TEST(KeyRows, TheBoxNamesEachLineOnceWhereNeighboursShareIt) {
     // neighbours is given again.
     EXPECT_EQ(lines, (std::vector<std::string>{"Up, Down|move", "Esc|leave", "Enter|choose",
                                                "1 to 9|that one", "Esc|leave"}));
+}
+
+// What passes the frame's right border wraps at blanks under the action's
+// first row; keys wider than their column push the action right.
+TEST(KeyRows, TheBoxWrapsALongActionUnderItself) {
+    const KeyHelpLine lines[] = {
+        {"Esc", "undo the form's changes; then E leaves without saving"},
+        {"F1", ""},
+        {"Long", "a-word-longer-than-the-twenty-eight-columns then more"},
+        {"Ctrl-Shift-Alt-Enter-Key", "takes the columns after it"},
+    };
+    EXPECT_EQ(keys_help_rows(lines),
+              (std::vector<std::string>{
+                  "Esc               undo the form's changes;",
+                  "                  then E leaves without saving",
+                  "F1                ",
+                  "Long              a-word-longer-than-the-twenty-eight-columns",
+                  "                  then more",
+                  "Ctrl-Shift-Alt-Enter-Key takes the columns",
+                  "                         after it",
+              }));
 }
 
 }  // namespace
