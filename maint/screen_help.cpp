@@ -22,7 +22,7 @@ std::vector<KeyHelpLine> screen_help_lines(HelpScreen screen, bool escape_enable
             break;
         case HelpScreen::EntryForm:
             lines = form_key_help();
-            esc = {"Esc", "leave, every change undone"};
+            esc = {"Esc", "undo the form's changes; then E leaves without saving"};
             break;
         case HelpScreen::NumberForm:
             lines = read_line_key_help();

@@ -46,6 +46,7 @@ enum class FormAction {
 constexpr KeyHelpLine kFieldsHelp{"Tab, Shift-Tab", "next, previous field"};
 constexpr KeyHelpLine kWordsHelp{"Ctrl-Left/Right", "previous, next word"};
 constexpr KeyHelpLine kDeleteHelp{"Del, Backspace", "delete at, left of cursor"};
+constexpr KeyHelpLine kClearHelp{"Ctrl-U, Ctrl-Y", "clear to end of field, form"};
 
 // The editing keys of a form, in the order of their F1 lines. What Esc
 // does is the screen's to say.
@@ -69,8 +70,8 @@ constexpr KeyRow<FormAction> kFormKeys[] = {
     {by_code(keys::CtrlRight), FormAction::WordRight, kWordsHelp},
     {by_code(keys::CtrlBackspace), FormAction::DeleteWordLeft},
     {by_code(keys::CtrlT), FormAction::DeleteWordRight},
-    {by_code(keys::CtrlU), FormAction::ClearToEnd, {"Ctrl-U", "clear to end of field"}},
-    {by_code(keys::CtrlY), FormAction::ClearRest, {"Ctrl-Y", "clear to end of form"}},
+    {by_code(keys::CtrlU), FormAction::ClearToEnd, kClearHelp},
+    {by_code(keys::CtrlY), FormAction::ClearRest, kClearHelp},
     {by_code(keys::CtrlR), FormAction::Restore, {"Ctrl-R", "undo the field's changes"}},
     {by_code(keys::Esc), FormAction::Escape},
 };

@@ -164,11 +164,11 @@ TEST_F(KestravoHelp, F1MidEditKeepsTheFieldTheCursorAndTheMode) {
         "Ins               insert or overwrite",
         "Del, Backspace    delete at, left of cursor",
         "Ctrl-Left/Right   previous, next word",
-        "Ctrl-U            clear to end of field",
-        "Ctrl-Y            clear to end of form",
+        "Ctrl-U, Ctrl-Y    clear to end of field, form",
         "Ctrl-R            undo the field's changes",
         "Ctrl-L            repaint the screen",
-        "Esc               leave, every change undone",
+        "Esc               undo the form's changes;",
+        "                  then E leaves without saving",
         "F1                this help",
     };
     EXPECT_EQ(lines, form_lines);
