@@ -30,11 +30,9 @@ std::vector<KeyHelpLine> screen_help_lines(HelpScreen screen, bool escape_enable
         case HelpScreen::Question:
             lines = ask_key_help();
             break;
-        case HelpScreen::Colours:
-            lines = {{"Up, Down", "move the bar"},
-                     {"Enter", "choose the item"},
-                     {"S M F B T D P E", "choose that item"},
-                     {"Number, Enter", "take that colour"}};
+        case HelpScreen::ColourMenu:
+            lines = menu_key_help();
+            lines.push_back({"S M F B T D P E", "choose that item"});
             break;
     }
     lines.push_back(kRepaintKeyHelp);
