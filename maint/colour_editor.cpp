@@ -203,6 +203,7 @@ void choose_colour(ColourEditor& e) {
 
 void leave_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
+    ScreenHelp help(kit, HelpScreen::PickList);
     std::optional<int> answer = pick_list(kit, {.area = {.rows = {5, 8}, .cols = {15, 36}},
                                                 .style = {Border::Single, kPromptAttr},
                                                 .bar_attr = kActiveFieldAttr,

@@ -4,6 +4,7 @@
 
 #include "maint/kit/form.h"
 #include "maint/kit/menu.h"
+#include "maint/kit/pick_list.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ std::vector<KeyHelpLine> screen_help_lines(HelpScreen screen, bool escape_enable
         case HelpScreen::ColourMenu:
             lines = menu_key_help();
             lines.push_back({"S M F B T D P E", "choose that item"});
+            break;
+        case HelpScreen::PickList:
+            lines = pick_list_key_help();
             break;
     }
     lines.push_back(kRepaintKeyHelp);

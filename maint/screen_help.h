@@ -16,6 +16,7 @@ enum class HelpScreen {
     NumberForm,  // the pickers' numbers, an insert's position, the colour editor's number
     Question,
     ColourMenu,  // the colour editor's bar
+    PickList,    // the colour editor's save question
 };
 
 // The lines of the screen's keys; Esc's line only while Esc is on.

@@ -113,6 +113,12 @@ TEST_F(KestravoHelp, EachScreenShowsItsKeysInTheSharedFrame) {
          1,
          with(bar, {"S M F B T D P E   choose that item", ctrl_l, esc_back, f1})},
         {"colour number", {c, keys::Enter, keys::F1, x, keys::Esc, keys::Esc, q}, 2, number},
+        {"colour save question",
+         {c, 'e', keys::F1, x, keys::Esc, keys::Esc, q},
+         2,
+         {"Up, Left          previous item", "Down, Right       next item",
+          "Home, End         first, last item", "Enter             choose the item", ctrl_l,
+          esc_back, f1}},
     };
     write_file({1});
     for (const Case& tc : cases) {
@@ -151,7 +157,7 @@ TEST_F(KestravoHelp, EachScreenShowsItsKeysInTheSharedFrame) {
 // Each screen's box, with its Esc line, fits the frame.
 TEST(KestravoHelpLines, EveryScreensBoxFitsItsFrame) {
     for (HelpScreen screen : {HelpScreen::MainMenu, HelpScreen::EntryForm, HelpScreen::NumberForm,
-                              HelpScreen::Question, HelpScreen::ColourMenu})
+                              HelpScreen::Question, HelpScreen::ColourMenu, HelpScreen::PickList})
         EXPECT_LE(keys_help_rows(screen_help_lines(screen, true)).size(), kKeyHelpMaxLines)
             << static_cast<int>(screen);
 }
