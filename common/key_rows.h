@@ -64,6 +64,13 @@ constexpr auto key_row(const Rows& rows, KeyCode key) -> decltype(&*std::begin(r
     return nullptr;
 }
 
+// The action of the row that takes the key, or `none`.
+template <typename Rows, typename Action>
+constexpr Action key_row_action(const Rows& rows, KeyCode key, Action none) {
+    const auto* row = key_row(rows, key);
+    return row != nullptr ? row->action : none;
+}
+
 // Adds a row's line to the box's lines: nothing for a row without one, or
 // when the last line is the same (rows that share it, as Up and Down do).
 inline void add_help_line(std::vector<KeyHelpLine>& lines, const KeyHelpLine& line) {

@@ -655,9 +655,8 @@ std::optional<std::string> read_line(Kit& kit, const char* picture) {
     show();
     for (;;) {
         const KeyCode key = kit_read_key(kit);
-        const KeyRow<LineAction>* found = key_row(kLineKeys, key);
         const uint8_t ch = key_char(key);
-        switch (found != nullptr ? found->action : LineAction::None) {
+        switch (key_row_action(kLineKeys, key, LineAction::None)) {
             case LineAction::Take:
                 return typed;
             case LineAction::Escape:

@@ -38,11 +38,6 @@ constexpr KeyRow<MenuAction> kMenuKeys[] = {
     {by_chars(0x01, 0xFF), MenuAction::HotKey},
 };
 
-MenuAction menu_action(KeyCode key) {
-    const KeyRow<MenuAction>* row = key_row(kMenuKeys, key);
-    return row != nullptr ? row->action : MenuAction::None;
-}
-
 // The menu being defined, or null.
 KitMenu* menu_in_definition(Kit& kit) {
     if (kit.menus.empty() || kit.menus.back()->complete)
@@ -277,7 +272,7 @@ std::optional<int> menu_run(Kit& kit) {
         }
         kit_cursor_at_bar(kit);
         KeyCode key = kit_read_key(kit);
-        MenuAction action = menu_action(key);
+        MenuAction action = key_row_action(kMenuKeys, key, MenuAction::None);
         if (action == MenuAction::Escape && kit.escape_enabled) {
             leave_run(kit, m);
             return std::nullopt;

@@ -40,11 +40,6 @@ constexpr KeyRow<PickAction> kPickKeys[] = {
     {by_chars(0x01, 0xFF), PickAction::Letter},
 };
 
-PickAction pick_action(KeyCode key) {
-    const KeyRow<PickAction>* row = key_row(kPickKeys, key);
-    return row != nullptr ? row->action : PickAction::None;
-}
-
 // The open list: its texts, window and bar.
 struct OpenList {
     const std::vector<std::string>& texts;
@@ -118,7 +113,7 @@ std::optional<int> pick_list(Kit& kit, const PickList& pick) {
         draw_items(kit, w, list);
         kit_cursor_at_bar(kit);
         KeyCode key = kit_read_key(kit);
-        switch (pick_action(key)) {
+        switch (key_row_action(kPickKeys, key, PickAction::None)) {
             case PickAction::Choose:
                 close_window(kit);
                 return list.bar;

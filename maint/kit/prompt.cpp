@@ -77,8 +77,7 @@ std::optional<char> ask_key(Kit& kit, const char* valid, char default_char) {
     int answer = 0;
     while (answer == 0) {
         const KeyCode key = kit_read_key(kit);
-        const KeyRow<AskAction>* row = key_row(kAskKeys, key);
-        switch (row != nullptr ? row->action : AskAction::None) {
+        switch (key_row_action(kAskKeys, key, AskAction::None)) {
             case AskAction::Escape:
                 if (kit.escape_enabled)
                     return std::nullopt;
