@@ -1,6 +1,7 @@
 // F1 in Kestravo: the screens that name their keys (the main menu, the entry
-// form, the number forms, the one-key questions, the colour editor's menu),
-// the lines of each, and the box that shows them over the screen.
+// form, the number forms, the one-key questions, the colour editor's menu
+// and its save question), the lines of each, and the box that shows them
+// over the screen.
 #pragma once
 
 #include <vector>
