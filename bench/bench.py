@@ -1049,19 +1049,10 @@ def smaps_rollup(pid):
 
 def measure_footprint(prog, env, log):
     """The memory the program costs the machine at its first screen: the private memory of
-    one copy (Private_Clean + Private_Dirty, the pages no other process maps), and the
-    proportional share (Pss) of each of PSS_COPIES copies running together, their median."""
+    one copy running alone (Private_Clean + Private_Dirty, the pages no other process maps),
+    and the proportional share (Pss) of each of PSS_COPIES copies running together, their
+    median."""
     r = {}
-    s = start(prog, env, log)
-    if not s:
-        return r
-    try:
-        s.quiet(0.1)
-        m = smaps_rollup(s.pid)
-        if "Private_Clean" in m and "Private_Dirty" in m:
-            r["private_kib"] = m["Private_Clean"] + m["Private_Dirty"]
-    finally:
-        s.close()
     copies = []
     try:
         for i in range(PSS_COPIES):
@@ -1074,8 +1065,10 @@ def measure_footprint(prog, env, log):
             if not c:
                 return r
             copies.append(c)
-        for c in copies:
             c.quiet(0.1)
+            m = smaps_rollup(c.pid)
+            if i == 0 and "Private_Clean" in m and "Private_Dirty" in m:
+                r["private_kib"] = m["Private_Clean"] + m["Private_Dirty"]
         shares = [smaps_rollup(c.pid).get("Pss") for c in copies]
         shares = [x for x in shares if x is not None]
         if shares:
