@@ -265,8 +265,8 @@ TEST_F(MenuTextCli, AFaultyImportLeavesTheOldFileAsItWas) {
          {{"bad.toml:2:21: ", "40000"}, {"bad.toml:16:14: ", "start_from"}}},
         {"a syntax error", good + "[[page\n", {{"bad.toml:17:", ""}}},
         {"an unknown key and a missing one",
-         replaced(good, "command_tail = ''", "tail = ''"),
-         {{"bad.toml:11:1: ", "command_tail"}, {"bad.toml:15:1: ", "tail"}}},
+         replaced(good, "program_path = ", "path = "),
+         {{"bad.toml:11:1: ", "program_path"}, {"bad.toml:13:1: ", "path"}}},
     };
     for (const Case& c : cases) {
         write_text(at("bad.toml"), c.text);
