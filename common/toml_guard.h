@@ -19,8 +19,18 @@
 // a backslash. A replacement is one character for one, so every line and
 // column stays as it was, and the fault names the original character.
 //
+// Comments: the parser reads a comment one character at a time, as it reads
+// everything. The guard, which skips runs of ASCII without decoding them,
+// leaves the text of a comment that the parser would take (valid UTF-8
+// without a control character other than the tab) out of a copy it gives
+// the parser; the '#' and the line end stay. A place the parser names after
+// it on its line is moved on by as many columns, so every fault keeps its
+// place in the text.
+//
 // The guard reads the text in place: what it keeps is one entry per
-// character it replaced, and a copy of the text only when it replaced one.
+// character it replaced or comment it can leave out, and a copy of the text
+// only when it replaced a character, or when the comments it leaves out
+// make up half the text or more (the copy is then at most half as long).
 #pragma once
 
 #include <cstdint>
@@ -52,11 +62,22 @@ struct TomlFault {
     std::string message;
 };
 
+// The text of a comment that the guard's copy leaves out: its bytes, from
+// begin up to end, and how many characters they are.
+struct TomlLeftOut {
+    size_t begin;
+    size_t end;
+    uint32_t characters;
+};
+
 // What the guard found: the text for the parser, and the faults it put there.
 struct TomlGuardedText {
-    // The text with its replacements, cut after the place where the nesting
-    // passes the limit; none when the text goes to the parser as it is.
+    // The text with its replacements and without the comments' texts left
+    // out, cut after the place where the nesting passes the limit; none when
+    // the text goes to the parser as it is.
     std::optional<std::string> text;
+    // The comments' texts that the copy leaves out, in the order of the text.
+    std::vector<TomlLeftOut> left_out;
     // The characters replaced, in the order of the text.
     std::vector<TomlFault> replaced;
     // Where the nesting first passes kMaxTomlDepth: the parser is given the

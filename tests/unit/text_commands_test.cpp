@@ -65,6 +65,47 @@ class InputStream {
     std::FILE* file_;
 };
 
+// The writes that reach the streams made by writes_to, in their order: the
+// stream's letter and the bytes of each.
+struct WriteLog {
+    std::vector<std::pair<char, std::string>> writes;
+    // How many writes reached the stream, and their bytes joined.
+    size_t count(char stream) const {
+        return static_cast<size_t>(std::count_if(writes.begin(), writes.end(),
+                                                 [&](const auto& w) { return w.first == stream; }));
+    }
+    std::string bytes(char stream) const {
+        std::string all;
+        for (const auto& [name, text] : writes)
+            if (name == stream)
+                all += text;
+        return all;
+    }
+};
+
+// A stream whose writes are logged under the letter; unbuffered as standard
+// error is, or buffered as standard output into a pipe.
+std::FILE* writes_to(WriteLog& log, char stream, bool unbuffered) {
+    struct Cookie {
+        WriteLog* log;
+        char stream;
+    };
+    cookie_io_functions_t functions{};
+    functions.write = [](void* cookie, const char* bytes, size_t size) -> ssize_t {
+        const Cookie* c = static_cast<Cookie*>(cookie);
+        c->log->writes.emplace_back(c->stream, std::string(bytes, size));
+        return static_cast<ssize_t>(size);
+    };
+    functions.close = [](void* cookie) {
+        delete static_cast<Cookie*>(cookie);
+        return 0;
+    };
+    std::FILE* file = fopencookie(new Cookie{&log, stream}, "w", functions);
+    if (unbuffered)
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
 class TextCommands : public ::testing::Test {
   protected:
     FakeMachine fm;
@@ -275,6 +316,50 @@ TEST_F(TextCommands, EveryFaultOfTheTextIsReportedAndNothingWritten) {
     }
     EXPECT_EQ(fm.files.writes, 0);
     EXPECT_EQ(out.str(), "");
+}
+
+// Many thousand faults reach an unbuffered standard error in a few blocks,
+// each line whole, and a terminal that shows both streams sees the lines
+// of an import in their order.
+TEST_F(TextCommands, TheLinesOfATextGoOutInBlocksAndInTheirOrder) {
+    std::string keys;
+    for (int i = 0; i < 87380; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "k%06d = 1\n", i);
+        keys += line;
+    }
+    fm.files.files["keys.toml"] = bytes_of(keys);
+    std::string expected;
+    for (const std::string& fault : import_menu_text(keys, "keys.toml").faults)
+        expected += fault + "\n";
+    WriteLog log;
+    std::FILE* log_out = writes_to(log, 'o', false);
+    std::FILE* log_err = writes_to(log, 'e', true);
+    KestravoOptions options;
+    options.text_command = TextCommand::Check;
+    options.text_file = "keys.toml";
+    EXPECT_EQ(text_commands_run(fm.machine, options, stdin, log_out, log_err), 1);
+    EXPECT_EQ(log.bytes('e'), expected);
+    EXPECT_LE(log.count('e'), expected.size() / 65536 + 1);
+    EXPECT_EQ(log.count('o'), 0u);
+
+    // Warnings, the line of the file written, and the warning about the
+    // system menu after it.
+    log.writes.clear();
+    fm.files.files["menu.toml"] = bytes_of(export_menu_text(two_pages()));
+    fm.dos.programs.clear();
+    fm.machine.menu_list_system = {kSaveFile};
+    fm.files.others_blocked = OthersBlocked{kSaveFile, 0600, false};
+    options.text_command = TextCommand::Import;
+    options.text_file = "menu.toml";
+    EXPECT_EQ(text_commands_run(fm.machine, options, stdin, log_out, log_err), 0);
+    std::string order;
+    for (const auto& [stream, bytes] : log.writes)
+        order += stream;
+    EXPECT_EQ(order, "eoe");
+    EXPECT_EQ(log.writes[1].second, kSaveFile + ": written\n");
+    std::fclose(log_out);
+    std::fclose(log_err);
 }
 
 // A text without fault whose paths name nothing here is checked and
