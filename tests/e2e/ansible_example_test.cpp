@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,12 +42,16 @@ FolderState state_of(const std::string& folder) {
     return state;
 }
 
-// The count of the play's recap ("changed=2"), or -1 without one.
+// A count of the play's recap ("localhost : ok=4 changed=2 ..."), or -1
+// without one.
 int recap_count(const std::string& output, const std::string& name) {
-    std::smatch match;
-    if (!std::regex_search(output, match, std::regex("localhost +:.* " + name + "=([0-9]+)")))
+    const size_t recap = output.find("PLAY RECAP");
+    if (recap == std::string::npos)
         return -1;
-    return std::stoi(match[1]);
+    const size_t at = output.find(" " + name + "=", recap);
+    if (at == std::string::npos)
+        return -1;
+    return std::atoi(output.c_str() + at + name.size() + 2);
 }
 
 class AnsibleExample : public ::testing::Test {
