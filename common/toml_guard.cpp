@@ -457,7 +457,8 @@ bool before(const toml::source_position& a, const TomlFault& b) {
 
 // The place in the text of a place in the guard's copy, which leaves out
 // texts of comments: a comment runs to its line's end, so the lines are the
-// same and a column after the left-out text on its line moves by its length.
+// same and a column after the left-out text on its line moves on by its
+// characters.
 toml::source_position place_in_text(std::string_view text, const std::vector<TomlLeftOut>& left_out,
                                     toml::source_position at) {
     PlaceCounter places(text);

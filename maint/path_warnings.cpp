@@ -31,21 +31,28 @@ void set_field(char (&field)[N], const std::string& text) {
     field[N - 1] = '\0';
 }
 
-// Whether each text names something, looked up once however many entries
-// hold it: a lookup of a DOS name reads its folders.
-class Lookups {
-  public:
-    template <typename Lookup>
-    bool found(const std::string& text, Lookup lookup) {
-        auto [at, added] = found_.try_emplace(text, false);
-        if (added)
-            at->second = lookup(text);
-        return at->second;
-    }
+// Whether the text names something, each text looked up once however many
+// entries hold it: the lookup of a DOS name reads its folders.
+template <typename Lookup>
+bool found_once(std::map<std::string, bool>& found, const std::string& text, Lookup lookup) {
+    auto [at, added] = found.try_emplace(text, false);
+    if (added)
+        at->second = lookup(text);
+    return at->second;
+}
 
-  private:
-    std::map<std::string, bool> found_;
-};
+// The warning about a program path that names no program here. A bare name
+// the search path finds becomes that program's host path in the entry.
+std::string program_warning(Dos& dos, MenuEntry& entry, const std::string& program) {
+    const std::optional<std::string> host =
+        bare_program_on_search_path(dos, program, sizeof entry.program_path - 1);
+    if (!host)
+        return "warning: program_path names no program on this machine";
+    set_field(entry.program_path, *host);
+    return "warning: program_path " + toml_text_quoted(host_text_from_screen_bytes(program)) +
+           " is taken as " + toml_text_quoted(host_text_from_screen_bytes(*host)) +
+           ", found on PATH";
+}
 
 }  // namespace
 
@@ -54,34 +61,19 @@ std::vector<std::string> path_warnings(Dos& dos, MenuTextImport& imported,
     std::vector<std::pair<MenuTextPlace, std::string>> found;
     if (imported.list) {
         MenuList& list = *imported.list;
-        Lookups programs, folders;
+        std::map<std::string, bool> programs, folders;
         for (int p = 0; p < list.page_count; ++p) {
             for (int e = 0; e < list.entry_count[p]; ++e) {
                 MenuEntry& entry = list.entries[p][e];
                 const MenuTextPathPlaces& places = imported.path_places[p][e];
                 const std::string program = field_text(entry.program_path);
-                if (!programs.found(program, [&](const std::string& text) {
+                if (!found_once(programs, program, [&](const std::string& text) {
                         return entry_program_found(dos, text);
-                    })) {
-                    const std::optional<std::string> host =
-                        bare_program_on_search_path(dos, program, sizeof entry.program_path - 1);
-                    if (host) {
-                        set_field(entry.program_path, *host);
-                        found.emplace_back(
-                            places.program_path,
-                            "warning: program_path " +
-                                toml_text_quoted(host_text_from_screen_bytes(program)) +
-                                " is taken as " +
-                                toml_text_quoted(host_text_from_screen_bytes(*host)) +
-                                ", found on PATH");
-                    } else {
-                        found.emplace_back(
-                            places.program_path,
-                            "warning: program_path names no program on this machine");
-                    }
-                }
+                    }))
+                    found.emplace_back(places.program_path, program_warning(dos, entry, program));
                 const std::string directory = field_text(entry.data_directory);
-                if (!directory.empty() && !folders.found(directory, [&](const std::string& text) {
+                if (!directory.empty() &&
+                    !found_once(folders, directory, [&](const std::string& text) {
                         return entry_directory_found(dos, text);
                     }))
                     found.emplace_back(places.data_directory,
