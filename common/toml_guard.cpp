@@ -5,8 +5,11 @@
 // behind it.
 #include "common/toml_guard.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "common/utf8_decode.h"
 #include "platform/base/utf8.h"
@@ -51,6 +54,15 @@ struct Replacement {
     bool in_string;
 };
 
+// Where the text of a comment that begins at byte begin ends: at its line
+// end ("\n" or "\r\n") or the end of the text.
+size_t comment_end(std::string_view text, size_t begin) {
+    size_t end = std::min(text.find('\n', begin), text.size());
+    if (end > begin && end < text.size() && text[end - 1] == '\r')
+        --end;
+    return end;
+}
+
 bool is_ascii(char byte) {
     return static_cast<unsigned char>(byte) < 0x80;
 }
@@ -88,8 +100,9 @@ class Scan {
     }
 
     const std::vector<Replacement>& replaced() const { return replaced_; }
-    // The texts of comments the parser would take, in the order of the text.
-    const std::vector<TomlLeftOut>& plain_comments() const { return plain_comments_; }
+    // Where the texts of comments the parser would take begin, in the order
+    // of the text, and their bytes together.
+    std::vector<uint32_t> take_plain_comments() { return std::move(plain_comments_); }
     size_t plain_comment_bytes() const { return plain_comment_bytes_; }
     // Whether the scan stopped at a byte that is no valid UTF-8.
     bool invalid_utf8() const { return invalid_utf8_; }
@@ -141,8 +154,7 @@ class Scan {
     void open_comment() {
         context_ = Context::Comment;
         size_t end = next_;
-        uint32_t characters = 0;
-        for (; end < text_.size(); ++characters) {
+        while (end < text_.size()) {
             if (is_ascii(text_[end])) {
                 if (!is_plain(text_[end]))
                     break;
@@ -151,11 +163,11 @@ class Scan {
                 break;
             }
         }
-        const bool line_ends =
-            end == text_.size() || text_[end] == '\n' ||
-            (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n');
-        if (line_ends && end > next_) {
-            plain_comments_.push_back({next_, end, characters});
+        // Noted by where it begins, in 32 bits: a text of 4 GiB keeps them.
+        const bool noted =
+            end > next_ && text_.size() <= UINT32_MAX && comment_end(text_, next_) == end;
+        if (noted) {
+            plain_comments_.push_back(static_cast<uint32_t>(next_));
             plain_comment_bytes_ += end - next_;
         }
         next_ = end;
@@ -387,7 +399,7 @@ class Scan {
     bool skipping_ = false;
     std::vector<Replacement> replaced_;
     std::optional<Replacement> too_deep_;
-    std::vector<TomlLeftOut> plain_comments_;
+    std::vector<uint32_t> plain_comments_;
     size_t plain_comment_bytes_ = 0;
 };
 
@@ -459,16 +471,21 @@ bool before(const toml::source_position& a, const TomlFault& b) {
 // texts of comments: a comment runs to its line's end, so the lines are the
 // same and a column after the left-out text on its line moves on by its
 // characters.
-toml::source_position place_in_text(std::string_view text, const std::vector<TomlLeftOut>& left_out,
+toml::source_position place_in_text(std::string_view text, const std::vector<uint32_t>& left_out,
                                     toml::source_position at) {
     PlaceCounter places(text);
-    for (const TomlLeftOut& comment : left_out) {
-        const auto [line, column] = places.place_of(comment.begin);
+    for (const uint32_t begin : left_out) {
+        const auto [line, column] = places.place_of(begin);
         if (line > at.line)
             break;
         if (line == at.line) {
-            if (at.column >= column)
-                at.column += comment.characters;
+            if (at.column >= column) {
+                const std::string_view comment =
+                    text.substr(begin, comment_end(text, begin) - begin);
+                at.column += static_cast<toml::source_index>(std::count_if(
+                    comment.begin(), comment.end(),
+                    [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+            }
             break;
         }
     }
@@ -503,17 +520,17 @@ TomlGuardedText guard_toml_text(std::string_view text) {
     const size_t end = deep ? deep->begin : text.size();
     std::string& out = guarded.text.emplace();
     out.reserve(end - left_out_bytes + 1);
+    if (left_out_bytes > 0)
+        guarded.left_out = scan.take_plain_comments();
     size_t copied = 0;
-    auto comment = scan.plain_comments().begin();
+    auto comment = guarded.left_out.begin();
     auto replaced = scan.replaced().begin();
     for (;;) {
-        const bool comment_next =
-            left_out_bytes > 0 && comment != scan.plain_comments().end() && comment->end <= end &&
-            (replaced == scan.replaced().end() || comment->begin < replaced->begin);
+        const bool comment_next = comment != guarded.left_out.end() &&
+                                  (replaced == scan.replaced().end() || *comment < replaced->begin);
         if (comment_next) {
-            out.append(text.substr(copied, comment->begin - copied));
-            copied = comment->end;
-            guarded.left_out.push_back(*comment++);
+            out.append(text.substr(copied, *comment - copied));
+            copied = comment_end(text, *comment++);
         } else if (replaced != scan.replaced().end()) {
             out.append(text.substr(copied, replaced->begin - copied));
             out += '\x01';

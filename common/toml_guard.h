@@ -62,22 +62,15 @@ struct TomlFault {
     std::string message;
 };
 
-// The text of a comment that the guard's copy leaves out: its bytes, from
-// begin up to end, and how many characters they are.
-struct TomlLeftOut {
-    size_t begin;
-    size_t end;
-    uint32_t characters;
-};
-
 // What the guard found: the text for the parser, and the faults it put there.
 struct TomlGuardedText {
     // The text with its replacements and without the comments' texts left
     // out, cut after the place where the nesting passes the limit; none when
     // the text goes to the parser as it is.
     std::optional<std::string> text;
-    // The comments' texts that the copy leaves out, in the order of the text.
-    std::vector<TomlLeftOut> left_out;
+    // Where the text of each comment the copy leaves out begins (after its
+    // '#'; it runs to its line's end), in the order of the text.
+    std::vector<uint32_t> left_out;
     // The characters replaced, in the order of the text.
     std::vector<TomlFault> replaced;
     // Where the nesting first passes kMaxTomlDepth: the parser is given the
