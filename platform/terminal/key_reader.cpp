@@ -77,6 +77,10 @@ void KeyReader::add_byte(uint8_t byte) {
         cut_.clear();
     pending_.push_back(static_cast<char>(byte));
     last_byte_ns_ = now;
+    // Esc, or Esc and the "[" or "O" that open a CSI or SS3 sequence, is the
+    // beginning of a form however it goes on: nothing to decode yet.
+    if (cut_.empty() && pending_.size() <= 2 && starts_csi_or_ss3(pending_))
+        return;
     decode(false);
     // Only a CSI, SS3 or string grows this long unfinished: a few bytes that
     // end where it ends stand for it from here on, and it is dropped whole

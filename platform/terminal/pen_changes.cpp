@@ -112,11 +112,10 @@ const std::string& PenChanges::change(const Rendition* from, const Rendition& to
     return kept_.emplace(key, compose(from, to)).first->second;
 }
 
-// The rendition to write a blank of rendition `want` in, from the current
-// one, when `next` is the rendition of the cell written after it: a blank that is neither reversed
-// nor underlined shows only its background, so the foreground, bold and
-// blink of the current rendition are kept, or the next cell's rendition
-// taken at once, where that saves changes now and at the next cell.
+// A blank that is neither reversed nor underlined shows only its
+// background, so the foreground, bold and blink of the current rendition
+// are kept, or the next cell's rendition taken at once, where that saves
+// changes now and at the next cell.
 Rendition PenChanges::blank_pen(const Rendition* current, const Rendition& want,
                                 const std::optional<Rendition>& next) const {
     if (want.attrs & Rendition::kShownOnBlanks)

@@ -1,12 +1,12 @@
 // The terminal back end: shows the display memory on the terminal (the
 // terminfo entry, read once through ncursesw's setupterm, gives the
 // terminal's strings; the tty modes are set through termios; the output goes
-// through TerminalOutput, one write per update (TtyOutput), and none while
-// keys wait to be read) and reads the keyboard from file descriptor 0 through a
-// KeyReader, which leaves every byte after the key it reads in the kernel's
-// queue. It is the Console of the running program, lends the terminal to
-// children, and gives it up and takes it back when the program is stopped
-// and continued.
+// through TerminalOutput, one update written whole however slowly the
+// terminal takes it (TtyOutput), and none while keys wait to be read) and
+// reads the keyboard from file descriptor 0 through a KeyReader, which
+// leaves every byte after the key it reads in the kernel's queue. It is the
+// Console of the running program, lends the terminal to children, and gives
+// it up and takes it back when the program is stopped and continued.
 #pragma once
 
 #include <termios.h>
@@ -152,8 +152,8 @@ class Terminal : public Console, public TerminalHandover {
     // A timer that never expires, cancelled when the wall clock is set.
     int clock_set_fd_ = -1;
 
-    // What goes to the terminal, and what it shows; made at start. The
-    // writes of it.
+    // What goes to the terminal, and what it shows, made at start; and the
+    // writes that send it.
     std::optional<TerminalOutput> output_;
     TtyOutput tty_output_;
 
