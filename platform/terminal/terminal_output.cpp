@@ -162,17 +162,11 @@ void TerminalOutput::put_glyph(const Look& look) {
         append_utf8(out_, look.glyph);
 }
 
-// The shortest string that changes the terminal's rendition from the
-// current one to `to`.
-const std::string& TerminalOutput::pen_change(const Rendition& to) const {
-    return pens_.change(known_pen(), to);
-}
-
 // Puts the terminal in the rendition `to`.
 void TerminalOutput::set_pen(const Rendition& to) {
     if (pen_known_ && pen_ == to)
         return;
-    out_ += pen_change(to);
+    out_ += pens_.change(known_pen(), to);
     pen_ = to;
     pen_known_ = true;
 }

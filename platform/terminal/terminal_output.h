@@ -102,8 +102,8 @@ class TerminalOutput {
     bool looks_same(const Look& a, const Look& b) const;
     bool rewrites_as_shown(const Look& shown) const;
     void put_glyph(const Look& look);
+    // The terminal's rendition, nullptr when it is not known.
     const Rendition* known_pen() const { return pen_known_ ? &pen_ : nullptr; }
-    const std::string& pen_change(const Rendition& to) const;
     void set_pen(const Rendition& to);
     std::optional<Rendition> next_pen(int row, int col) const;
     std::optional<std::string> horizontal(int row, int from, int to) const;
