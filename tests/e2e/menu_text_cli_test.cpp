@@ -453,7 +453,8 @@ TEST_F(MenuTextCli, AnImportThroughGroupRightsKeepsTheFilesOwnerAndGroup) {
     EXPECT_EQ(after.st_gid, static_cast<gid_t>(kUnprivilegedId));
     EXPECT_EQ(after.st_mode & 07777, 0660u);
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
-    EXPECT_EQ(listing(at("group")).size(), 2u) << "the file and its lock, no copy left";
+    EXPECT_EQ(listing(at("group")), std::vector<std::string>{"MENULIST.DAT"})
+        << "no lock file, no copy left";
 }
 
 TEST_F(MenuTextCli, MissingFoldersControlCharactersAndTooLittleMemory) {
