@@ -178,9 +178,15 @@ std::optional<PtyOptions> unprivileged_options(const TempHome& home, const std::
         why_not = "the home or the program cannot be given to the unprivileged user";
         return std::nullopt;
     }
-    const std::string id = std::to_string(kUnprivilegedId);
-    o.argv = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", program};
+    o.argv = as_user({program});
     return o;
+}
+
+std::vector<std::string> as_user(std::vector<std::string> argv, int id) {
+    const std::string ids = std::to_string(id);
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=" + ids, "--regid=" + ids, "--clear-groups"});
+    return argv;
 }
 
 }  // namespace e2e

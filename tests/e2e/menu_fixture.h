@@ -91,4 +91,8 @@ inline constexpr int kUnprivilegedId = 65534;
 std::optional<PtyOptions> unprivileged_options(const TempHome& home, const std::string& program,
                                                std::string& why_not);
 
+// The command line that runs the rest of it as the user and group id
+// through setpriv, without supplementary groups.
+std::vector<std::string> as_user(std::vector<std::string> argv, int id = kUnprivilegedId);
+
 }  // namespace e2e

@@ -1,11 +1,12 @@
 // The settings files with the real programs, XDG_CONFIG_DIRS and
 // XDG_CONFIG_HOME at folders of the test: each right of [allow] turned off
 // in the system file and in the user's, a user file that tries to give one
-// back, a faulty and an unreadable system file (the box, the rights off,
-// Esc still leaving), a faulty user file (ignored, its box), Kestravo
-// refusing the user's own file under own_menu = false, the environment of a
-// program started while the menu is locked, --show-settings read back as
-// TOML and --check-settings, and a login shell's read error that waits.
+// back, a faulty and an unreadable system file and one that links to
+// nothing (the box, the rights off, Esc still leaving), a faulty user file
+// (ignored, its box), Kestravo refusing the user's own file under own_menu =
+// false, the environment of a program started while the menu is locked,
+// --show-settings read back as TOML and --check-settings, and a login
+// shell's read error that waits.
 #include <sys/stat.h>
 #include <toml++/toml.h>
 #include <unistd.h>
@@ -232,6 +233,20 @@ TEST_F(SettingsE2e, ASystemFileTheUserCannotReadFailsClosed) {
         o->env[name] = value;
     PtyScreen s(*o);
     ASSERT_TRUE(fault_box(s, system_file, "settings.toml: Permission denied"));
+    s.send("x");
+    ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
+    EXPECT_TRUE(right_is_off(s, "maintenance", printout));
+    s.send(key::Esc);
+    EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+}
+
+TEST_F(SettingsE2e, ASystemFileThatLinksToNothingFailsClosed) {
+    // A link to a share that is not mounted yet is no file to do without.
+    fs::create_directories(fs::path(system_file).parent_path());
+    ASSERT_EQ(symlink((home.path() + "/srv/notmounted/settings.toml").c_str(), system_file.c_str()),
+              0);
+    PtyScreen s(options());
+    ASSERT_TRUE(fault_box(s, system_file, "settings.toml: a symbolic link on its path leads to nothing"));
     s.send("x");
     ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
     EXPECT_TRUE(right_is_off(s, "maintenance", printout));
