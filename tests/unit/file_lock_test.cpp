@@ -9,8 +9,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -33,6 +35,52 @@ using namespace store_test;
 int take_as(uid_t uid, gid_t gid, const std::string& path) {
     return run_as(uid, gid, [&] { return static_cast<int>(FileLock().take(path).status); });
 }
+
+// The lock of a file taken and held by a user with a group in a child
+// process, until the holder goes.
+class LockHolder {
+  public:
+    LockHolder(uid_t uid, gid_t gid, const std::string& path) {
+        int ready[2];
+        int done[2];
+        if (pipe(ready) != 0 || pipe(done) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(done[1]);
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                _exit(1);
+            FileLock lock;
+            const char status = static_cast<char>(lock.take(path).status);
+            if (write(ready[1], &status, 1) == 1)
+                while (read(done[0], ready, 1) < 0 && errno == EINTR) {
+                }
+            lock.release();
+            _exit(0);
+        }
+        close(ready[1]);
+        close(done[0]);
+        done_ = done[1];
+        char got = -1;
+        if (read(ready[0], &got, 1) == 1)
+            status_ = got;
+        close(ready[0]);
+    }
+    ~LockHolder() {
+        close(done_);
+        int ignored;
+        if (pid_ > 0)
+            waitpid(pid_, &ignored, 0);
+    }
+    // What its take gave, -1 when it could not be told.
+    int status() const { return status_; }
+
+  private:
+    pid_t pid_ = -1;
+    int done_ = -1;
+    int status_ = -1;
+};
 
 constexpr int kHeld = static_cast<int>(LockStatus::Held);
 constexpr int kBusy = static_cast<int>(LockStatus::Busy);
@@ -162,14 +210,13 @@ TEST(FileLock, TheLockOfAGroupWritableListIsTheGroupsFromTheStart) {
     }
     // A member's own lock file, which root does not trust, and root's lock
     // still keep each other out.
-    const int member_holds = run_unprivileged([&] {
-        FileLock members;
-        if (members.take(list).status != LockStatus::Held || !TempTree::exists(lock_path))
-            return 1;
-        return take_as(0, 0, list) == kBusy ? 0 : 2;
-    });
-    EXPECT_EQ(member_holds, 0);
-    EXPECT_FALSE(TempTree::exists(lock_path));
+    {
+        const LockHolder member(kUnprivilegedUid, kUnprivilegedGid, list);
+        ASSERT_EQ(member.status(), kHeld);
+        EXPECT_TRUE(TempTree::exists(lock_path));
+        EXPECT_EQ(FileLock().take(list).status, LockStatus::Busy);
+    }
+    EXPECT_FALSE(TempTree::exists(lock_path)) << "the member's lock file went with its lock";
 }
 
 TEST(FileLock, AUserWhomTheListsAclLetsWriteTakesTheLock) {

@@ -210,8 +210,9 @@ TEST(InPlaceWrite, ANewerSaveAfterAKilledOneStaysWhatEverReadsOrRecoversNext) {
         HostFileStore store;
         return store.replace_file(path, bytes_of("newer")).status == WriteStatus::Ok;
     };
-    const auto newer_by_user = [](const std::string& path) {
-        return run_unprivileged([&] {
+    // A save under the lock, in place, by the user with the group.
+    const auto save_as = [](uid_t uid, const std::string& path) {
+        return run_as(uid, kUnprivilegedGid, [&] {
                    HostFileStore store;
                    if (store.lock_file(path).status != LockStatus::Held ||
                        store.recover_file(path, 10000).status != WriteStatus::Ok)
@@ -226,7 +227,11 @@ TEST(InPlaceWrite, ANewerSaveAfterAKilledOneStaysWhatEverReadsOrRecoversNext) {
         std::function<bool(const std::string&)> save;
     } cases[] = {
         {"root, the file's owner, saves it whole", newer_by_root},
-        {"the user saves in place again, under the lock", newer_by_user},
+        {"the user saves in place again, under the lock",
+         [&](const std::string& path) { return save_as(kUnprivilegedUid, path); }},
+        // Whose lock cannot put back a copy that is not its user's.
+        {"another member of the group saves in place, under the lock",
+         [&](const std::string& path) { return save_as(kOtherUid, path); }},
     };
     for (const Way& way : kWays) {
         for (const Case& c : cases) {
