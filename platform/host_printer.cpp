@@ -65,7 +65,8 @@ void HostPrinter::end_job() {
 }
 
 bool HostPrinter::append_to_file(const std::string& path) const {
-    return append_to(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    return append_to(
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
 }
 
 bool HostPrinter::append_to_fallback() const {

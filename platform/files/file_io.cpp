@@ -47,7 +47,7 @@ int file_io_read_all(int fd, std::vector<uint8_t>& out, size_t limit) {
 }
 
 int file_io_write_from_start(int fd, const std::vector<uint8_t>& bytes,
-                                const WriteSome& write_some) {
+                             const WriteSome& write_some) {
     if (lseek(fd, 0, SEEK_SET) != 0)
         return errno;
     int error = file_io_write_all(bytes.data(), bytes.size(), write_some);

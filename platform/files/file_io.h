@@ -29,7 +29,7 @@ int file_io_read_all(int fd, std::vector<uint8_t>& out, size_t limit = SIZE_MAX)
 // Puts the bytes into the open file from its start, cuts it to their length
 // and flushes it; 0 or the errno of the failure.
 int file_io_write_from_start(int fd, const std::vector<uint8_t>& bytes,
-                                const WriteSome& write_some);
+                             const WriteSome& write_some);
 
 // Flushes the folder (a descriptor of it, O_PATH will do), so a name made or
 // removed in it survives a crash. A file system that cannot flush folders

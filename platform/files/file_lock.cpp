@@ -130,8 +130,7 @@ LockResult FileLock::take(const std::string& path) {
                 S_ISDIR(file.list.st_mode) ? std::strerror(EISDIR) : "Not a regular file"};
     }
     file.owner = file.exists ? file.list.st_uid : folder.st_uid;
-    const std::string list_path =
-        "/proc/self/fd/" + std::to_string(file.folder) + "/" + file.name;
+    const std::string list_path = "/proc/self/fd/" + std::to_string(file.folder) + "/" + file.name;
     const std::string list_acl = file.exists ? access_acl_of(list_path) : std::string();
     file.group_writes = file.exists && access_acl_group_writes(list_acl, file.list.st_mode);
     const std::string lock_name = host_paths_lock_file(file.name);

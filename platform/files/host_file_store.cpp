@@ -247,8 +247,7 @@ WriteResult HostFileStore::replace_file(const std::string& path,
         return {WriteStatus::WriteFailed, not_regular_reason(old)};
     // The rename would never ask the old file: the user must be one who may
     // write it (the kernel's own check, ACLs included).
-    if (replacing && S_ISREG(old.st_mode) &&
-        faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
+    if (replacing && S_ISREG(old.st_mode) && faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
         return write_failure(WriteStatus::CannotCreate, errno);
     remove_leftovers(folder, name);
 
@@ -263,8 +262,8 @@ WriteResult HostFileStore::replace_file(const std::string& path,
     }
     for (int tries = 0; !fd.valid() && tries < kNameTries; ++tries) {
         temp = host_paths_temporary_prefix(name) + host_paths_random_suffix();
-        fd.reset(openat(folder, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0600));
+        fd.reset(
+            openat(folder, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.valid() && errno != EEXIST)
             break;
     }
@@ -281,10 +280,9 @@ WriteResult HostFileStore::replace_file(const std::string& path,
                                   return write_bytes(to, data, size);
                               });
     if (error == 0)
-        error = file_io_write_all(bytes.data(), bytes.size(),
-                                     [&](const uint8_t* data, size_t size) {
-                                         return write_bytes(fd.get(), data, size);
-                                     });
+        error = file_io_write_all(
+            bytes.data(), bytes.size(),
+            [&](const uint8_t* data, size_t size) { return write_bytes(fd.get(), data, size); });
     if (error == 0 && fsync(fd.get()) != 0)
         error = errno;
     if (error == 0 && temp.empty())

@@ -184,7 +184,8 @@ std::string host_paths_keep_file(const std::string& resolved, const std::string&
 }
 
 bool host_paths_is_keep_name(const std::string& name, const std::string& resolved) {
-    const std::string first = host_paths_keep_file(resolved.substr(directory_prefix(resolved).size()));
+    const std::string first =
+        host_paths_keep_file(resolved.substr(directory_prefix(resolved).size()));
     if (name == first)
         return true;
     // The first name with ".SUFFIX" before its ".keep".

@@ -49,7 +49,8 @@ bool read_exactly(int fd, off_t at, size_t size, std::vector<uint8_t>& out) {
     out.resize(size);
     size_t done = 0;
     while (done < size) {
-        const ssize_t got = pread(fd, out.data() + done, size - done, at + static_cast<off_t>(done));
+        const ssize_t got =
+            pread(fd, out.data() + done, size - done, at + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -145,8 +146,7 @@ int name_copy(int folder, const std::string& name, int copy, const std::string& 
     const auto name_as = [&](const std::string& keep) {
         if (temp.empty())
             return linkat(AT_FDCWD, proc.c_str(), folder, keep.c_str(), AT_SYMLINK_FOLLOW);
-        const int renamed =
-            renameat2(folder, temp.c_str(), folder, keep.c_str(), RENAME_NOREPLACE);
+        const int renamed = renameat2(folder, temp.c_str(), folder, keep.c_str(), RENAME_NOREPLACE);
         if (renamed == 0 || errno != EINVAL)
             return renamed;
         // A file system that cannot rename without replacing: the second
@@ -231,8 +231,7 @@ WriteResult in_place_write(int folder, const std::string& name, const struct sta
     // A failed write puts the old bytes back at once; when even that fails,
     // the copy stays, and readers read the old bytes from it.
     if (error == 0 ||
-        file_io_write_from_start(file.get(), old_bytes, file_io_plain_write(file.get())) ==
-            0) {
+        file_io_write_from_start(file.get(), old_bytes, file_io_plain_write(file.get())) == 0) {
         unlinkat(folder, keep.c_str(), 0);
         file_io_sync_folder(folder);
     }
@@ -281,10 +280,10 @@ int in_place_write_undo(int folder, const std::string& name, size_t max_bytes) {
         if (bytes.size() < max_bytes &&
             left_half_written(bytes, copy->old_bytes, copy->new_bytes)) {
             const FileDescriptor file = open_file(folder, name, O_RDWR, st);
-            const int put_back =
-                file.valid() ? file_io_write_from_start(file.get(), copy->old_bytes,
-                                                           file_io_plain_write(file.get()))
-                             : errno;
+            const int put_back = file.valid()
+                                     ? file_io_write_from_start(file.get(), copy->old_bytes,
+                                                                file_io_plain_write(file.get()))
+                                     : errno;
             if (put_back != 0) {
                 error = put_back;
                 continue;

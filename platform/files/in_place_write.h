@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/file_io.h"
 #include "platform/files/file_descriptor.h"
+#include "platform/files/file_io.h"
 #include "platform/files/file_store.h"
 
 // What a keep copy holds before its bytes (the old bytes, then the new

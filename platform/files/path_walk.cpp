@@ -114,15 +114,16 @@ WalkedPath path_walk(const std::string& path, const PathWalkOptions& options) {
             walk.folder_path = parent_spelling(walk.folder_path);
             continue;
         }
-        FileDescriptor entry(openat(walk.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        FileDescriptor entry(
+            openat(walk.folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.valid() && errno == ENOENT && last) {
             walk.name = name;
             return walk;
         }
         if (!entry.valid() && errno == ENOENT && options.make_folders) {
             const std::string spelled = joined(walk.folder_path, name);
-            if (mkdirat(walk.folder.get(), name.c_str(), folder_mode(spelled, options.private_root)) ==
-                0)
+            if (mkdirat(walk.folder.get(), name.c_str(),
+                        folder_mode(spelled, options.private_root)) == 0)
                 walk.made.push_back(spelled);
             else if (errno != EEXIST)
                 return failed(errno);

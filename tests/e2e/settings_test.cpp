@@ -246,7 +246,8 @@ TEST_F(SettingsE2e, ASystemFileThatLinksToNothingFailsClosed) {
     ASSERT_EQ(symlink((home.path() + "/srv/notmounted/settings.toml").c_str(), system_file.c_str()),
               0);
     PtyScreen s(options());
-    ASSERT_TRUE(fault_box(s, system_file, "settings.toml: a symbolic link on its path leads to nothing"));
+    ASSERT_TRUE(
+        fault_box(s, system_file, "settings.toml: a symbolic link on its path leads to nothing"));
     s.send("x");
     ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
     EXPECT_TRUE(right_is_off(s, "maintenance", printout));

@@ -145,13 +145,13 @@ TEST_F(SharedFolder, APlantedKeepCopyChangesNothingThatRootReads) {
     } files[] = {
         {"office.toml", "", "[colours\n"},
         {"settings.toml", "[screen]\nhelp_hint = true\n", "[bogus]\n"},
-        {"MENULIST.DAT",
-         menu_text({{{"Root's", "Z:\\BIN\\TRUE"}, {"Second", "Z:\\BIN\\TRUE"}}}),
+        {"MENULIST.DAT", menu_text({{{"Root's", "Z:\\BIN\\TRUE"}, {"Second", "Z:\\BIN\\TRUE"}}}),
          menu_text({{{"Planted", "Z:\\BIN\\TRUE"}}})},
     };
     // A menu text that checks: the export of root's list.
     write_text(shared + "/MENULIST.DAT", files[2].text);
-    files[0].text = command({kKestravoPath, "--export", "--menu-list", shared + "/MENULIST.DAT"}).out;
+    files[0].text =
+        command({kKestravoPath, "--export", "--menu-list", shared + "/MENULIST.DAT"}).out;
     ASSERT_NE(files[0].text.find("Root's"), std::string::npos);
     std::vector<Untouched> before;
     std::vector<std::string> planted_copies;
@@ -215,8 +215,9 @@ TEST_F(SharedFolder, ALockFileAnotherUserPlantedStopsNoSaveAndTwoEditorsStillExc
     const std::string list = shared + "/MENULIST.DAT";
     write_text(list, menu_text({{{"Owner's", "Z:\\BIN\\TRUE"}}}));
     ASSERT_EQ(chown(list.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
-    write_text(at("menu.toml"), renamed(command({kKestravoPath, "--export", "--menu-list", list}).out,
-                                        "Owner's", "Imported"));
+    write_text(at("menu.toml"),
+               renamed(command({kKestravoPath, "--export", "--menu-list", list}).out, "Owner's",
+                       "Imported"));
     ASSERT_EQ(chmod(at("menu.toml").c_str(), 0644), 0);
     const std::string lock = host_paths_lock_file(list);
     as(kOtherId, {"/usr/bin/touch", lock});
@@ -260,8 +261,9 @@ TEST_F(SharedFolder, AUserWhomTheListsAclLetsWriteItTakesTheLockAndSaves) {
     const ProgramRun acl =
         command({"/usr/bin/setfacl", "-m", "u:" + std::to_string(kUnprivilegedId) + ":rw", list});
     ASSERT_EQ(acl.status, ExitStatus::exited(0)) << acl.err;
-    write_text(at("menu.toml"), renamed(command({kKestravoPath, "--export", "--menu-list", list}).out,
-                                        "Root's", "Writer's"));
+    write_text(at("menu.toml"),
+               renamed(command({kKestravoPath, "--export", "--menu-list", list}).out, "Root's",
+                       "Writer's"));
     struct stat before;
     ASSERT_EQ(stat(list.c_str(), &before), 0);
     char acl_before[256];
@@ -275,8 +277,7 @@ TEST_F(SharedFolder, AUserWhomTheListsAclLetsWriteItTakesTheLockAndSaves) {
         ASSERT_TRUE(roots.wait_for_text(8, 4, "Add program"));
         const ProgramRun refused = command(as_user(import));
         EXPECT_EQ(refused.status, ExitStatus::exited(1));
-        EXPECT_NE(refused.err.find("is being changed elsewhere"), std::string::npos)
-            << refused.err;
+        EXPECT_NE(refused.err.find("is being changed elsewhere"), std::string::npos) << refused.err;
         roots.send("q");
         EXPECT_EQ(roots.wait_exit(), ExitStatus::exited(1));
     }

@@ -147,8 +147,11 @@ class FakeFileStore : public FileStore {
     std::function<void()> on_writer_wait;         // called in each
     std::vector<std::string> folders;             // paths make_folder_of was asked for
     std::optional<OthersBlocked> others_blocked;  // what kept_from_others gives
-    std::map<std::string, std::vector<uint8_t>> kept;  // a killed save's old bytes, by path
-    std::vector<std::string> recoveries;               // paths recover_file was asked for
+
+    // The old bytes of a save killed half way, by path.
+    std::map<std::string, std::vector<uint8_t>> kept;
+    // The paths recover_file was asked for.
+    std::vector<std::string> recoveries;
     ReadResult read_file(const std::string& path, size_t max_bytes,
                          std::vector<uint8_t>& out) override;
     void wait_for_writer() override;

@@ -8,8 +8,8 @@
 #include "platform/files/file_lock.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,8 +124,7 @@ TEST(FileLock, TheFoldersItMadeGoWithTheLockWhenNothingWasSavedInThem) {
         ASSERT_EQ(lock.take(path).status, LockStatus::Held);
         tree.write_file("home/.config/vantrelo/MENULIST.DAT", "saved");
     }
-    EXPECT_EQ(names_in(tree.at("home/.config/vantrelo")),
-              std::vector<std::string>{"MENULIST.DAT"});
+    EXPECT_EQ(names_in(tree.at("home/.config/vantrelo")), std::vector<std::string>{"MENULIST.DAT"});
 }
 
 TEST(FileLock, NoLockFileBesideWhatIsNoFileToSave) {

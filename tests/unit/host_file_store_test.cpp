@@ -265,9 +265,9 @@ TEST(HostFileStore, ALinkAnotherUserMadeInASharedFolderIsNeverWrittenThrough) {
                 ASSERT_EQ(chmod(shared.c_str(), c.folder_mode), 0);
                 ASSERT_EQ(chown(shared.c_str(), c.folder_owner, static_cast<gid_t>(-1)), 0);
                 const std::string link = shared + (at_folder ? "/dl" : "/menu.toml");
-                ASSERT_EQ(symlink(at_folder ? tree.at("private").c_str() : victim.c_str(),
-                                  link.c_str()),
-                          0);
+                ASSERT_EQ(
+                    symlink(at_folder ? tree.at("private").c_str() : victim.c_str(), link.c_str()),
+                    0);
                 ASSERT_EQ(lchown(link.c_str(), c.link_owner, static_cast<gid_t>(-1)), 0);
                 std::string path = link;
                 if (c.through_own_link) {

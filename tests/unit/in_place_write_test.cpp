@@ -217,9 +217,8 @@ TEST(InPlaceWrite, ANewerSaveAfterAKilledOneStaysWhatEverReadsOrRecoversNext) {
                    if (store.lock_file(path).status != LockStatus::Held ||
                        store.recover_file(path, 10000).status != WriteStatus::Ok)
                        return 1;
-                   return store.replace_file(path, bytes_of("newer")).status == WriteStatus::Ok
-                              ? 0
-                              : 1;
+                   return store.replace_file(path, bytes_of("newer")).status == WriteStatus::Ok ? 0
+                                                                                                : 1;
                }) == 0;
     };
     struct Case {
@@ -336,8 +335,7 @@ TEST(InPlaceWrite, AKeepNameAnotherUserHoldsStopsNoSave) {
         // A save in place goes through, and leaves nothing of its own.
         EXPECT_EQ(run_unprivileged([&] {
                       SteeredStore store(way.unnamed);
-                      return store.replace_file(path, bytes_of("saved")).status ==
-                                     WriteStatus::Ok
+                      return store.replace_file(path, bytes_of("saved")).status == WriteStatus::Ok
                                  ? 0
                                  : 1;
                   }),
@@ -348,9 +346,7 @@ TEST(InPlaceWrite, AKeepNameAnotherUserHoldsStopsNoSave) {
 
         // A killed one leaves its copy under another keep name, which its
         // user reads and the next lock holder puts back.
-        {
-            std::ofstream(path, std::ios::trunc) << kOld;
-        }
+        { std::ofstream(path, std::ios::trunc) << kOld; }
         killed_save(path, way.unnamed);
         ASSERT_EQ(names_in(tree.root()).size(), 3u);
         EXPECT_TRUE(read_as_user(path) == kOld);

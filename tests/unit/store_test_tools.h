@@ -59,7 +59,7 @@ inline std::map<std::string, std::string> attributes_of(const std::string& path)
 // Expects the file at path to have the owner, group, permission bits and
 // extended attributes it had; gives its inode.
 inline ino_t expect_kept(const std::string& path, const struct stat& before,
-                  const std::map<std::string, std::string>& attributes) {
+                         const std::map<std::string, std::string>& attributes) {
     struct stat after {};
     EXPECT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_uid, before.st_uid);
