@@ -24,6 +24,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
     flags+=(-DVANTRELO_SANITIZE=ON)
 fi
+# The programs' fixed system folder is one in the build tree, so that no
+# test reads the machine's /etc/xdg/vantrelo.
+flags+=(-DVANTRELO_SYSTEM_DIR="$PWD/$dir/system-folder")
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir"
 ctest --test-dir "$dir" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" --timeout 300

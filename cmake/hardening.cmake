@@ -21,3 +21,7 @@ if(NOT VANTRELO_SANITIZE)
   set(optimised $<NOT:$<CONFIG:Debug>>)
   add_compile_options($<${optimised}:-U_FORTIFY_SOURCE> $<${optimised}:-D_FORTIFY_SOURCE=2>)
 endif()
+# As Debian's reproducible builds do, the build folder's path is kept out of
+# the objects (the debug information names it, and the build ID is a hash
+# over it), so one tree built in two folders gives the same programs.
+add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=.)

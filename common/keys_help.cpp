@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -14,12 +15,54 @@ constexpr uint8_t kBoxAttr = 0x70;  // black on light grey
 constexpr int kFirstLineRow = 7;
 constexpr int kLineColumn = 18;
 constexpr size_t kKeysWidth = 18;
+// The columns from the lines' first to the right border.
+constexpr size_t kInsideWidth = kRight - kLineColumn;
+
+// The text in pieces of at most `width` characters, broken at blanks; a
+// word longer than the width is a piece of its own.
+std::vector<std::string_view> wrapped(std::string_view text, size_t width) {
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        if (text.size() <= width) {
+            pieces.push_back(text);
+            break;
+        }
+        size_t cut = text.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0)
+            cut = std::min(text.find(' '), text.size());
+        pieces.push_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+    }
+    return pieces;
+}
 
 }  // namespace
 
-TextBox keys_help_box(std::span<const KeyHelpLine> lines, std::vector<std::string>& texts) {
-    texts.clear();
-    texts.reserve(lines.size());
+std::vector<std::string> keys_help_rows(std::span<const KeyHelpLine> lines) {
+    std::vector<std::string> rows;
+    for (const KeyHelpLine& line : lines) {
+        std::string keys(line.keys);
+        // Keys wider than their column keep a blank before the action.
+        keys.resize(std::max(kKeysWidth, keys.size() + 1), ' ');
+        const size_t width = kInsideWidth > keys.size() ? kInsideWidth - keys.size() : 1;
+        std::vector<std::string_view> pieces = wrapped(line.action, width);
+        if (pieces.empty())
+            pieces.emplace_back();
+        std::string lead = keys;
+        for (std::string_view piece : pieces) {
+            rows.push_back(lead + std::string(piece));
+            lead.assign(keys.size(), ' ');
+        }
+    }
+    return rows;
+}
+
+namespace {
+
+// The box of the rows, as it is drawn, the rows past its last one left out.
+TextBox keys_help_box(const std::vector<std::string>& rows) {
     TextBox box{.top = kTop,
                 .left = kLeft,
                 .bottom = kBottom,
@@ -29,21 +72,16 @@ TextBox keys_help_box(std::span<const KeyHelpLine> lines, std::vector<std::strin
                 .lines = {},
                 .top_text = std::nullopt,
                 .bottom_text = std::nullopt};
-    int row = kFirstLineRow;
-    for (const KeyHelpLine& line : lines) {
-        if (row >= kBottom)
-            break;
-        std::string text(line.keys);
-        text.resize(std::max(kKeysWidth, text.size()), ' ');
-        texts.push_back(text + std::string(line.action));
-        box.lines.push_back({row++, kLineColumn, texts.back()});
-    }
+    for (size_t i = 0; i < rows.size() && i < kKeyHelpMaxLines; ++i)
+        box.lines.push_back({kFirstLineRow + static_cast<int>(i), kLineColumn, rows[i]});
     // The border texts stand between blanks of the box: " Keys ".
     box.top_text = BorderText{"Keys", box_centred_column(box, "Keys"), kBoxAttr};
     box.bottom_text =
         BorderText{"Press any key", box_centred_column(box, "Press any key"), kBoxAttr};
     return box;
 }
+
+}  // namespace
 
 KeysHelpBox::KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines)
     : video_(video),
@@ -55,8 +93,8 @@ KeysHelpBox::KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines)
     for (int row = kTop; row <= kBottom; ++row)
         for (int col = kLeft; col <= kRight; ++col)
             under_.push_back(display_cell(d, row, col));
-    std::vector<std::string> texts;
-    draw_text_box(video_, keys_help_box(lines, texts));
+    const std::vector<std::string> rows = keys_help_rows(lines);
+    draw_text_box(video_, keys_help_box(rows));
     bios_set_cursor_shape(d, kCursorHiddenBit, cursor_end_);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,17 +18,21 @@
 struct KeyHelpLine {
     std::string_view keys;
     std::string_view action;
+    friend bool operator==(const KeyHelpLine&, const KeyHelpLine&) = default;
 };
 
 // The lines every box ends with.
 inline constexpr KeyHelpLine kRepaintKeyHelp{"Ctrl-L", "repaint the screen"};
 inline constexpr KeyHelpLine kHelpKeyHelp{"F1", "this help"};
 
-// The most lines the frame holds (rows 7 to 18).
-inline constexpr int kKeyHelpMaxLines = 12;
+// The most rows of text the frame holds (rows 7 to 18).
+inline constexpr size_t kKeyHelpMaxLines = 12;
 
-// The box of the lines, as it is drawn; `texts` holds the lines' texts.
-TextBox keys_help_box(std::span<const KeyHelpLine> lines, std::vector<std::string>& texts);
+// The rows of text the box shows for the lines: each line's keys padded to
+// 18 columns and what they do, wrapped at blanks where it passes the
+// frame, its further rows blank under the keys. The frame shows the first
+// kKeyHelpMaxLines.
+std::vector<std::string> keys_help_rows(std::span<const KeyHelpLine> lines);
 
 // The box on the screen for the life of the object, the cursor hidden while
 // it shows; closing it puts back the cells it covered and the cursor (place

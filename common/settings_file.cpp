@@ -13,32 +13,80 @@
 namespace {
 
 constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
+constexpr SettingWordAlias kPositionAliases[] = {{"center", 1}};
 constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
 
+// A right of the [allow] table: off when any file turns it off.
+constexpr SettingKeyEntry right_row(SettingKey key, std::string_view name,
+                                    std::optional<int> when_fixed_file_faulty) {
+    return {.key = key,
+            .table = "allow",
+            .name = name,
+            .type = SettingType::Boolean,
+            .rule = SettingRule::OffInAny,
+            .when_fixed_file_faulty = when_fixed_file_faulty};
+}
+
+// A right that a faulty fixed file turns off too: such a file must take
+// away no less than a sound one could.
+constexpr SettingKeyEntry right(SettingKey key, std::string_view name) {
+    return right_row(key, name, 0);
+}
+
+// A right that a faulty fixed file leaves as the other files say.
+constexpr SettingKeyEntry right_kept_under_faults(SettingKey key, std::string_view name) {
+    return right_row(key, name, std::nullopt);
+}
+
 constexpr SettingKeyEntry kKeys[] = {
-    {SettingKey::Position, "screen", "position", SettingType::Choice, SettingRule::UserOverSystem,
-     kPositionWords},
-    {SettingKey::CursorOnSelection, "screen", "cursor_on_selection", SettingType::Boolean,
-     SettingRule::UserOverSystem},
-    {SettingKey::HelpHint, "screen", "help_hint", SettingType::Boolean,
-     SettingRule::UserOverSystem},
-    {SettingKey::Pause, "programs", "pause", SettingType::Choice, SettingRule::UserOverSystem,
-     kPauseWords},
-    {SettingKey::Maintenance, "allow", "maintenance", SettingType::Boolean,
-     SettingRule::OffInEither},
-    {SettingKey::Leave, "allow", "leave", SettingType::Boolean, SettingRule::OffInEither},
-    {SettingKey::OrderForm, "allow", "order_form", SettingType::Boolean, SettingRule::OffInEither},
-    {SettingKey::OwnMenu, "allow", "own_menu", SettingType::Boolean, SettingRule::OffInEither},
-    {SettingKey::EscapeWaitMs,
-     "keys",
-     "escape_wait_ms",
-     SettingType::Number,
-     SettingRule::UserOverSystem,
-     {},
-     0,
-     1000},
+    {.key = SettingKey::Position,
+     .table = "screen",
+     .name = "position",
+     .type = SettingType::Choice,
+     .rule = SettingRule::LaterFileWins,
+     .words = kPositionWords,
+     .aliases = kPositionAliases},
+    {.key = SettingKey::CursorOnSelection,
+     .table = "screen",
+     .name = "cursor_on_selection",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::LaterFileWins},
+    {.key = SettingKey::HelpHint,
+     .table = "screen",
+     .name = "help_hint",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::LaterFileWins},
+    {.key = SettingKey::Pause,
+     .table = "programs",
+     .name = "pause",
+     .type = SettingType::Choice,
+     .rule = SettingRule::LaterFileWins,
+     .words = kPauseWords},
+    right(SettingKey::Maintenance, "maintenance"),
+    // Leaving stays possible: a broken file must not trap a user in the menu.
+    right_kept_under_faults(SettingKey::Leave, "leave"),
+    right(SettingKey::OrderForm, "order_form"),
+    right(SettingKey::OwnMenu, "own_menu"),
+    {.key = SettingKey::EscapeWaitMs,
+     .table = "keys",
+     .name = "escape_wait_ms",
+     .type = SettingType::Number,
+     .rule = SettingRule::LaterFileWins,
+     .min = 0,
+     .max = 1000},
 };
 static_assert(std::size(kKeys) == kSettingKeyCount);
+
+// True when every row stands at its key's place in the enum, as
+// setting_key() and the values by key take it.
+constexpr bool rows_in_key_order() {
+    for (size_t i = 0; i < std::size(kKeys); ++i) {
+        if (static_cast<size_t>(kKeys[i].key) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rows_in_key_order(), "each row of kKeys must stand at the place of its SettingKey");
 
 // The entry of the key in the table, or nullptr.
 const SettingKeyEntry* find_key(std::string_view table, std::string_view name) {
@@ -66,6 +114,18 @@ std::string word_list(std::span<const std::string_view> words) {
         out += '"';
     }
     return out;
+}
+
+// The value of a Choice's word or of one of its aliases; none for another word.
+std::optional<int> word_value(const SettingKeyEntry& entry, std::string_view word) {
+    const auto found = std::find(entry.words.begin(), entry.words.end(), word);
+    if (found != entry.words.end())
+        return static_cast<int>(found - entry.words.begin());
+    for (const SettingWordAlias& alias : entry.aliases) {
+        if (alias.word == word)
+            return alias.value;
+    }
+    return std::nullopt;
 }
 
 // The faults found so far.
@@ -97,12 +157,11 @@ class Checker {
                     fault(at, name + " must be a string, not " + toml_text_kind(value));
                     return;
                 }
-                const auto found = std::find(entry.words.begin(), entry.words.end(), word->get());
-                if (found == entry.words.end())
+                if (const std::optional<int> chosen = word_value(entry, word->get()))
+                    result.values[index(entry)] = *chosen;
+                else
                     fault(at, name + " must be " + word_list(entry.words) + ", not " +
                                   toml_text_quoted(word->get()));
-                else
-                    result.values[index(entry)] = static_cast<int>(found - entry.words.begin());
                 return;
             }
             case SettingType::Number: {

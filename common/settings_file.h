@@ -30,15 +30,24 @@ enum class SettingKey {
     OwnMenu,
     EscapeWaitMs,
 };
-inline constexpr size_t kSettingKeyCount = 9;
+inline constexpr size_t kSettingKeyCount = static_cast<size_t>(SettingKey::EscapeWaitMs) + 1;
 
 // A key's values: true or false, one word of a list (its value is the
 // word's place in the list), or a whole number within bounds.
 enum class SettingType { Boolean, Choice, Number };
 
-// How the two files give a key its value: the user's file over the system
-// file, or off when either file turns it off (a right of the [allow] table).
-enum class SettingRule { UserOverSystem, OffInEither };
+// How the files of a run, read in their order (the fixed system file, the
+// XDG system file, the user's), give a key its value: LaterFileWins, each
+// file over the ones read before it, so the user's wins; OffInAny, off when
+// any file turns it off (a right of the [allow] table: a file may give one
+// up, none gives back one another took).
+enum class SettingRule { LaterFileWins, OffInAny };
+
+// Another spelling of a Choice's word, taken as that word and shown as it.
+struct SettingWordAlias {
+    std::string_view word;
+    int value = 0;
+};
 
 struct SettingKeyEntry {
     SettingKey key;
@@ -47,8 +56,12 @@ struct SettingKeyEntry {
     SettingType type;
     SettingRule rule;
     std::span<const std::string_view> words{};  // of a Choice, in the order of its enum
-    int min = 0;                                // of a Number
+    std::span<const SettingWordAlias> aliases{};
+    int min = 0;  // of a Number
     int max = 0;
+    // The value a faulty or unreadable fixed system file forces, whatever
+    // the other files say; none where such a file counts for nothing.
+    std::optional<int> when_fixed_file_faulty{};
 };
 
 // Every key, in the order of the SettingKey enum.

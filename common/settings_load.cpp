@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <string_view>
 
-SettingsFileRead read_settings_file(FileStore& files, const std::string& path) {
+SettingsFileRead read_settings_file(FileStore& files, const std::string& path,
+                                    SettingsFileRole role) {
     SettingsFileRead read;
+    read.role = role;
     read.path = path;
     std::vector<uint8_t> bytes;
     const ReadResult result = files.read_file(path, kMaxSettingsBytes + 1, bytes);
@@ -14,7 +16,7 @@ SettingsFileRead read_settings_file(FileStore& files, const std::string& path) {
         case ReadStatus::Missing:
             return read;
         case ReadStatus::ReadError:
-            read.state = SettingsFileState::Faulty;
+            read.state = SettingsFileState::Unreadable;
             read.faults.push_back({0, 0, result.reason});
             return read;
         case ReadStatus::Ok:
@@ -40,17 +42,13 @@ SettingsFileRead read_settings_file(FileStore& files, const std::string& path) {
 
 SettingsLoad load_settings(FileStore& files, const SettingsPlaces& places) {
     SettingsLoad load;
-    // The read error of a place that cannot be searched is not "missing", so
-    // the search stops there.
-    for (const std::string& place : places.system) {
-        load.system = read_settings_file(files, place);
-        if (load.system.state != SettingsFileState::Absent)
+    load.files.push_back(read_settings_file(files, places.fixed, SettingsFileRole::Fixed));
+    for (const std::string& place : places.xdg) {
+        load.files.push_back(read_settings_file(files, place, SettingsFileRole::Xdg));
+        if (load.files.back().state != SettingsFileState::Absent)
             break;
     }
-    if (load.system.state == SettingsFileState::Absent)
-        load.system = {};
-    load.user = read_settings_file(files, places.user);
-    load.merged = merge_settings({load.system.state, load.system.values},
-                                 {load.user.state, load.user.values});
+    load.files.push_back(read_settings_file(files, places.user, SettingsFileRole::User));
+    load.merged = merge_settings(load.files);
     return load;
 }

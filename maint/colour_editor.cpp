@@ -175,6 +175,8 @@ void choose_colour(ColourEditor& e) {
     shown[two_digits ? 2 : 1] = '\0';
     print_in_window(kit, 1, 14, shown, kPromptAttr);
 
+    // The number's keys are not the menu's.
+    ScreenHelp help(kit, HelpScreen::NumberForm);
     for (;;) {
         move_window_cursor(kit, 1, 14);
         std::optional<std::string> typed = read_line(kit, two_digits ? "%%" : "%");
@@ -201,6 +203,7 @@ void choose_colour(ColourEditor& e) {
 
 void leave_colour_menu(ColourEditor& e) {
     Kit& kit = e.k.kit;
+    ScreenHelp help(kit, HelpScreen::PickList);
     std::optional<int> answer = pick_list(kit, {.area = {.rows = {5, 8}, .cols = {15, 36}},
                                                 .style = {Border::Single, kPromptAttr},
                                                 .bar_attr = kActiveFieldAttr,
@@ -219,7 +222,7 @@ void edit_colours(Kestravo& k) {
     // The colour menu stands on the blank screen the hidden main menu
     // leaves, so the screen is not cleared first.
     std::optional<WindowHandle> hidden = begin_dialog_frame(k, false);
-    ScreenHelp help(k.kit, HelpScreen::Colours);
+    ScreenHelp help(k.kit, HelpScreen::ColourMenu);
     ColourEditor e{k, k.list.colours};
     draw_colour_preview(e);
     define_colour_menu(e);

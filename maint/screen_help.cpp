@@ -1,5 +1,10 @@
-// The keys of Kestravo's screens, and F1's box over them.
+// The keys of Kestravo's screens, each from the key tables of the kit's parts
+// it reads keys with and its own lines, and F1's box over them.
 #include "maint/screen_help.h"
+
+#include "maint/kit/form.h"
+#include "maint/kit/menu.h"
+#include "maint/kit/pick_list.h"
 
 namespace {
 
@@ -12,37 +17,26 @@ std::vector<KeyHelpLine> screen_help_lines(HelpScreen screen, bool escape_enable
     KeyHelpLine esc = kEscBack;
     switch (screen) {
         case HelpScreen::MainMenu:
-            lines = {{"Up, Down", "move the bar"},
-                     {"Home, End", "first, last item"},
-                     {"Enter", "choose the item"},
-                     {"A D P M C Q", "choose that item"}};
+            lines = menu_key_help();
+            lines.push_back({"A D P M C Q", "choose that item"});
             esc = {"Esc", "leave Kestravo"};
             break;
         case HelpScreen::EntryForm:
-            lines = {{"Tab, Shift-Tab", "next, previous field"},
-                     {"Enter", "next field, or finish"},
-                     {"Ctrl-Enter/Ctrl-J", "finish the form"},
-                     {"Ins", "insert or overwrite"},
-                     {"Del, Backspace", "delete at, left of cursor"},
-                     {"Ctrl-Left/Right", "previous, next word"},
-                     {"Ctrl-U", "clear to end of field"},
-                     {"Ctrl-Y", "clear to end of form"},
-                     {"Ctrl-R", "undo the field's changes"}};
-            esc = {"Esc", "leave, every change undone"};
+            lines = form_key_help();
+            esc = {"Esc", "undo the form's changes; then E leaves without saving"};
             break;
         case HelpScreen::NumberForm:
-            lines = {{"0 to 9", "type the number"},
-                     {"Backspace", "erase a digit"},
-                     {"Enter", "take the number"}};
+            lines = read_line_key_help();
             break;
         case HelpScreen::Question:
-            lines = {{"Letter asked", "give that answer"}, {"Enter", "the answer shown"}};
+            lines = ask_key_help();
             break;
-        case HelpScreen::Colours:
-            lines = {{"Up, Down", "move the bar"},
-                     {"Enter", "choose the item"},
-                     {"S M F B T D P E", "choose that item"},
-                     {"Number, Enter", "take that colour"}};
+        case HelpScreen::ColourMenu:
+            lines = menu_key_help();
+            lines.push_back({"S M F B T D P E", "choose that item"});
+            break;
+        case HelpScreen::PickList:
+            lines = pick_list_key_help();
             break;
     }
     lines.push_back(kRepaintKeyHelp);

@@ -1,6 +1,7 @@
 // F1 in Kestravo: the screens that name their keys (the main menu, the entry
-// form, the number forms of the pickers, the one-key questions, the colour
-// editor), the lines of each, and the box that shows them over the screen.
+// form, the number forms, the one-key questions, the colour editor's menu
+// and its save question), the lines of each, and the box that shows them
+// over the screen.
 #pragma once
 
 #include <vector>
@@ -13,9 +14,10 @@
 enum class HelpScreen {
     MainMenu,
     EntryForm,
-    NumberForm,  // the pickers' numbers and the position of an insert
+    NumberForm,  // the pickers' numbers, an insert's position, the colour editor's number
     Question,
-    Colours,
+    ColourMenu,  // the colour editor's bar
+    PickList,    // the colour editor's save question
 };
 
 // The lines of the screen's keys; Esc's line only while Esc is on.

@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that both programs are
 # side by side in bin/ and run, every manual page is in its section
-# (compressed) and the README in share/doc/vantrelo/.
+# (compressed) and the README (compressed) in share/doc/vantrelo/.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DPAGES=a.1,b.1 -P check_install.cmake
 string(REPLACE "," ";" PAGES "${PAGES}")
 file(REMOVE_RECURSE ${PREFIX})
@@ -28,8 +28,8 @@ foreach(page ${PAGES})
     message(SEND_ERROR "not installed: share/man/man${section}/${name}.gz")
   endif()
 endforeach()
-if(NOT EXISTS ${PREFIX}/share/doc/vantrelo/README.md)
-  message(SEND_ERROR "not installed: share/doc/vantrelo/README.md")
+if(NOT EXISTS ${PREFIX}/share/doc/vantrelo/README.md.gz)
+  message(SEND_ERROR "not installed: share/doc/vantrelo/README.md.gz")
 endif()
 
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)

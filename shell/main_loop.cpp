@@ -1,15 +1,11 @@
-// Parvelin's start-up, the idle loop that keeps the clock running, and what
-// the menu's keys do (their actions come from the key table of menu_keys).
+// Parvelin's start-up, its loop over the keys, and what the menu's keys do
+// (their actions come from the key table of menu_keys).
 #include "shell/main_loop.h"
 
-#include <cstring>
-
-#include "common/labels.h"
 #include "common/maintenance_program.h"
 #include "common/menu_list_load.h"
-#include "common/number_format.h"
 #include "shell/changes_off_box.h"
-#include "shell/idle_blanker.h"
+#include "shell/idle_wait.h"
 #include "shell/kestravo_failure_box.h"
 #include "shell/launcher.h"
 #include "shell/menu_help.h"
@@ -19,24 +15,6 @@
 #include "shell/settings_fault_box.h"
 
 namespace {
-
-constexpr int32_t kBlankAfterSeconds = 60;
-
-const char* month_name_of(const Date& d) {
-    return month_names[d.month >= 1 && d.month <= 12 ? d.month - 1 : 0];
-}
-
-// Blanks the cells of the date label last drawn.
-void erase_date_label(ShellState& s) {
-    char day[8];
-    char year[8];
-    format_number(s.date.day, day, false, 2);
-    format_number(s.date.year, year, false, 4);
-    size_t width =
-        std::strlen(month_name_of(s.date)) + 1 + std::strlen(day) + 2 + std::strlen(year);
-    for (size_t i = 0; i < width; ++i)
-        put_text(s.video, 0, 2 + static_cast<int>(i), " ", s.attrs.background);
-}
 
 // After the maintenance program the page and line may no longer exist.
 void keep_position_in_list(ShellState& s) {
@@ -83,14 +61,9 @@ ShellLoadRules load_rules(ShellState& s) {
             .over_message = [&s] { return show_settings_fault_boxes(s); }};
 }
 
-// Ins: Kestravo, then the menu list read again. When Kestravo cannot be
-// started, a box over the menu says why until a key. When the settings do
-// not allow it, a box says so instead.
+// Kestravo, then the menu list read again. When Kestravo cannot be
+// started, a box over the menu says why until a key.
 void run_maintenance_program(ShellState& s) {
-    if (!s.settings.allow.maintenance) {
-        show_changes_turned_off(s);
-        return;
-    }
     Machine& m = *s.machine;
     show_cursor(s);
     // Kestravo works on the file shown; the file is found again after it.
@@ -152,36 +125,11 @@ void run_shell(ShellState& s, Machine& machine) {
     }
 }
 
-void idle_wait(ShellState& s, Blanker blanker) {
-    Machine& m = *s.machine;
-    for (;;) {
-        int32_t now = m.clock->clock_seconds();
-        if (now != s.last_second) {
-            Date today = m.clock->read_date();
-            if (today.day != s.shown_day) {
-                erase_date_label(s);
-                s.date = today;
-                draw_date_label(s.video, 0, 2, s.attrs.time_date, month_name_of(today), today.day,
-                                today.year);
-                s.shown_day = today.day;
-            }
-            s.time = m.clock->read_time();
-            draw_time_label(s.video, 0, 69, s.attrs.time_date, s.time.hour, s.time.minute,
-                            s.time.second);
-            s.last_second = now;
-            if (blanker == Blanker::Runs && now - s.last_key_time > kBlankAfterSeconds) {
-                run_idle_blanker(s);
-                s.last_key_time = m.clock->clock_seconds();
-            }
-        }
-        if (key_waiting(*m.console))
-            return;
-    }
-}
-
 void handle_key(ShellState& s) {
     const KeyCode k = read_key(*s.machine->console);
-    switch (menu_action(k)) {
+    // The key table gives the action, or what the key does while the
+    // settings turn it off.
+    switch (menu_action(k, s.settings.allow)) {
         case MenuAction::StartSelected:
             // A page without entries has nothing to start.
             if (s.selection < entries_in_use(s.list, s.shown_page))
@@ -194,8 +142,7 @@ void handle_key(ShellState& s) {
             break;
         }
         case MenuAction::Leave:
-            if (s.settings.allow.leave)
-                leave_shell(s);
+            leave_shell(s);
             break;
         case MenuAction::Repaint:
             // Output from elsewhere (a background job) may have come over
@@ -223,9 +170,11 @@ void handle_key(ShellState& s) {
         case MenuAction::Maintenance:
             run_maintenance_program(s);
             break;
+        case MenuAction::ChangesTurnedOff:
+            show_changes_turned_off(s);
+            break;
         case MenuAction::PrintOrderForm:
-            if (s.settings.allow.order_form)
-                print_order_form(s);
+            print_order_form(s);
             break;
         case MenuAction::Help:
             show_menu_help(s);

@@ -1,8 +1,11 @@
 // Painting the menu screen from the menu list and the shell's attributes.
 #include "shell/menu_screen.h"
 
+#include <cstring>
+
 #include "common/labels.h"
 #include "common/number_format.h"
+#include "shell/menu_keys.h"
 
 namespace {
 
@@ -29,6 +32,22 @@ void draw_entry_line(ShellState& s, int slot, uint8_t attr) {
 void draw_date(ShellState& s) {
     int m = s.date.month >= 1 && s.date.month <= 12 ? s.date.month : 1;
     draw_date_label(s.video, 0, 2, s.attrs.time_date, month_names[m - 1], s.date.day, s.date.year);
+}
+
+// The labels of the menu's keys on the bottom line. A key that the settings
+// turn off is not named: its label's cells stay blank in the line's colours.
+void draw_key_labels(ShellState& s) {
+    for (const MenuKey& key : menu_keys()) {
+        const MenuKeyLabel& label = key.label;
+        if (label.text == nullptr || (label.hint && !s.settings.screen.help_hint))
+            continue;
+        if (menu_key_allowed(key, s.settings.allow)) {
+            put_text(s.video, 24, label.column, label.text, s.attrs.time_date);
+        } else {
+            const int last = label.column + static_cast<int>(std::strlen(label.text)) - 1;
+            fill_cells(s.video, 24, label.column, 24, last, ' ', s.attrs.time_date);
+        }
+    }
 }
 
 }  // namespace
@@ -58,14 +77,9 @@ void draw_menu_header(ShellState& s) {
     put_text(s.video, 0, 35, "Parvelin", s.attrs.title);
     draw_time_label(s.video, 0, 69, s.attrs.time_date, s.time.hour, s.time.minute, s.time.second);
     put_text(s.video, 3, 64, "PAGE:  ", s.attrs.page);
-    // Without the order form its key is not named: the cells stay blank.
-    put_text(s.video, 24, 1,
-             s.settings.allow.order_form ? "F10 = Print Order Form" : "                      ",
-             s.attrs.time_date);
+    draw_key_labels(s);
     put_text(s.video, 24, 26, kMakerNotice, s.attrs.time_date);
     put_text(s.video, 24, 58, "version 1.1", s.attrs.time_date);
-    if (s.settings.screen.help_hint)
-        put_text(s.video, 24, 70, "F1 = Help", s.attrs.time_date);
 }
 
 void draw_menu_page(ShellState& s) {

@@ -7,6 +7,6 @@
 #include "shell/command_line.h"
 
 // Runs the options' settings command and gives the exit status: what it
-// prints goes to out, every fault and failure to err. The settings files
-// are not read yet: each command says so on err and gives status 1.
+// prints goes to out, every fault and failure to err. --show-settings names
+// the menu list file that the settings and --menu-list put in force.
 int settings_command_run(const ParvelinOptions& options, std::FILE* out, std::FILE* err);

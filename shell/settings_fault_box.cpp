@@ -19,7 +19,7 @@ std::string file_name_of(const std::string& path) {
 
 // Adds the file's notice when it has faults.
 void add_notice(std::vector<SettingsFaultNotice>& notices, const SettingsFileRead& file) {
-    if (file.state != SettingsFileState::Faulty || file.faults.empty())
+    if (!settings_file_failed(file) || file.faults.empty())
         return;
     notices.push_back(
         {file.path, settings_fault_line(file_name_of(file.path), file.faults.front())});
@@ -29,8 +29,8 @@ void add_notice(std::vector<SettingsFaultNotice>& notices, const SettingsFileRea
 
 std::vector<SettingsFaultNotice> settings_fault_notices(const SettingsLoad& load) {
     std::vector<SettingsFaultNotice> notices;
-    add_notice(notices, load.system);
-    add_notice(notices, load.user);
+    for (const SettingsFileRead& file : load.files)
+        add_notice(notices, file);
     return notices;
 }
 

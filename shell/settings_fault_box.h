@@ -8,7 +8,8 @@
 #include "common/settings_load.h"
 #include "shell/shell_state.h"
 
-// The notices of the files with faults, the system file's first.
+// The notices of the files with faults or that cannot be read, in the
+// order they were read: the fixed system file's first.
 std::vector<SettingsFaultNotice> settings_fault_notices(const SettingsLoad& load);
 
 // Puts the settings read at start into the state: the settings in force

@@ -5,7 +5,6 @@
 #include "common/utf8_decode.h"
 #include "platform/base/quoted_text.h"
 #include "platform/base/utf8.h"
-#include "platform/files/host_paths.h"
 
 namespace {
 
@@ -22,34 +21,54 @@ std::string comment_text(const std::string& path) {
 }
 
 // The comment after a key: where its value in force came from.
-std::string origin_comment(const SettingsLoad& load, SettingOrigin origin) {
-    switch (origin) {
-        case SettingOrigin::Default:
+std::string origin_comment(const SettingsLoad& load, const SettingOrigin& origin) {
+    switch (origin.source) {
+        case SettingSource::Default:
             break;
-        case SettingOrigin::SystemFile:
-            return comment_text(load.system.path);
-        case SettingOrigin::UserFile:
-            return comment_text(load.user.path);
-        case SettingOrigin::SystemFaults:
-            return "off: " + comment_text(load.system.path) + " has faults";
-        case SettingOrigin::OwnMenuOff:
+        case SettingSource::File:
+            return comment_text(load.files[origin.file].path);
+        case SettingSource::FixedFileFailed: {
+            const SettingsFileRead& file = load.files[origin.file];
+            return "off: " + comment_text(file.path) +
+                   (file.state == SettingsFileState::Unreadable ? " cannot be read"
+                                                                : " has faults");
+        }
+        case SettingSource::OwnMenuOff:
             return "off: own_menu is off";
     }
     return "default";
+}
+
+// The word for a file's state in the report's first lines.
+const char* state_word(SettingsFileState state) {
+    switch (state) {
+        case SettingsFileState::Absent:
+            return "missing";
+        case SettingsFileState::Sound:
+            return "read";
+        case SettingsFileState::Faulty:
+            return "faulty";
+        case SettingsFileState::Unreadable:
+            return "unreadable";
+    }
+    return "";
 }
 
 // Writes every fault of the file on err; true when it has none.
 bool report_faults(const SettingsFileRead& file, std::FILE* err) {
     for (const SettingsFault& fault : file.faults)
         std::fprintf(err, "%s\n", settings_fault_line(shown_text(file.path), fault).c_str());
-    return file.state != SettingsFileState::Faulty;
+    return !settings_file_failed(file);
 }
 
 }  // namespace
 
-std::string settings_report(const SettingsLoad& load) {
-    std::string text =
-        "# The settings in force (parvelin --show-settings), each with where it came from.\n";
+std::string settings_report(const SettingsLoad& load, const std::string& menu_list) {
+    std::string text;
+    for (const SettingsFileRead& file : load.files)
+        text += "# settings file " + comment_text(file.path) + ": " + state_word(file.state) + "\n";
+    text += "# menu list in force: " + comment_text(menu_list) + "\n";
+    text += "# The settings in force (parvelin --show-settings), each with where it came from.\n";
     std::string_view table;
     for (const SettingKeyEntry& entry : setting_keys()) {
         if (entry.table != table) {
@@ -71,16 +90,17 @@ std::string settings_report(const SettingsLoad& load) {
     return text;
 }
 
-int show_settings(FileStore& files, const Environment& env, std::FILE* out, std::FILE* err) {
-    const SettingsLoad load = load_settings(files, host_paths_settings_places(env));
-    const bool system_sound = report_faults(load.system, err);
-    const bool user_sound = report_faults(load.user, err);
-    const std::string text = settings_report(load);
+int show_settings(const SettingsLoad& load, const std::string& menu_list, std::FILE* out,
+                  std::FILE* err) {
+    bool sound = true;
+    for (const SettingsFileRead& file : load.files)
+        sound = report_faults(file, err) && sound;
+    const std::string text = settings_report(load, menu_list);
     if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0 || std::ferror(out) != 0) {
         std::fprintf(err, "%s: cannot write to standard output\n", kProgram);
         return 1;
     }
-    return system_sound && user_sound ? 0 : 1;
+    return sound ? 0 : 1;
 }
 
 int check_settings_file(FileStore& files, const std::string& file, std::FILE* err) {

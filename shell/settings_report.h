@@ -8,20 +8,22 @@
 #include <string>
 
 #include "common/settings_load.h"
-#include "platform/base/environment.h"
 #include "platform/files/file_store.h"
 
-// The settings in force as a TOML text: every key of every table, each
-// followed by a comment that says where its value came from (the file that
-// sets it, for a right the file that turns it off, or "default").
-std::string settings_report(const SettingsLoad& load);
+// The settings in force as a TOML text. It begins with a comment line for
+// each file looked for, in reading order, with its state (read, missing,
+// faulty, unreadable), and one naming the menu list in force; then every
+// key of every table, each followed by a comment that says where its value
+// came from (the file that sets it, for a right that is off the first file
+// that turns it off, or "default").
+std::string settings_report(const SettingsLoad& load, const std::string& menu_list);
 
-// --show-settings: reads the settings files that the environment names
-// through the file store, writes the report on out and every fault of the
-// files on err ("FILE:LINE:COLUMN: message" or "FILE: reason"). Gives the
-// exit status: 0 when every file there is sound, 1 otherwise or when out
-// cannot be written.
-int show_settings(FileStore& files, const Environment& env, std::FILE* out, std::FILE* err);
+// --show-settings: writes the report of the load on out and every fault of
+// its files on err ("FILE:LINE:COLUMN: message" or "FILE: reason"). Gives
+// the exit status: 0 when every file there is sound, 1 otherwise or when
+// out cannot be written.
+int show_settings(const SettingsLoad& load, const std::string& menu_list, std::FILE* out,
+                  std::FILE* err);
 
 // --check-settings FILE: checks the one file and writes its faults on err,
 // nothing else. Gives 0 when it is sound, 1 when it has a fault or cannot be

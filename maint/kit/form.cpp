@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/key_rows.h"
 #include "maint/kit/blank_text.h"
 #include "maint/kit/picture.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "platform/terminal/key_actions.h"
 
 namespace {
 
@@ -43,37 +43,43 @@ enum class FormAction {
     Escape,
 };
 
-// The editing keys of a form.
-constexpr KeyAction<FormAction> kFormKeys[] = {
-    {keys::Tab, FormAction::NextField},
-    {keys::ShiftTab, FormAction::PreviousField},
-    {keys::Enter, FormAction::Enter},
-    {keys::CtrlEnter, FormAction::Complete},
-    {keys::Up, FormAction::Up},
-    {keys::Down, FormAction::Down},
-    {keys::CtrlHome, FormAction::FirstField},
-    {keys::CtrlEnd, FormAction::LastField},
-    {keys::Left, FormAction::Left},
-    {keys::Right, FormAction::Right},
-    {keys::Home, FormAction::Home},
-    {keys::End, FormAction::End},
-    {keys::CtrlLeft, FormAction::WordLeft},
-    {keys::CtrlRight, FormAction::WordRight},
-    {keys::Ins, FormAction::ToggleInsert},
-    {keys::Del, FormAction::Delete},
-    {keys::Backspace, FormAction::Backspace},
-    {keys::CtrlBackspace, FormAction::DeleteWordLeft},
-    {keys::CtrlT, FormAction::DeleteWordRight},
-    {keys::CtrlU, FormAction::ClearToEnd},
-    {keys::CtrlY, FormAction::ClearRest},
-    {keys::CtrlR, FormAction::Restore},
-    {keys::Esc, FormAction::Escape},
+constexpr KeyHelpLine kFieldsHelp{"Tab, Shift-Tab", "next, previous field"};
+constexpr KeyHelpLine kWordsHelp{"Ctrl-Left/Right", "previous, next word"};
+constexpr KeyHelpLine kDeleteHelp{"Del, Backspace", "delete at, left of cursor"};
+constexpr KeyHelpLine kClearHelp{"Ctrl-U, Ctrl-Y", "clear to end of field, form"};
+
+// The editing keys of a form, in the order of their F1 lines. What Esc
+// does is the screen's to say.
+constexpr KeyRow<FormAction> kFormKeys[] = {
+    {by_code(keys::Tab), FormAction::NextField, kFieldsHelp},
+    {by_code(keys::ShiftTab), FormAction::PreviousField, kFieldsHelp},
+    {by_code(keys::Enter), FormAction::Enter, {"Enter", "next field, or finish"}},
+    {by_code(keys::CtrlEnter), FormAction::Complete, {"Ctrl-Enter/Ctrl-J", "finish the form"}},
+    {by_code(keys::Up), FormAction::Up},
+    {by_code(keys::Down), FormAction::Down},
+    {by_code(keys::CtrlHome), FormAction::FirstField},
+    {by_code(keys::CtrlEnd), FormAction::LastField},
+    {by_code(keys::Left), FormAction::Left},
+    {by_code(keys::Right), FormAction::Right},
+    {by_code(keys::Home), FormAction::Home},
+    {by_code(keys::End), FormAction::End},
+    {by_code(keys::Ins), FormAction::ToggleInsert, {"Ins", "insert or overwrite"}},
+    {by_code(keys::Del), FormAction::Delete, kDeleteHelp},
+    {by_code(keys::Backspace), FormAction::Backspace, kDeleteHelp},
+    {by_code(keys::CtrlLeft), FormAction::WordLeft, kWordsHelp},
+    {by_code(keys::CtrlRight), FormAction::WordRight, kWordsHelp},
+    {by_code(keys::CtrlBackspace), FormAction::DeleteWordLeft},
+    {by_code(keys::CtrlT), FormAction::DeleteWordRight},
+    {by_code(keys::CtrlU), FormAction::ClearToEnd, kClearHelp},
+    {by_code(keys::CtrlY), FormAction::ClearRest, kClearHelp},
+    {by_code(keys::CtrlR), FormAction::Restore, {"Ctrl-R", "undo the field's changes"}},
+    {by_code(keys::Esc), FormAction::Escape},
 };
 
 // The action of a key: the table first, then its character.
 FormAction form_action(KeyCode key) {
-    if (std::optional<FormAction> action = key_action(kFormKeys, key))
-        return *action;
+    if (const KeyRow<FormAction>* row = key_row(kFormKeys, key))
+        return row->action;
     uint8_t ch = key_char(key);
     // A character typed beyond ASCII has no key of its own and comes with
     // scan code 0, whatever its byte: § (15h) is a character, no Ctrl-U.
@@ -87,6 +93,18 @@ FormAction form_action(KeyCode key) {
         return FormAction::Backspace;
     return FormAction::None;
 }
+
+// What a key does in read_line.
+enum class LineAction { None, Type, Erase, Take, Escape };
+
+// The keys of read_line, which reads numbers in this program, all by their
+// character. What Esc does is the screen's to say.
+constexpr KeyRow<LineAction> kLineKeys[] = {
+    {by_chars(0x20, 0x7E), LineAction::Type, {"0 to 9", "type the number"}},
+    {by_char(kBackspaceChar), LineAction::Erase, {"Backspace", "erase a digit"}},
+    {by_char(kEnterChar), LineAction::Take, {"Enter", "take the number"}},
+    {by_char(kEscChar), LineAction::Escape},
+};
 
 // The open window with the handle, or null.
 KitWindow* find_open_window(Kit& kit, WindowHandle handle) {
@@ -600,6 +618,14 @@ bool define_field(Kit& kit, int row, int col, char* buffer, const char* picture,
     return true;
 }
 
+std::vector<KeyHelpLine> form_key_help() {
+    return key_help_lines(kFormKeys);
+}
+
+std::vector<KeyHelpLine> read_line_key_help() {
+    return key_help_lines(kLineKeys);
+}
+
 bool read_form(Kit& kit) {
     std::unique_ptr<KitForm> form = std::move(kit.form);
     KitWindow* w = form ? find_open_window(kit, form->window_handle) : nullptr;
@@ -628,32 +654,36 @@ std::optional<std::string> read_line(Kit& kit, const char* picture) {
     kit_cursor_underline(kit);
     show();
     for (;;) {
-        uint8_t ch = key_char(kit_read_key(kit));
-        if (ch == kEnterChar)
-            return typed;
-        if (ch == kEscChar) {
-            if (!kit.escape_enabled)
-                continue;
-            return std::nullopt;
+        const KeyCode key = kit_read_key(kit);
+        const uint8_t ch = key_char(key);
+        switch (key_row_action(kLineKeys, key, LineAction::None)) {
+            case LineAction::Take:
+                return typed;
+            case LineAction::Escape:
+                if (kit.escape_enabled)
+                    return std::nullopt;
+                break;
+            case LineAction::Erase:
+                if (typed.empty())
+                    break;
+                typed.pop_back();
+                if (typed_end() <= last_col)
+                    kit_put_cell(kit, window_screen_row(*w, row),
+                                 window_screen_col(*w, typed_end()), ' ', w->text_attr);
+                show();
+                break;
+            case LineAction::Type:
+                if (typed.size() >= width ||
+                    !picture_accepts(elements[typed.size()], static_cast<char>(ch)))
+                    break;
+                if (typed_end() <= last_col)
+                    kit_put_cell(kit, window_screen_row(*w, row),
+                                 window_screen_col(*w, typed_end()), ch, w->text_attr);
+                typed.push_back(static_cast<char>(ch));
+                show();
+                break;
+            case LineAction::None:
+                break;
         }
-        if (ch == kBackspaceChar) {
-            if (typed.empty())
-                continue;
-            typed.pop_back();
-            if (typed_end() <= last_col)
-                kit_put_cell(kit, window_screen_row(*w, row), window_screen_col(*w, typed_end()),
-                             ' ', w->text_attr);
-            show();
-            continue;
-        }
-        if (ch < 0x20 || ch > 0x7E || typed.size() >= width)
-            continue;
-        if (!picture_accepts(elements[typed.size()], static_cast<char>(ch)))
-            continue;
-        if (typed_end() <= last_col)
-            kit_put_cell(kit, window_screen_row(*w, row), window_screen_col(*w, typed_end()), ch,
-                         w->text_attr);
-        typed.push_back(static_cast<char>(ch));
-        show();
     }
 }

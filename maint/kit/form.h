@@ -5,7 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "common/keys_help.h"
 #include "maint/kit/kit.h"
 
 // Begins a new form on the active window, its fields drawn in the normal
@@ -24,3 +26,8 @@ bool read_form(Kit& kit);
 // Reads a new text at the window's cursor: the typed text on Enter, none on
 // Esc (or when no window is open or the picture is malformed).
 std::optional<std::string> read_line(Kit& kit, const char* picture);
+
+// The F1 lines of a form's editing keys and of read_line's keys (not Esc,
+// whose meaning the screen names).
+std::vector<KeyHelpLine> form_key_help();
+std::vector<KeyHelpLine> read_line_key_help();

@@ -183,6 +183,10 @@ struct Kit {
     int windows_opened = 0;
     std::vector<std::unique_ptr<KitMenu>> menus;  // root menus, latest last
     std::vector<KitAction> actions;               // the actions running, innermost last
+    // Called by the key read with each key: runs the action of a menu item
+    // whose global key it is, true if one ran. The menus set it when one is
+    // defined; none, no key is global.
+    bool (*run_global_key)(Kit& kit, KeyCode key) = nullptr;
     std::unique_ptr<KitForm> form;
     // F1 at a key read shows the help of the screen reading keys: show_help
     // is called with the innermost of help_topics (none named, or the

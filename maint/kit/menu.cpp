@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "common/key_rows.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "platform/terminal/key_actions.h"
 
 namespace {
 
@@ -22,26 +22,21 @@ enum class MenuAction {
     HotKey,
 };
 
-// The moving keys of a menu.
-constexpr KeyAction<MenuAction> kMenuKeys[] = {
-    {keys::Up, MenuAction::Up},
-    {keys::Down, MenuAction::Down},
-    {keys::Home, MenuAction::First},
-    {keys::End, MenuAction::Last},
-};
+constexpr KeyHelpLine kMoveHelp{"Up, Down", "move the bar"};
+constexpr KeyHelpLine kEndsHelp{"Home, End", "first, last item"};
 
-// The action of a key: the table first, then its character; any other
-// character is searched among the hot keys.
-MenuAction menu_action(KeyCode key) {
-    if (std::optional<MenuAction> action = key_action(kMenuKeys, key))
-        return *action;
-    uint8_t ch = key_char(key);
-    if (ch == kEnterChar)
-        return MenuAction::Choose;
-    if (ch == kEscChar)
-        return MenuAction::Escape;
-    return ch != 0 ? MenuAction::HotKey : MenuAction::None;
-}
+// The keys of a menu: the moving keys by their code, Enter and Esc by their
+// character; any other character is searched among the hot keys. What Esc
+// and the hot keys do is the screen's to say.
+constexpr KeyRow<MenuAction> kMenuKeys[] = {
+    {by_code(keys::Up), MenuAction::Up, kMoveHelp},
+    {by_code(keys::Down), MenuAction::Down, kMoveHelp},
+    {by_code(keys::Home), MenuAction::First, kEndsHelp},
+    {by_code(keys::End), MenuAction::Last, kEndsHelp},
+    {by_char(kEnterChar), MenuAction::Choose, {"Enter", "choose the item"}},
+    {by_char(kEscChar), MenuAction::Escape},
+    {by_chars(0x01, 0xFF), MenuAction::HotKey},
+};
 
 // The menu being defined, or null.
 KitMenu* menu_in_definition(Kit& kit) {
@@ -186,7 +181,27 @@ int act_on_key(Kit& kit, KitMenu& m, MenuAction action, uint8_t ch) {
     return -1;
 }
 
+// Runs the action of a menu item whose global key this is, the latest
+// menu's first; true if one ran. The key read calls it with every key.
+bool run_global_key(Kit& kit, KeyCode key) {
+    if (key == 0)
+        return false;
+    for (auto it = kit.menus.rbegin(); it != kit.menus.rend(); ++it) {
+        for (const MenuItem& item : (*it)->items) {
+            if (item.global_key == key && item.action) {
+                run_action(kit, **it, item);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::vector<KeyHelpLine> menu_key_help() {
+    return key_help_lines(kMenuKeys);
+}
 
 bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> open_hook) {
     // Menus nested inside another menu's definition are not supported.
@@ -197,6 +212,7 @@ bool menu_begin(Kit& kit, Rect area, WindowStyle style, std::function<void()> op
     m->style = style;
     m->open_hook = std::move(open_hook);
     kit.menus.push_back(std::move(m));
+    kit.run_global_key = run_global_key;
     return true;
 }
 
@@ -256,7 +272,7 @@ std::optional<int> menu_run(Kit& kit) {
         }
         kit_cursor_at_bar(kit);
         KeyCode key = kit_read_key(kit);
-        MenuAction action = menu_action(key);
+        MenuAction action = key_row_action(kMenuKeys, key, MenuAction::None);
         if (action == MenuAction::Escape && kit.escape_enabled) {
             leave_run(kit, m);
             return std::nullopt;
@@ -286,18 +302,4 @@ std::optional<int> current_menu_tag(Kit& kit) {
 void leave_menu(Kit& kit) {
     if (!kit.actions.empty())
         kit.actions.back().menu->leaving = true;
-}
-
-bool menu_run_global_key(Kit& kit, KeyCode key) {
-    if (key == 0)
-        return false;
-    for (auto it = kit.menus.rbegin(); it != kit.menus.rend(); ++it) {
-        for (const MenuItem& item : (*it)->items) {
-            if (item.global_key == key && item.action) {
-                run_action(kit, **it, item);
-                return true;
-            }
-        }
-    }
-    return false;
 }

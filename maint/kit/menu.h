@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "common/keys_help.h"
 #include "maint/kit/kit.h"
 
 // Starts a menu definition on a window as open_window would open it, with
@@ -24,5 +26,6 @@ std::optional<int> current_menu_tag(Kit& kit);
 // end it. Does nothing while no action runs.
 void leave_menu(Kit& kit);
 
-// Runs the action of a menu item whose global key this is; true if one ran.
-bool menu_run_global_key(Kit& kit, KeyCode key);
+// The F1 lines of a menu's keys (those every menu has: not Esc, whose step
+// back the screen names, nor the hot keys, which are the screen's own).
+std::vector<KeyHelpLine> menu_key_help();

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "common/key_rows.h"
 #include "maint/kit/prompt.h"
 #include "maint/kit/window.h"
-#include "platform/terminal/key_actions.h"
 
 namespace {
 
@@ -21,25 +21,24 @@ enum class PickAction {
     Letter,
 };
 
-// The moving keys of a pick list.
-constexpr KeyAction<PickAction> kPickKeys[] = {
-    {keys::Up, PickAction::Previous}, {keys::Left, PickAction::Previous},
-    {keys::Down, PickAction::Next},   {keys::Right, PickAction::Next},
-    {keys::Home, PickAction::First},  {keys::End, PickAction::Last},
-};
+constexpr KeyHelpLine kPreviousHelp{"Up, Left", "previous item"};
+constexpr KeyHelpLine kNextHelp{"Down, Right", "next item"};
+constexpr KeyHelpLine kEndsHelp{"Home, End", "first, last item"};
 
-// The action of a key: the table first, then its character; any other
-// character is searched among the texts' first letters.
-PickAction pick_action(KeyCode key) {
-    if (std::optional<PickAction> action = key_action(kPickKeys, key))
-        return *action;
-    uint8_t ch = key_char(key);
-    if (ch == kEnterChar)
-        return PickAction::Choose;
-    if (ch == kEscChar)
-        return PickAction::Escape;
-    return ch != 0 ? PickAction::Letter : PickAction::None;
-}
+// The keys of a pick list: the moving keys by their code, Enter and Esc by
+// their character; any other character is searched among the texts' first
+// letters. What Esc and the letters do is the screen's to say.
+constexpr KeyRow<PickAction> kPickKeys[] = {
+    {by_code(keys::Up), PickAction::Previous, kPreviousHelp},
+    {by_code(keys::Left), PickAction::Previous, kPreviousHelp},
+    {by_code(keys::Down), PickAction::Next, kNextHelp},
+    {by_code(keys::Right), PickAction::Next, kNextHelp},
+    {by_code(keys::Home), PickAction::First, kEndsHelp},
+    {by_code(keys::End), PickAction::Last, kEndsHelp},
+    {by_char(kEnterChar), PickAction::Choose, {"Enter", "choose the item"}},
+    {by_char(kEscChar), PickAction::Escape},
+    {by_chars(0x01, 0xFF), PickAction::Letter},
+};
 
 // The open list: its texts, window and bar.
 struct OpenList {
@@ -92,6 +91,10 @@ int find_first_letter(const OpenList& list, uint8_t ch) {
 
 }  // namespace
 
+std::vector<KeyHelpLine> pick_list_key_help() {
+    return key_help_lines(kPickKeys);
+}
+
 std::optional<int> pick_list(Kit& kit, const PickList& pick) {
     OpenList list{pick.texts};
     list.count = static_cast<int>(pick.texts.size());
@@ -110,7 +113,7 @@ std::optional<int> pick_list(Kit& kit, const PickList& pick) {
         draw_items(kit, w, list);
         kit_cursor_at_bar(kit);
         KeyCode key = kit_read_key(kit);
-        switch (pick_action(key)) {
+        switch (key_row_action(kPickKeys, key, PickAction::None)) {
             case PickAction::Choose:
                 close_window(kit);
                 return list.bar;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/keys_help.h"
 #include "maint/kit/kit.h"
 
 // A pick list: its window, the attribute of its bar, the texts offered and
@@ -22,3 +23,7 @@ struct PickList {
 // when the window cannot be opened or when its inside is narrower than the
 // longest text (then nothing is drawn).
 std::optional<int> pick_list(Kit& kit, const PickList& pick);
+
+// The F1 lines of a pick list's keys (not Esc, whose step back the screen
+// names, nor the first letters).
+std::vector<KeyHelpLine> pick_list_key_help();

@@ -1,10 +1,21 @@
 // The kit's key read, the pushed-key queue and the one-key prompts.
 #include "maint/kit/prompt.h"
 
-#include "maint/kit/menu.h"
+#include "common/key_rows.h"
 #include "maint/kit/window.h"
 
 namespace {
+
+// What a key does at a one-key prompt.
+enum class AskAction { None, Letter, Default, Escape };
+
+// The keys of ask_key, by their character. What Esc does is the screen's
+// to say.
+constexpr KeyRow<AskAction> kAskKeys[] = {
+    {by_chars(0x20, 0xFF), AskAction::Letter, {"Letter asked", "give that answer"}},
+    {by_char(kEnterChar), AskAction::Default, {"Enter", "the answer shown"}},
+    {by_char(kEscChar), AskAction::Escape},
+};
 
 // Shows the help of the innermost topic named; false when there is none.
 bool show_help(Kit& kit) {
@@ -41,7 +52,7 @@ KeyCode kit_read_key(Kit& kit) {
         }
         if (key == keys::F1 && show_help(kit))
             continue;
-        if (!menu_run_global_key(kit, key))
+        if (kit.run_global_key == nullptr || !kit.run_global_key(kit, key))
             return key;
     }
 }
@@ -53,6 +64,10 @@ uint8_t wait_key(Kit& kit) {
     return key_char(kit_read_key(kit));
 }
 
+std::vector<KeyHelpLine> ask_key_help() {
+    return key_help_lines(kAskKeys);
+}
+
 std::optional<char> ask_key(Kit& kit, const char* valid, char default_char) {
     KitWindow* w = active_window(kit);
     if (!w)
@@ -61,18 +76,23 @@ std::optional<char> ask_key(Kit& kit, const char* valid, char default_char) {
     window_show_cursor(kit, *w);
     int answer = 0;
     while (answer == 0) {
-        uint8_t ch = key_char(kit_read_key(kit));
-        if (ch == kEscChar && kit.escape_enabled)
-            return std::nullopt;
-        if (ch == kEnterChar && default_char != 0) {
-            answer = upper(default_char);
-            break;
+        const KeyCode key = kit_read_key(kit);
+        switch (key_row_action(kAskKeys, key, AskAction::None)) {
+            case AskAction::Escape:
+                if (kit.escape_enabled)
+                    return std::nullopt;
+                break;
+            case AskAction::Default:
+                answer = upper(default_char);
+                break;
+            case AskAction::Letter:
+                for (const char* v = valid; *v != '\0'; ++v)
+                    if (upper(*v) == upper(key_char(key)))
+                        answer = upper(key_char(key));
+                break;
+            case AskAction::None:
+                break;
         }
-        if (ch == 0)
-            continue;
-        for (const char* v = valid; *v != '\0'; ++v)
-            if (upper(*v) == upper(ch))
-                answer = upper(ch);
     }
     // Echo the answer where the cursor waits, and step the cursor on.
     w = active_window(kit);

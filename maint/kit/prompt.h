@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "common/keys_help.h"
 #include "maint/kit/kit.h"
 
 // Appends a key to the pushed-key queue.
@@ -54,3 +56,5 @@ uint8_t wait_key(Kit& kit);
 // cursor. The answer in upper case; none for Esc, or at once when no window
 // is open.
 std::optional<char> ask_key(Kit& kit, const char* valid, char default_char);
+// The F1 lines of ask_key's keys (not Esc, whose meaning the screen names).
+std::vector<KeyHelpLine> ask_key_help();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -52,9 +53,12 @@ std::string name_beside(const std::string& resolved, const char* ending) {
     return dir + ".vantrelo-" + name_hash(resolved.substr(dir.size())) + ending;
 }
 
-// The names of the menu list and settings files under a configuration directory.
+// The names of the menu list and settings files under a configuration
+// directory, and in the system folder.
 constexpr const char* kMenuListUnderConfig = "/vantrelo/MENULIST.DAT";
 constexpr const char* kSettingsUnderConfig = "/vantrelo/settings.toml";
+constexpr const char* kMenuListInFolder = "/MENULIST.DAT";
+constexpr const char* kSettingsInFolder = "/settings.toml";
 // The system configuration directory when $XDG_CONFIG_DIRS gives none.
 constexpr const char* kDefaultConfigDirs = "/etc/xdg";
 
@@ -99,11 +103,20 @@ std::vector<std::string> under_system_config(const Environment& env, const char*
     return files;
 }
 
-// True unless the system says there is no such file (a dangling symbolic
-// link counts as none, as a read of it finds none).
+// True unless the system says there is no such entry at the path: a link
+// whose target is missing is there, and cannot be read.
 bool may_exist(const std::string& path) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 || errno != ENOENT;
+    return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// True when both paths name one file: the same device and inode, however
+// each is spelt; where either cannot be looked up, the same path text.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b;
 }
 
 // True when the file is there to be read.
@@ -114,25 +127,38 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
+std::string host_paths_system_folder() {
+    return without_trailing_slashes(VANTRELO_SYSTEM_DIR);
+}
+
 MenuListPlaces host_paths_menu_list_places(const Environment& env,
                                            const std::optional<std::string>& option,
-                                           bool own_menu_list) {
+                                           bool own_menu_list, const std::string& system_folder) {
     MenuListPlaces places;
-    std::optional<std::string> named =
-        option && !option->empty() ? option : setting(env, "VANTRELO_MENULIST");
+    std::optional<std::string> named = option && !option->empty() ? option : std::nullopt;
+    if (!named && own_menu_list)
+        named = setting(env, "VANTRELO_MENULIST");
     if (named) {
         places.named = host_paths_absolute(*named);
         places.own = places.named;
         return places;
     }
     places.own = host_paths_config_home(env) + kMenuListUnderConfig;
-    places.system = host_paths_system_menu_lists(env);
+    if (own_menu_list)
+        places.system = under_system_config(env, kMenuListUnderConfig);
+    else
+        places.system = {system_folder + kMenuListInFolder};
     places.own_skipped = !own_menu_list;
     return places;
 }
 
-std::vector<std::string> host_paths_system_menu_lists(const Environment& env) {
-    return under_system_config(env, kMenuListUnderConfig);
+std::vector<std::string> host_paths_system_menu_lists(const Environment& env,
+                                                      const std::string& system_folder) {
+    std::vector<std::string> menus = under_system_config(env, kMenuListUnderConfig);
+    const std::string fixed = system_folder + kMenuListInFolder;
+    if (std::find(menus.begin(), menus.end(), fixed) == menus.end())
+        menus.push_back(fixed);
+    return menus;
 }
 
 std::string host_paths_menu_list_to_read(const MenuListPlaces& places) {
@@ -147,9 +173,17 @@ std::string host_paths_menu_list_to_read(const MenuListPlaces& places) {
     return places.own;
 }
 
-SettingsPlaces host_paths_settings_places(const Environment& env) {
-    return {under_system_config(env, kSettingsUnderConfig),
-            host_paths_config_home(env) + kSettingsUnderConfig};
+SettingsPlaces host_paths_settings_places(const Environment& env,
+                                          const std::string& system_folder) {
+    SettingsPlaces places;
+    places.fixed = system_folder + kSettingsInFolder;
+    for (std::string& place : under_system_config(env, kSettingsUnderConfig)) {
+        if (same_file(place, places.fixed))
+            break;
+        places.xdg.push_back(std::move(place));
+    }
+    places.user = host_paths_config_home(env) + kSettingsUnderConfig;
+    return places;
 }
 
 std::string host_paths_absolute(const std::string& path) {

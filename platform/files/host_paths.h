@@ -11,16 +11,22 @@
 #include "platform/base/environment.h"
 #include "platform/files/menu_list_search.h"
 
+// The fixed system folder of this build (VANTRELO_SYSTEM_DIR when it was
+// configured, /etc/xdg/vantrelo by default): the settings there bind every
+// user, whatever the environment says.
+std::string host_paths_system_folder();
+
 // Where the menu list file may be. named: the path given by --menu-list,
-// else $VANTRELO_MENULIST when set and not empty, made absolute against the
+// else (while the settings leave the user's own menu list on)
+// $VANTRELO_MENULIST when set and not empty, made absolute against the
 // working directory (a child started in another directory must find the
 // same file); empty when neither is given. own: the file saves go to, the
 // named one, else $XDG_CONFIG_HOME/vantrelo/MENULIST.DAT (~/.config when
 // XDG_CONFIG_HOME is unset, empty or not absolute). system: with no named
 // file, vantrelo/MENULIST.DAT in each absolute directory of
-// $XDG_CONFIG_DIRS in order (/etc/xdg when it is unset or empty).
-// own_skipped: the own file is never to be read (the settings turn the
-// user's own menu list off); only with no named file.
+// $XDG_CONFIG_DIRS in order (/etc/xdg when it is unset or empty), or with
+// own_skipped the system folder's MENULIST.DAT alone. own_skipped: the own
+// file is never to be read; only with no named file.
 struct MenuListPlaces {
     std::string named;
     std::string own;
@@ -28,37 +34,46 @@ struct MenuListPlaces {
     bool own_skipped = false;
 };
 
-// The places for this run, from the --menu-list option and the environment;
-// own_menu_list false skips the user's own file in the search (a file named
-// for the run still holds).
-MenuListPlaces host_paths_menu_list_places(const Environment& env,
-                                           const std::optional<std::string>& option,
-                                           bool own_menu_list = true);
+// The places for this run, from the --menu-list option and the environment.
+// own_menu_list false (the settings turn the user's own menu list off): the
+// menu list is the system folder's MENULIST.DAT alone, unless --menu-list
+// names another; neither $VANTRELO_MENULIST nor $XDG_CONFIG_DIRS is looked
+// at, since the user may set them.
+MenuListPlaces host_paths_menu_list_places(
+    const Environment& env, const std::optional<std::string>& option, bool own_menu_list = true,
+    const std::string& system_folder = host_paths_system_folder());
 
-// The system-wide menus of the search, vantrelo/MENULIST.DAT in each
-// absolute directory of $XDG_CONFIG_DIRS in order, whether or not a file is
-// named for the run.
-std::vector<std::string> host_paths_system_menu_lists(const Environment& env);
+// The system-wide menus others read: vantrelo/MENULIST.DAT in each absolute
+// directory of $XDG_CONFIG_DIRS in order, then the system folder's when it is
+// not among them, whether or not a file is named for the run.
+std::vector<std::string> host_paths_system_menu_lists(
+    const Environment& env, const std::string& system_folder = host_paths_system_folder());
 
 // The file to read: the own file unless there is no such file, else the
 // first system file that exists, else the own file again (its missing-file
-// path). Anything but "no such file" keeps the own file, so a file of the
-// user's that cannot be read is reported, never hidden by a system menu.
-// With the own file skipped: the first system file that exists, else the
-// first system place (empty when there is none).
+// path). Anything but "no such file" keeps the own file (a link whose target
+// is missing among them), so a file of the user's that cannot be read is
+// reported, never hidden by a system menu. With the own file skipped: the
+// first system file that exists, else the first system place (empty when
+// there is none).
 std::string host_paths_menu_list_to_read(const MenuListPlaces& places);
 
-// Where the settings files may be. user: $XDG_CONFIG_HOME/vantrelo/settings.toml
-// (~/.config as for the menu list). system: vantrelo/settings.toml in each
-// absolute directory of $XDG_CONFIG_DIRS in order (/etc/xdg by default); the
-// first of them that is not missing is the system file.
+// Where the settings files may be, in the order they are read. fixed: the
+// system folder's settings.toml, always read. xdg: vantrelo/settings.toml in
+// each absolute directory of $XDG_CONFIG_DIRS in order (/etc/xdg by
+// default), up to the first that is the fixed file itself (the same device
+// and inode, however the path is spelt), which is not read twice; the first
+// of them that is not missing is the XDG system file. user:
+// $XDG_CONFIG_HOME/vantrelo/settings.toml (~/.config as for the menu list).
 struct SettingsPlaces {
-    std::vector<std::string> system;
+    std::string fixed;
+    std::vector<std::string> xdg;
     std::string user;
 };
 
 // The settings files' places for this run, from the environment.
-SettingsPlaces host_paths_settings_places(const Environment& env);
+SettingsPlaces host_paths_settings_places(
+    const Environment& env, const std::string& system_folder = host_paths_system_folder());
 
 // The search over the host's file system, for the Machine.
 class HostMenuListSearch : public MenuListSearch {

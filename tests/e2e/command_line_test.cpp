@@ -26,7 +26,9 @@ const std::string kVersion = VANTRELO_VERSION;
 // the given variables added.
 std::vector<std::string> program_environment(const std::map<std::string, std::string>& env) {
     std::map<std::string, std::string> vars = own_environment();
-    std::erase_if(vars, [](const auto& kv) { return kv.first.starts_with("VANTRELO_"); });
+    std::erase_if(vars, [](const auto& kv) {
+        return kv.first.starts_with("VANTRELO_") || kv.first.starts_with("XDG_CONFIG_");
+    });
     vars["TERM"] = "xterm-256color";
     for (const auto& [name, value] : env)
         vars[name] = value;

@@ -204,6 +204,32 @@ TEST_F(PaintCells, SetsEnvironmentAndDirectory) {
     }
 }
 
+// The machine's configuration folders never reach a program: each is an
+// empty temporary folder, made for this program, unless the test sets it.
+TEST_F(PaintCells, ConfigurationFoldersAreEmptyOnesUnlessTheTestSetsThem) {
+    setenv("XDG_CONFIG_DIRS", "/etc/xdg", 1);
+    setenv("XDG_CONFIG_HOME", "/root/.config", 1);
+    ASSERT_TRUE(start({"--env", "XDG_CONFIG_DIRS", "--env", "XDG_CONFIG_HOME"}));
+    auto lines = screen().lines();
+    // Row 14 holds the working directory, the variables follow.
+    for (const auto& [line, name] :
+         {std::pair{lines[15], "XDG_CONFIG_DIRS="}, std::pair{lines[16], "XDG_CONFIG_HOME="}}) {
+        ASSERT_EQ(line.rfind(name, 0), 0u) << line;
+        const std::filesystem::path folder = line.substr(std::string(name).size());
+        EXPECT_EQ(folder.string().rfind(std::filesystem::temp_directory_path().string(), 0), 0u)
+            << line;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << line;
+    }
+    ASSERT_TRUE(
+        start({"--env", "XDG_CONFIG_DIRS", "--env", "XDG_CONFIG_HOME"},
+              PtyOptions{.env = {{"XDG_CONFIG_HOME", "/given"}}, .unset = {"XDG_CONFIG_DIRS"}}));
+    unsetenv("XDG_CONFIG_DIRS");
+    unsetenv("XDG_CONFIG_HOME");
+    lines = screen().lines();
+    EXPECT_EQ(lines[15], "XDG_CONFIG_DIRS=(unset)");
+    EXPECT_EQ(lines[16], "XDG_CONFIG_HOME=/given");
+}
+
 TEST_F(PaintCells, LogsEveryRawByte) {
     ASSERT_TRUE(start());
     std::string all;

@@ -48,7 +48,9 @@ TEST_F(KeysHelp, F1AtTheMenuShowsTheKeysAndADigitClosesItStartingNothing) {
     EXPECT_EQ(s().text(5, 15, 3), "╔══");
     EXPECT_EQ(s().text(19, 32, 15), " Press any key ");
     EXPECT_EQ(s().text(7, 18, 36), "Up, Down, Space   move the highlight");
-    EXPECT_EQ(s().text(16, 18, 27), "F1                this help");
+    EXPECT_EQ(s().text(10, 18, 39), "Enter             start the highlighted");
+    EXPECT_EQ(s().text(11, 18, 25), "                  program");
+    EXPECT_EQ(s().text(17, 18, 27), "F1                this help");
     EXPECT_EQ(s().cell(10, 40).attribute(), 0x70);
     EXPECT_EQ(s().cell(5, 15).attribute(), 0x70);
     EXPECT_FALSE(s().cursor().visible);

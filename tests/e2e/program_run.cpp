@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "tests/e2e/config_folders.h"
 #include "tests/e2e/exec_strings.h"
 
 namespace e2e {
@@ -38,6 +39,8 @@ ProgramRun run_program(const RunOptions& options) {
         throw std::runtime_error("pipe failed");
     std::vector<std::string> argv = options.argv;
     std::vector<std::string> env = options.env;
+    const EmptyConfigFolders config;
+    config.fill_in(env);
     std::vector<char*> c_argv = c_strings(argv);
     std::vector<char*> c_env = c_strings(env);
 

@@ -26,7 +26,9 @@ struct RunOptions {
     std::vector<std::string> argv{};  // argv[0] is the program file, never searched on PATH
     // The program file when argv[0] is not it (a login shell's "-parvelin").
     std::string program{};
-    std::vector<std::string> env{};  // the whole environment, NAME=value
+    // The whole environment, NAME=value; XDG_CONFIG_DIRS and XDG_CONFIG_HOME
+    // are empty temporary folders unless it sets them.
+    std::vector<std::string> env{};
     Stream in = Stream::Null;
     Stream out = Stream::Pipe;  // standard error is always a pipe
     // A pseudo-terminal of 80 x 25 as the controlling terminal of the

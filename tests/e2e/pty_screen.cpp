@@ -109,14 +109,15 @@ int pc_colour(const VTermScreen* screen, const VTermState* state, VTermColor c, 
 }
 
 // Builds the child's environment: the test's own, less what would steer the program
-// from outside the test, then the terminal and locale, then the options.
-std::vector<std::string> child_environment(const PtyOptions& o) {
+// from outside the test, then the terminal and locale, then the options, and the
+// empty configuration folders where the options set none.
+std::vector<std::string> child_environment(const PtyOptions& o, const EmptyConfigFolders& config) {
     std::map<std::string, std::string> vars = own_environment();
     std::erase_if(vars, [](const auto& kv) {
         const std::string& name = kv.first;
         return name == "LINES" || name == "COLUMNS" || name == "NO_COLOR" || name == "ESCDELAY" ||
                name == "SSH_CONNECTION" || name == "SSH_TTY" || name.starts_with("VANTRELO_") ||
-               name.starts_with("LC_");
+               name.starts_with("LC_") || name.starts_with("XDG_CONFIG_");
     });
     vars["TERM"] = o.term;
     vars["LANG"] = "C.UTF-8";
@@ -124,6 +125,7 @@ std::vector<std::string> child_environment(const PtyOptions& o) {
     for (const auto& [name, value] : o.env) {
         vars[name] = value;
     }
+    config.fill_in(vars, o.unset);
     for (const auto& name : o.unset) {
         vars.erase(name);
     }
@@ -329,7 +331,7 @@ void PtyScreen::start(const PtyOptions& options) {
     }
     // Everything the child needs is built before the fork.
     std::vector<std::string> args = options.argv;
-    std::vector<std::string> env = child_environment(options);
+    std::vector<std::string> env = child_environment(options, config_folders_);
     std::vector<char*> argv = c_strings(args);
     std::vector<char*> envp = c_strings(env);
     const std::string file = options.program.empty() ? options.argv[0] : options.program;

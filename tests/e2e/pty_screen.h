@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/config_folders.h"
+
 struct VTerm;
 struct VTermScreen;
 struct VTermState;
@@ -112,9 +114,11 @@ enum Mod : int { kNoMod = 0, kShift = 1, kAlt = 2, kCtrl = 4 };
 struct PtyOptions {
     std::vector<std::string> argv{};  // argv[0] is the program (searched on PATH without a '/')
     std::string program{};            // the file started when argv[0] is another name ("-parvelin")
-    std::map<std::string, std::string> env{};  // added or replacing
-    std::vector<std::string> unset{};          // removed after env is applied
-    std::string cwd{};                         // empty: the test's own directory
+    // Added or replacing. The test's own XDG_CONFIG_DIRS and XDG_CONFIG_HOME
+    // never pass: either is an empty temporary folder unless set here.
+    std::map<std::string, std::string> env{};
+    std::vector<std::string> unset{};  // removed after env is applied
+    std::string cwd{};                 // empty: the test's own directory
     int rows = 25;
     int cols = 80;
     std::string term = "xterm-256color";
@@ -288,6 +292,8 @@ class PtyScreen {
     std::size_t total_bytes_ = 0;
     CursorState cursor_;
     int bells_ = 0;
+    // The program's XDG folders where the options set none.
+    EmptyConfigFolders config_folders_;
 };
 
 // Compares two sets of terminal modes; on a difference names the fields and flags.

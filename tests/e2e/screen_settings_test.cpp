@@ -96,8 +96,8 @@ TEST_F(ScreenSettings, HelpHintAndTheKeysBoxFollowTheSettings) {
     EXPECT_EQ(s().cell(24, 70).attribute(), 0x1A);
     s().press(Key::F1);
     ASSERT_TRUE(s().wait_for_text(5, 37, " Keys "));
-    EXPECT_EQ(s().text(12, 18, 38), "F10               print the order form");
-    EXPECT_EQ(s().text(15, 18, 27), "F1                this help");
+    EXPECT_EQ(s().text(13, 18, 38), "F10               print the order form");
+    EXPECT_EQ(s().text(16, 18, 27), "F1                this help");
     s().send(key::Esc);  // closes the box, and is thrown away
     ASSERT_TRUE(s().wait_until([&] { return s().text(5, 37, 6) != " Keys "; }, "the box closed"));
     EXPECT_TRUE(s().running());

@@ -1,12 +1,14 @@
-// The settings files with the real programs, XDG_CONFIG_DIRS and
-// XDG_CONFIG_HOME at folders of the test: each right of [allow] turned off
-// in the system file and in the user's, a user file that tries to give one
-// back, a faulty and an unreadable system file and one that links to
-// nothing (the box, the rights off, Esc still leaving), a faulty user file
-// (ignored, its box), Kestravo refusing the user's own file under own_menu =
-// false, the environment of a program started while the menu is locked,
-// --show-settings read back as TOML and --check-settings, and a login
-// shell's read error that waits.
+// The settings files with the real programs: the build's fixed system
+// folder made each test's own (system_folder.h), XDG_CONFIG_DIRS and
+// XDG_CONFIG_HOME at folders of the test. Each right of [allow] turned off
+// in each file, a later file that tries to give one back, a kiosk's fixed
+// files that the user's own XDG folder and VANTRELO_MENULIST cannot widen or
+// replace, a faulty, an unreadable and a dangling fixed file (the box, the
+// rights off, Esc still leaving), faulty XDG and user files (ignored, their
+// boxes), Kestravo refusing the user's own file under own_menu = false, the
+// environment of a program started while the menu is locked, --show-settings
+// read back as TOML and --check-settings, and a login shell's read error
+// that waits.
 #include <sys/stat.h>
 #include <toml++/toml.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "tests/e2e/menu_fixture.h"
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/pty_screen.h"
+#include "tests/e2e/system_folder.h"
 
 namespace e2e {
 namespace {
@@ -37,13 +40,12 @@ constexpr const char* kHint = "Run parvelin --show-settings for all faults.";
 class SettingsE2e : public ::testing::Test {
   protected:
     TempHome home;
-    const std::string system_file = home.path() + "/sys/vantrelo/settings.toml";
+    const std::string xdg_file = home.path() + "/sys/vantrelo/settings.toml";
     const std::string user_file = home.path() + "/cfg/vantrelo/settings.toml";
     const std::string printout = home.path() + "/printout";
+    const std::vector<uint8_t> menu = menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}});
 
-    void SetUp() override {
-        home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
-    }
+    void SetUp() override { home.write_menu(menu); }
     // The variables that place the settings files, and the printer.
     std::map<std::string, std::string> settings_env() const {
         return {{"XDG_CONFIG_DIRS", home.path() + "/none:" + home.path() + "/sys"},
@@ -70,10 +72,39 @@ class SettingsE2e : public ::testing::Test {
     }
 };
 
+// Writes the bytes to the file, its folders made first.
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The path as the settings box shows it: a longer one keeps its end after "...".
+std::string as_in_box(const std::string& path) {
+    constexpr size_t kWidth = 70;
+    return path.size() <= kWidth ? path : "..." + path.substr(path.size() - (kWidth - 3));
+}
+
+// The tests that put files in the build's fixed folder: it is each one's
+// own, or the test is skipped.
+class FixedSettingsE2e : public SettingsE2e {
+  protected:
+    OwnSystemFolder system;
+    const std::string fixed_file = system.at("settings.toml");
+
+    void SetUp() override {
+        if (!system.why_not().empty())
+            GTEST_SKIP() << system.why_not();
+        SettingsE2e::SetUp();
+    }
+};
+
 // What a right that is off does at the menu: each checked in its own run.
 testing::AssertionResult right_is_off(PtyScreen& s, const std::string& right,
-                                      const std::string& printout) {
-    if (auto menu = s.wait_for_text(4, 30, "Editor"); !menu)
+                                      const std::string& printout,
+                                      const std::string& entry = "Editor") {
+    if (auto menu = s.wait_for_text(4, 30, entry); !menu)
         return menu;
     if (right == "maintenance" || right == "own_menu") {
         s.send(key::Ins);
@@ -85,7 +116,7 @@ testing::AssertionResult right_is_off(PtyScreen& s, const std::string& right,
     if (right == "leave") {
         s.send(key::Esc);
         s.pump(Millis(300));
-        if (!s.running() || !s.find("Editor"))
+        if (!s.running() || !s.find(entry))
             return testing::AssertionFailure() << "Esc left the menu\n" << s.dump();
         return testing::AssertionSuccess();
     }
@@ -99,12 +130,14 @@ testing::AssertionResult right_is_off(PtyScreen& s, const std::string& right,
     return testing::AssertionSuccess();
 }
 
-TEST_F(SettingsE2e, EachRightOffInTheSystemFileAndInTheUsersFile) {
+TEST_F(FixedSettingsE2e, EachRightOffInEachFile) {
+    // Under own_menu = false the menu is the fixed folder's.
+    write_bytes(system.at("MENULIST.DAT"), menu);
     for (const char* right : {"maintenance", "leave", "order_form", "own_menu"}) {
-        for (const std::string* file : {&system_file, &user_file}) {
+        for (const std::string* file : {&fixed_file, &xdg_file, &user_file}) {
             SCOPED_TRACE(std::string(right) + " off in " + *file);
-            fs::remove(system_file);
-            fs::remove(user_file);
+            for (const std::string* other : {&fixed_file, &xdg_file, &user_file})
+                fs::remove(*other);
             write_text(*file, "[allow]\n" + std::string(right) + " = false\n");
             PtyScreen s(options());
             EXPECT_TRUE(right_is_off(s, right, printout));
@@ -113,33 +146,82 @@ TEST_F(SettingsE2e, EachRightOffInTheSystemFileAndInTheUsersFile) {
     }
 }
 
-TEST_F(SettingsE2e, AUserFileCannotGiveARightBack) {
-    write_text(system_file, "[allow]\nleave = false\norder_form = false\n");
+TEST_F(FixedSettingsE2e, NoLaterFileGivesARightBack) {
+    write_text(fixed_file, "[allow]\nleave = false\n");
+    write_text(xdg_file, "[allow]\norder_form = false\nleave = true\n");
     write_text(user_file, "[allow]\nleave = true\norder_form = true\n");
     PtyScreen s(options());
     EXPECT_TRUE(right_is_off(s, "leave", printout));
     EXPECT_TRUE(right_is_off(s, "order_form", printout));
 }
 
-TEST_F(SettingsE2e, WithoutTheOwnMenuListTheSystemMenuShowsAndKestravoRefusesTheOwnFile) {
+// A kiosk: every right off and the menu in the fixed folder. The user points
+// XDG_CONFIG_DIRS at a folder of their own with every right on and a menu
+// of their own, names that menu in VANTRELO_MENULIST (as ~/.pam_environment
+// may for a login), and turns every right on in their own file too.
+TEST_F(FixedSettingsE2e, TheEnvironmentCannotWidenAKioskOrReplaceItsMenu) {
+    write_text(fixed_file,
+               "[allow]\nmaintenance = false\nleave = false\norder_form = false\n"
+               "own_menu = false\n");
+    write_bytes(system.at("MENULIST.DAT"),
+                menu_file_bytes(kColours, {{{"Kiosk", "Z:\\BIN\\TRUE"}}}));
+    const std::string own = home.path() + "/mine";
+    const std::string all_on =
+        "[allow]\nmaintenance = true\nleave = true\norder_form = true\nown_menu = true\n";
+    write_text(own + "/vantrelo/settings.toml", all_on);
+    write_text(user_file, all_on);
+    write_bytes(own + "/vantrelo/MENULIST.DAT",
+                menu_file_bytes(kColours, {{{"Shell", "/bin/sh"}}}));
+    const std::map<std::string, std::string> planted = {
+        {"XDG_CONFIG_DIRS", own}, {"VANTRELO_MENULIST", own + "/vantrelo/MENULIST.DAT"}};
+
+    for (const char* right : {"maintenance", "leave", "order_form"}) {
+        SCOPED_TRACE(right);
+        PtyOptions o = options();
+        for (const auto& [name, value] : planted)
+            o.env[name] = value;
+        PtyScreen s(o);
+        EXPECT_TRUE(right_is_off(s, right, printout, "Kiosk"));
+        EXPECT_FALSE(s.find("Shell")) << s.dump();
+    }
+    const ProgramRun shown = run_plain(kParvelinPath, {"--show-settings"}, planted);
+    ASSERT_EQ(shown.status, ExitStatus::exited(0)) << shown.err;
+    EXPECT_EQ(
+        shown.out.rfind("# settings file " + fixed_file + ": read\n# settings file " + own +
+                            "/vantrelo/settings.toml: read\n# settings file " + user_file +
+                            ": read\n# menu list in force: " + system.at("MENULIST.DAT") + "\n",
+                        0),
+        0u)
+        << shown.out;
+    const toml::table doc = toml::parse(shown.out);
+    for (const char* right : {"maintenance", "leave", "order_form", "own_menu"})
+        EXPECT_EQ(doc["allow"][right].value<bool>(), false) << right;
+    // Kestravo shows the kiosk's menu and changes nothing.
+    const ProgramRun exported = run_plain(kKestravoPath, {"--export"}, planted);
+    EXPECT_EQ(exported.status, ExitStatus::exited(0)) << exported.err;
+    EXPECT_NE(exported.out.find("name = 'Kiosk'"), std::string::npos) << exported.out;
+    write_text(home.path() + "/menu.toml", "");
+    const ProgramRun import = run_plain(kKestravoPath, {"--import", "menu.toml"}, planted);
+    EXPECT_EQ(import.status, ExitStatus::exited(1));
+    EXPECT_NE(import.err.find("(own_menu = false)"), std::string::npos) << import.err;
+}
+
+TEST_F(FixedSettingsE2e, WithoutTheOwnMenuListTheFixedMenuShowsAndKestravoRefusesTheOwnFile) {
     const std::string own = home.path() + "/cfg/vantrelo/MENULIST.DAT";
     const std::vector<uint8_t> own_bytes = menu_file_bytes(kColours, {{{"Own", "Z:\\BIN\\TRUE"}}});
-    fs::create_directories(fs::path(own).parent_path());
-    std::ofstream(own, std::ios::binary)
-        .write(reinterpret_cast<const char*>(own_bytes.data()),
-               static_cast<std::streamsize>(own_bytes.size()));
-    const std::vector<uint8_t> system_menu =
-        menu_file_bytes(kColours, {{{"System", "Z:\\BIN\\TRUE"}}});
-    fs::create_directories(home.path() + "/sys/vantrelo");
-    std::ofstream(home.path() + "/sys/vantrelo/MENULIST.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(system_menu.data()),
-               static_cast<std::streamsize>(system_menu.size()));
+    write_bytes(own, own_bytes);
+    write_bytes(home.path() + "/sys/vantrelo/MENULIST.DAT",
+                menu_file_bytes(kColours, {{{"Xdg", "Z:\\BIN\\TRUE"}}}));
+    write_bytes(system.at("MENULIST.DAT"),
+                menu_file_bytes(kColours, {{{"System", "Z:\\BIN\\TRUE"}}}));
     write_text(user_file, "[allow]\nown_menu = false\n");
-    {
+    for (const bool named : {false, true}) {
+        // $VANTRELO_MENULIST names the menu only while the own menu is on.
         PtyOptions o = options();
-        o.unset.push_back("VANTRELO_MENULIST");
+        if (!named)
+            o.unset.push_back("VANTRELO_MENULIST");
         PtyScreen s(o);
-        ASSERT_TRUE(s.wait_for_text(4, 30, "System"));
+        ASSERT_TRUE(s.wait_for_text(4, 30, "System")) << named;
     }
     write_text(home.path() + "/menu.toml",
                "[colours]\nscreen_background = 0\nitem_foreground = 7\nselected_foreground = 15\n"
@@ -149,10 +231,16 @@ TEST_F(SettingsE2e, WithoutTheOwnMenuListTheSystemMenuShowsAndKestravoRefusesThe
     const std::string refusal =
         "kestravo: the settings turn the user's own menu list off (own_menu = false): " + own +
         " is not changed\n";
-    const ProgramRun import = run_plain(kKestravoPath, {"--import", "menu.toml"});
-    EXPECT_EQ(import.status, ExitStatus::exited(1));
-    EXPECT_EQ(import.err, refusal);
-    EXPECT_EQ(import.out, "");
+    for (const bool named : {false, true}) {
+        std::map<std::string, std::string> vars;
+        if (named)
+            vars["VANTRELO_MENULIST"] = home.menu_list();
+        const ProgramRun import = run_plain(kKestravoPath, {"--import", "menu.toml"}, vars);
+        EXPECT_EQ(import.status, ExitStatus::exited(1)) << named;
+        EXPECT_EQ(import.err, refusal);
+        EXPECT_EQ(import.out, "");
+    }
+    EXPECT_EQ(home.read_menu(), menu);
     // The editor too, before it takes the terminal.
     const ProgramRun editor = run_program(
         RunOptions{.argv = {kKestravoPath},
@@ -168,7 +256,7 @@ TEST_F(SettingsE2e, WithoutTheOwnMenuListTheSystemMenuShowsAndKestravoRefusesThe
     EXPECT_EQ(editor.terminal, "");
     std::ifstream in(own, std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), own_bytes);
-    // A file named for the run is whoever started it's choice.
+    // A file named by --menu-list is whoever started the program's choice.
     const ProgramRun named =
         run_plain(kKestravoPath, {"--import", "menu.toml", "--menu-list", "NAMED.DAT"});
     EXPECT_EQ(named.status, ExitStatus::exited(0)) << named.err;
@@ -178,7 +266,7 @@ TEST_F(SettingsE2e, WithoutTheOwnMenuListTheSystemMenuShowsAndKestravoRefusesThe
 // The box of a settings file with faults: its path, its first fault, the hint.
 testing::AssertionResult fault_box(PtyScreen& s, const std::string& path,
                                    const std::string& fault) {
-    if (auto named = s.wait_for_text(15, 5, path); !named)
+    if (auto named = s.wait_for_text(15, 5, as_in_box(path)); !named)
         return named;
     if (s.text(17, 5, static_cast<int>(std::strlen(kHint))) != kHint ||
         s.text(16, 5, static_cast<int>(fault.size())) != fault)
@@ -188,11 +276,13 @@ testing::AssertionResult fault_box(PtyScreen& s, const std::string& path,
     return testing::AssertionSuccess();
 }
 
-TEST_F(SettingsE2e, AFaultySystemFileTurnsRightsOffButLeaveAndIsNamedFirst) {
-    write_text(system_file, "[allow]\nleave = false\nmaintenance = 'no'\n");
+TEST_F(FixedSettingsE2e, AFaultyFixedFileTurnsRightsOffButLeaveAndIsNamedFirst) {
+    // own_menu is off with the rest: the menu is the fixed folder's.
+    write_bytes(system.at("MENULIST.DAT"), menu);
+    write_text(fixed_file, "[allow]\nleave = false\nmaintenance = 'no'\n");
     write_text(user_file, "[screen]\nhelp_hint = 1\n");
     PtyScreen s(options());
-    ASSERT_TRUE(fault_box(s, system_file,
+    ASSERT_TRUE(fault_box(s, fixed_file,
                           "settings.toml:3:15: maintenance must be true or false, not a string"));
     EXPECT_TRUE(s.find("Editor")) << "over the menu";
     s.send("1");  // thrown away: no program starts
@@ -207,32 +297,38 @@ TEST_F(SettingsE2e, AFaultySystemFileTurnsRightsOffButLeaveAndIsNamedFirst) {
     EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
 }
 
-TEST_F(SettingsE2e, AFaultyUserFileIsIgnoredWhole) {
-    write_text(user_file, "[allow]\nleave = false\n[printer]\n");
-    PtyScreen s(options());
-    ASSERT_TRUE(fault_box(s, user_file, "settings.toml:3:2: unknown table \"printer\""));
-    s.send("x");
-    ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
-    EXPECT_EQ(s.text(24, 1, 22), "F10 = Print Order Form");
-    s.send(key::Esc);
-    EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+// A faulty XDG or user file counts for nothing: the user may write either,
+// so neither can take a right away by its faults.
+TEST_F(SettingsE2e, AFaultyXdgOrUserFileIsIgnoredWhole) {
+    for (const std::string* file : {&xdg_file, &user_file}) {
+        SCOPED_TRACE(*file);
+        fs::remove(xdg_file);
+        fs::remove(user_file);
+        write_text(*file, "[allow]\nleave = false\n[printer]\n");
+        PtyScreen s(options());
+        ASSERT_TRUE(fault_box(s, *file, "settings.toml:3:2: unknown table \"printer\""));
+        s.send("x");
+        ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
+        EXPECT_EQ(s.text(24, 1, 22), "F10 = Print Order Form");
+        s.send(key::Esc);
+        EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+    }
 }
 
-TEST_F(SettingsE2e, ASystemFileTheUserCannotReadFailsClosed) {
-    write_text(system_file, "[screen]\nhelp_hint = false\n");
+TEST_F(FixedSettingsE2e, AFixedFileTheUserCannotReadFailsClosed) {
+    write_bytes(system.at("MENULIST.DAT"), menu);
+    write_text(fixed_file, "[screen]\nhelp_hint = false\n");
     std::string why_not;
     std::optional<PtyOptions> o = unprivileged_options(home, kParvelinPath, why_not);
     if (!o)
         GTEST_SKIP() << why_not;
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to make a file the user cannot read";
-    // The file is root's, mode 0600, in folders the user may search.
-    ASSERT_EQ(chown(system_file.c_str(), 0, 0), 0);
-    ASSERT_EQ(chmod(system_file.c_str(), 0600), 0);
+    // The file is root's, mode 0600, in a folder the user may search.
+    ASSERT_EQ(chown(fixed_file.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(fixed_file.c_str(), 0600), 0);
     for (const auto& [name, value] : settings_env())
         o->env[name] = value;
     PtyScreen s(*o);
-    ASSERT_TRUE(fault_box(s, system_file, "settings.toml: Permission denied"));
+    ASSERT_TRUE(fault_box(s, fixed_file, "settings.toml: Permission denied"));
     s.send("x");
     ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
     EXPECT_TRUE(right_is_off(s, "maintenance", printout));
@@ -240,14 +336,14 @@ TEST_F(SettingsE2e, ASystemFileTheUserCannotReadFailsClosed) {
     EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
 }
 
-TEST_F(SettingsE2e, ASystemFileThatLinksToNothingFailsClosed) {
+TEST_F(FixedSettingsE2e, AFixedFileThatLinksToNothingFailsClosed) {
+    write_bytes(system.at("MENULIST.DAT"), menu);
     // A link to a share that is not mounted yet is no file to do without.
-    fs::create_directories(fs::path(system_file).parent_path());
-    ASSERT_EQ(symlink((home.path() + "/srv/notmounted/settings.toml").c_str(), system_file.c_str()),
+    ASSERT_EQ(symlink((home.path() + "/srv/notmounted/settings.toml").c_str(), fixed_file.c_str()),
               0);
     PtyScreen s(options());
     ASSERT_TRUE(
-        fault_box(s, system_file, "settings.toml: a symbolic link on its path leads to nothing"));
+        fault_box(s, fixed_file, "settings.toml: a symbolic link on its path leads to nothing"));
     s.send("x");
     ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
     EXPECT_TRUE(right_is_off(s, "maintenance", printout));
@@ -258,7 +354,7 @@ TEST_F(SettingsE2e, ASystemFileThatLinksToNothingFailsClosed) {
 TEST_F(SettingsE2e, ProgramsStartedFromALockedMenuGetNoShellEscape) {
     const std::string record = home.path() + "/env";
     home.write_menu(menu_file_bytes(kColours, {{{"Record", "T:\\RECORD_ARGS.EXE"}}}));
-    write_text(system_file, "[allow]\nleave = false\n");
+    write_text(user_file, "[allow]\nleave = false\n");
     PtyOptions o = options();
     o.env["VANTRELO_DRIVE_T"] = TEST_HELPERS_DIR;
     o.env["RECORD_ENV_FILE"] = record;
@@ -303,11 +399,21 @@ TEST_F(SettingsE2e, TheEscWaitOfTheSettingsHolds) {
 }
 
 TEST_F(SettingsE2e, ShowSettingsPrintsTomlThatReadsBack) {
-    write_text(system_file, "[screen]\nposition = 'centre'\n[allow]\norder_form = false\n");
+    write_text(xdg_file, "[screen]\nposition = 'center'\n[allow]\norder_form = false\n");
     write_text(user_file, "[programs]\npause = 'on-failure'\n[keys]\nescape_wait_ms = 120\n");
     const ProgramRun run = run_plain(kParvelinPath, {"--show-settings"});
     ASSERT_EQ(run.status, ExitStatus::exited(0)) << run.err;
     EXPECT_EQ(run.err, "");
+    // The files looked for in their order, then the menu list in force.
+    EXPECT_EQ(
+        run.out.rfind(
+            "# settings file " + kSystemFolder + "/settings.toml: missing\n" + "# settings file " +
+                home.path() + "/none/vantrelo/settings.toml: missing\n# settings file " + xdg_file +
+                ": read\n# settings file " + user_file +
+                ": read\n# menu list in force: " + home.path() + "/cfg/vantrelo/MENULIST.DAT\n",
+            0),
+        0u)
+        << run.out;
     const toml::table doc = toml::parse(run.out);
     EXPECT_EQ(doc["screen"]["position"].value<std::string>(), "centre");
     EXPECT_EQ(doc["screen"]["cursor_on_selection"].value<bool>(), false);
@@ -320,8 +426,8 @@ TEST_F(SettingsE2e, ShowSettingsPrintsTomlThatReadsBack) {
     EXPECT_EQ(doc["keys"]["escape_wait_ms"].value<int64_t>(), 120);
     // Each key's comment names where it came from.
     for (const auto& [line, origin] :
-         std::map<std::string, std::string>{{"position = \"centre\"", system_file},
-                                            {"order_form = false", system_file},
+         std::map<std::string, std::string>{{"position = \"centre\"", xdg_file},
+                                            {"order_form = false", xdg_file},
                                             {"pause = \"on-failure\"", user_file},
                                             {"escape_wait_ms = 120", user_file},
                                             {"leave = true", "default"}})

@@ -1,8 +1,8 @@
 // libFuzzer target for the settings reader: any bytes as a settings file
 // must give either faults, each one well-formed line that names its place,
 // or values within each key's type and bounds; and the report of the
-// settings that file puts in force, as the user's file, as the system's and
-// as a faulty system file, must read back as a sound file with the same
+// settings that file puts in force, in each place of the reading order and
+// as a faulty fixed file, must read back as a sound file with the same
 // values.
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +41,12 @@ void check_values(const SettingValues& values) {
 
 // The report of the load reads back as a sound file giving the settings in force.
 void check_report(const SettingsLoad& load) {
-    const std::string report = settings_report(load);
+    const std::string report = settings_report(load, "/x/vantrelo/MENULIST.DAT");
     const SettingsText back = read_settings_text(report);
     check(back.faults.empty(), "the report does not read back", report);
-    const Settings again = merge_settings({}, {SettingsFileState::Sound, back.values}).settings;
+    const SettingsFileRead again_file = {
+        SettingsFileRole::User, "", SettingsFileState::Sound, back.values, {}};
+    const Settings again = merge_settings({&again_file, 1}).settings;
     for (const SettingKeyEntry& entry : setting_keys())
         check(setting_value(again, entry.key) == setting_value(load.merged.settings, entry.key),
               "the report reads back as other settings", report);
@@ -66,21 +68,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_values(read.values);
     if (!read.faults.empty()) {
         SettingsLoad load;
-        load.system = {"/etc/xdg/vantrelo/settings.toml", SettingsFileState::Faulty, read.values,
-                       read.faults};
-        load.merged = merge_settings({load.system.state, load.system.values}, {});
+        load.files = {{SettingsFileRole::Fixed, "/etc/xdg/vantrelo/settings.toml",
+                       SettingsFileState::Faulty, read.values, read.faults}};
+        load.merged = merge_settings(load.files);
         check(!load.merged.settings.allow.maintenance && !load.merged.settings.allow.order_form &&
                   !load.merged.settings.allow.own_menu && load.merged.settings.allow.leave,
-              "a faulty system file did not close the rights but leave");
+              "a faulty fixed file did not close the rights but leave");
         check_report(load);
         return 0;
     }
-    for (bool as_user : {true, false}) {
+    // The file in each place of the reading order, after a sound one that
+    // sets nothing.
+    for (SettingsFileRole role :
+         {SettingsFileRole::Fixed, SettingsFileRole::Xdg, SettingsFileRole::User}) {
         SettingsLoad load;
-        SettingsFileRead& file = as_user ? load.user : load.system;
-        file = {"/x/vantrelo/settings.toml", SettingsFileState::Sound, read.values, {}};
-        load.merged = merge_settings({load.system.state, load.system.values},
-                                     {load.user.state, load.user.values});
+        load.files = {
+            {SettingsFileRole::Fixed, "/etc/xdg/vantrelo/settings.toml", SettingsFileState::Sound},
+            {role, "/x/vantrelo/settings.toml", SettingsFileState::Sound, read.values}};
+        load.merged = merge_settings(load.files);
         check_report(load);
     }
     return 0;

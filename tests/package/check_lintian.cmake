@@ -4,19 +4,11 @@
 # override that no longer matches is such a tag too).
 #   cmake -DLINTIAN=... -DWORK=... [-DSKIP=reason] -P check_lintian.cmake
 cmake_policy(VERSION 3.22)
-if(SKIP)
-  message("SKIPPED: ${SKIP}")
-  return()
-endif()
-file(GLOB debs ${WORK}/*.deb)
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message("SKIPPED: no package was built in ${WORK}")
-  return()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/left_package.cmake)
+take_left_package()
 execute_process(
   COMMAND ${LINTIAN} -E -I -L +pedantic
-          --fail-on error,warning,info ${debs}
+          --fail-on error,warning,info ${deb}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message(STATUS "lintian:\n${out}")
 if(NOT rc EQUAL 0)

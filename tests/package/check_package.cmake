@@ -1,16 +1,19 @@
 # Builds the Debian package of a build with CPack and checks it: its files
-# (both programs, every manual page, the README, the copyright file, the
-# changelog, the examples, the bash completion, the lintian overrides), its
-# control fields (the version, a maintainer, the ncurses run-time among the
-# dependencies, a description within 80 columns), the maintainer scripts
-# (mode 0755, set -e, and what they run against stand-ins of add-shell and
-# remove-shell that record their arguments), the changelog's first version
-# and its compression, the copyright file against LICENSE, and that the
-# unpacked programs are stripped, run, and pass the examples. The package is
-# left in WORK for the lintian check.
-#   cmake -DCPACK=... -DDPKG_DEB=... -DFILE=... -DGZIP=... -DSH=... -DBUILD_DIR=...
-#         -DWORK=... -DVERSION=1.1 -DPAGES=a.1,b.1 -DLICENSE=... [-DSKIP=reason]
-#         -P check_package.cmake
+# (both programs, every manual page, the README and the changelog
+# compressed, the copyright file, the examples, the bash completion, the
+# lintian overrides, the empty system folder), its control fields (the
+# version, a maintainer, the ncurses and C++ run-times among the
+# dependencies, Multi-Arch, a description within 80 columns), the
+# changelog's first version, its trailer and its compression (and the
+# README's), the copyright file against LICENSE, the date of every file
+# (the changelog's, so a package made again is the same), what a fresh
+# configure with a real maintainer signs the changelog with, and that the
+# unpacked programs are stripped, load the shared C++ run-time, run, and
+# pass the examples. The package is left in WORK for the lintian check and
+# the maintainer scripts' check.
+#   cmake -DCPACK=... -DDPKG_DEB=... -DFILE=... -DGZIP=... -DLDD=... -DDATE=...
+#         -DBUILD_DIR=... -DSOURCE_DIR=... -DGENERATOR=... -DWORK=... -DVERSION=1.2
+#         -DPAGES=a.1,b.1 -DLICENSE=... [-DSKIP=reason] -P check_package.cmake
 cmake_policy(VERSION 3.22)
 if(SKIP)
   message("SKIPPED: ${SKIP}")
@@ -30,12 +33,19 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-run(cpack_log ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK})
-file(GLOB debs ${WORK}/*.deb)
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "expected one .deb in ${WORK}, found ${count}:\n${cpack_log}")
-endif()
+# Makes the package in the folder and names it in deb_var; CPack dates it by
+# the changelog unless SOURCE_DATE_EPOCH says otherwise.
+function(make_package deb_var folder)
+  run(cpack_log ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH
+      ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${folder})
+  file(GLOB debs ${folder}/*.deb)
+  list(LENGTH debs count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "expected one .deb in ${folder}, found ${count}:\n${cpack_log}")
+  endif()
+  set(${deb_var} ${debs} PARENT_SCOPE)
+endfunction()
+make_package(debs ${WORK})
 message(STATUS "package: ${debs}")
 
 # The files: exactly these.
@@ -43,7 +53,7 @@ run(listing ${DPKG_DEB} -c ${debs})
 message(STATUS "dpkg-deb -c:\n${listing}")
 set(doc ./usr/share/doc/vantrelo)
 set(completions ./usr/share/bash-completion/completions)
-set(expected ./usr/bin/parvelin ./usr/bin/kestravo ${doc}/README.md ${doc}/copyright
+set(expected ./usr/bin/parvelin ./usr/bin/kestravo ${doc}/README.md.gz ${doc}/copyright
     ${doc}/changelog.gz ${doc}/examples/menu.toml ${doc}/examples/settings.toml
     ${completions}/parvelin ${completions}/kestravo ./usr/share/lintian/overrides/vantrelo)
 foreach(page ${PAGES})
@@ -67,22 +77,40 @@ foreach(path ${found})
     message(SEND_ERROR "in the package but not expected: ${path}")
   endif()
 endforeach()
+# The system folder, 0755 and empty (nothing else under it).
+set(folder ./etc/xdg/vantrelo/)
+if(NOT listing MATCHES "\ndrwxr-xr-x root/root [^\n]* ${folder}\n")
+  message(SEND_ERROR "no folder ${folder} of mode 0755 owned by root in the package")
+endif()
+string(REGEX MATCHALL " \\${folder}[^\n]+" in_folder "${listing}")
+if(in_folder)
+  message(SEND_ERROR "the folder ${folder} is not empty:${in_folder}")
+endif()
 
 # The control fields.
-run(fields ${DPKG_DEB} -f ${debs} Package Version Maintainer Depends Description)
+run(fields ${DPKG_DEB} -f ${debs} Package Version Maintainer Depends Multi-Arch Description)
 message(STATUS "control:\n${fields}")
-if(NOT fields MATCHES "Version: ${VERSION}\n")
-  message(SEND_ERROR "the package's version is not ${VERSION}")
-endif()
-if(NOT fields MATCHES "Maintainer: [^\n]*<[^\n]+@[^\n]+>")
-  message(SEND_ERROR "the package names no maintainer with an address")
-endif()
-if(NOT fields MATCHES "Depends: [^\n]*(libncursesw6|libtinfo6)")
-  message(SEND_ERROR "the package does not depend on the ncurses run-time")
-endif()
-if(NOT fields MATCHES "\nDescription: [^\n]+\n [^\n]+\n [^\n]+")
-  message(SEND_ERROR "the package has no extended description of several lines")
-endif()
+# Each a pattern the fields must match, then what the package lacks when
+# they do not.
+set(field_checks
+  "Version: ${VERSION}\n" "the version ${VERSION}"
+  "Maintainer: [^\n]*<[^\n]+@[^\n]+>" "a maintainer with an address"
+  "Depends: [^\n]*(libncursesw6|libtinfo6)" "a dependency on the ncurses run-time"
+  "Depends: [^\n]*libstdc\\+\\+6" "a dependency on the shared C++ run-time"
+  "\nMulti-Arch: foreign\n" "Multi-Arch: foreign"
+  "\nDescription: [^\n]+\n [^\n]+\n [^\n]+" "an extended description of several lines")
+list(LENGTH field_checks count)
+math(EXPR last "${count} - 1")
+foreach(at RANGE 0 ${last} 2)
+  math(EXPR next "${at} + 1")
+  list(GET field_checks ${at} pattern)
+  list(GET field_checks ${next} lacked)
+  if(NOT fields MATCHES "${pattern}")
+    message(SEND_ERROR "the package lacks ${lacked}")
+  endif()
+endforeach()
+string(REGEX MATCH "\nMaintainer: ([^\n]*)" ignored "${fields}")
+set(maintainer "${CMAKE_MATCH_1}")
 string(REGEX MATCH "\nDescription:.*" description "${fields}")
 string(REPLACE "\n" ";" description_lines "${description}")
 foreach(line ${description_lines})
@@ -92,86 +120,78 @@ foreach(line ${description_lines})
   endif()
 endforeach()
 
-# The maintainer scripts: mode 0755, set -e, and what they run.
-set(control ${WORK}/control)
-run(ignored ${DPKG_DEB} -e ${debs} ${control})
-execute_process(COMMAND ${DPKG_DEB} --ctrl-tarfile ${debs} OUTPUT_FILE ${WORK}/control.tar)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar tvf ${WORK}/control.tar
-  OUTPUT_VARIABLE control_listing)
-foreach(script postinst postrm)
-  if(NOT control_listing MATCHES "-rwxr-xr-x[^\n]* \\./${script}\n")
-    message(SEND_ERROR "${script} is not mode 0755:\n${control_listing}")
-  endif()
-  file(READ ${control}/${script} text)
-  if(NOT text MATCHES "^#!/bin/sh\n" OR NOT text MATCHES "\nset -e\n")
-    message(SEND_ERROR "${script} is no /bin/sh script with set -e:\n${text}")
-  endif()
-endforeach()
-
-# Stand-ins of add-shell and remove-shell on a PATH of their own (with no
-# other command on it): each writes its name and arguments to the log with
-# the shell's builtins, and ends with the status in the file "status"
-# beside it (0 without it).
-set(stubs ${WORK}/stubs)
-set(log ${WORK}/shells.log)
-foreach(command add-shell remove-shell)
-  file(WRITE ${stubs}/${command}
-    "#!/bin/sh\necho \"\${0##*/} $*\" >> '${log}'\n"
-    "status=0\n[ -f '${stubs}/status' ] && read -r status < '${stubs}/status'\n"
-    "exit \"$status\"\n")
-  file(CHMOD ${stubs}/${command} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-endforeach()
-file(MAKE_DIRECTORY ${WORK}/empty)
-# Runs the script with its arguments on the PATH given; checks its status
-# and what the stand-ins recorded.
-function(check_script path expected_status expected_log script)
-  file(REMOVE ${log})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env PATH=${path} ${SH} ${control}/${script} ${ARGN}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(recorded "")
-  if(EXISTS ${log})
-    file(READ ${log} recorded)
-  endif()
-  if(NOT rc STREQUAL "${expected_status}" OR NOT recorded STREQUAL "${expected_log}")
-    message(SEND_ERROR "${script} ${ARGN} (PATH=${path}): exit ${rc}, recorded '${recorded}'; "
-                       "expected exit ${expected_status}, '${expected_log}'\n${out}${err}")
-  endif()
-endfunction()
-set(added "add-shell /usr/bin/parvelin\n")
-set(removed "remove-shell /usr/bin/parvelin\n")
-check_script(${stubs} 0 "${added}" postinst configure)
-check_script(${stubs} 0 "${added}" postinst configure 1.0)
-check_script(${stubs} 0 "" postinst abort-upgrade 1.1)
-check_script(${stubs} 0 "${removed}" postrm remove)
-check_script(${stubs} 0 "${removed}" postrm purge)
-check_script(${stubs} 0 "" postrm upgrade 1.2)
-check_script(${stubs} 0 "" postrm failed-upgrade 1.2)
-# Without the commands, nothing to do; a command that fails fails the script.
-check_script(${WORK}/empty 0 "" postinst configure)
-check_script(${WORK}/empty 0 "" postrm purge)
-file(WRITE ${stubs}/status 3)
-check_script(${stubs} 3 "${added}" postinst configure)
-check_script(${stubs} 3 "${removed}" postrm remove)
-
 # Unpacked into a root of its own.
 set(root ${WORK}/root)
 run(ignored ${DPKG_DEB} -x ${debs} ${root})
 
-# The changelog: compressed without a name or time, the newest entry first
-# with the project's version.
-file(READ ${root}/${doc}/changelog.gz header LIMIT 8 HEX)
-if(NOT header MATCHES "^1f8b08" OR NOT header MATCHES "00000000$")
-  message(SEND_ERROR "changelog.gz is not gzip -n (header ${header})")
+# The changelog and the README: compressed without a name or time; the
+# README whole.
+foreach(document changelog README.md)
+  set(path ${root}/${doc}/${document}.gz)
+  file(READ ${path} header LIMIT 8 HEX)
+  string(SUBSTRING "${header}" 6 2 flags)
+  if(NOT header MATCHES "^1f8b08" OR NOT header MATCHES "00000000$" OR NOT flags STREQUAL "00")
+    message(SEND_ERROR "${document}.gz is not gzip -n: it keeps a file name or a time "
+                       "(header ${header})")
+  endif()
+endforeach()
+run(readme ${GZIP} -dc ${root}/${doc}/README.md.gz)
+file(READ ${SOURCE_DIR}/README.md source_readme)
+if(NOT readme STREQUAL source_readme)
+  message(SEND_ERROR "README.md.gz does not hold README.md")
 endif()
-string(SUBSTRING "${header}" 6 2 flags)
-if(NOT flags STREQUAL "00")
-  message(SEND_ERROR "changelog.gz keeps a file name or other fields (flags ${flags})")
-endif()
+# The newest entry first, with the project's version, signed by the
+# package's maintainer.
 run(changelog ${GZIP} -dc ${root}/${doc}/changelog.gz)
 if(NOT changelog MATCHES "^vantrelo \\(([^)]+)\\) [a-z]+; urgency=[a-z]+\n")
   message(SEND_ERROR "the changelog does not start with an entry line:\n${changelog}")
 elseif(NOT CMAKE_MATCH_1 STREQUAL VERSION)
   message(SEND_ERROR "the changelog's first version is ${CMAKE_MATCH_1}, the project's ${VERSION}")
+endif()
+if(NOT changelog MATCHES "\n -- ([^\n]+)  ([^\n]+)\n")
+  message(SEND_ERROR "the changelog's first entry has no trailer line:\n${changelog}")
+endif()
+set(changelog_date "${CMAKE_MATCH_2}")
+if(NOT CMAKE_MATCH_1 STREQUAL maintainer)
+  message(SEND_ERROR "the changelog's first entry is signed by ${CMAKE_MATCH_1}, the package's "
+                     "maintainer is ${maintainer}")
+endif()
+
+# Every file dated by the changelog's newest entry, and a package made again
+# (a second later) the same, byte for byte.
+run(day ${CMAKE_COMMAND} -E env TZ=UTC0 ${DATE} -d "${changelog_date}" "+%Y-%m-%d %H:%M")
+string(STRIP "${day}" day)
+run(utc_listing ${CMAKE_COMMAND} -E env TZ=UTC0 ${DPKG_DEB} -c ${debs})
+string(REGEX MATCHALL "[^\n]+\n" entries "${utc_listing}")
+list(FILTER entries EXCLUDE REGEX " ${day} ")
+list(JOIN entries "" entries)
+if(entries)
+  message(SEND_ERROR "not dated ${day}, the changelog's date:\n${entries}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1.1)
+make_package(again ${WORK}/again)
+file(SHA256 ${debs} first)
+file(SHA256 ${again} second)
+if(NOT first STREQUAL second)
+  message(SEND_ERROR "the package made again differs from the first: ${again}")
+endif()
+
+# A fresh configure with a real maintainer: the changelog it ships is signed
+# by them in every entry, and the package names them.
+set(signed ${WORK}/signed)
+set(contact "Ann Packager <ann@example.org>")
+run(ignored ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${signed} -G "${GENERATOR}" -DVANTRELO_TESTS=OFF
+    -DVANTRELO_FUZZ=OFF "-DVANTRELO_PACKAGE_CONTACT=${contact}")
+run(ignored ${CMAKE_COMMAND} --build ${signed} --target compressed_documents)
+run(signed_changelog ${GZIP} -dc ${signed}/packaging/changelog.gz)
+string(REGEX MATCHALL "\n -- [^\n]*" trailers "${signed_changelog}")
+list(FILTER trailers EXCLUDE REGEX "^\n -- ${contact}  ")
+if(trailers OR NOT signed_changelog MATCHES "\n -- ")
+  message(SEND_ERROR "configured with ${contact}, the changelog is signed otherwise:${trailers}")
+endif()
+file(STRINGS ${signed}/CPackConfig.cmake config_contact REGEX "CPACK_PACKAGE_CONTACT")
+if(NOT config_contact MATCHES "\"${contact}\"")
+  message(SEND_ERROR "configured with ${contact}, the package names ${config_contact}")
 endif()
 
 # The copyright file: the machine-readable format, the licence named, and
@@ -194,12 +214,17 @@ foreach(line ${license_lines})
   endif()
 endforeach()
 
-# Stripped programs that run, and the examples they take.
+# Stripped programs that load the shared C++ run-time and run, and the
+# examples they take.
 foreach(program parvelin kestravo)
   set(path ${root}/usr/bin/${program})
   run(kind ${FILE} -b ${path})
   if(kind MATCHES "not stripped" OR NOT kind MATCHES "stripped")
     message(SEND_ERROR "${program} is not stripped: ${kind}")
+  endif()
+  run(libraries ${LDD} ${path})
+  if(NOT libraries MATCHES "\tlibstdc\\+\\+\\.so\\.6 => /")
+    message(SEND_ERROR "${program} does not load the shared C++ run-time:\n${libraries}")
   endif()
   run(version ${path} --version)
   if(NOT version STREQUAL "${program} ${VERSION}\n")
@@ -222,5 +247,6 @@ if(NOT rc EQUAL 0 OR out OR err)
   message(SEND_ERROR "parvelin --check-settings examples/settings.toml: exit ${rc}\n${out}${err}")
 endif()
 
-# The package stays for the lintian check; the rest goes.
-file(REMOVE_RECURSE ${root} ${control} ${stubs} ${WORK}/empty ${WORK}/control.tar)
+# The package stays for the lintian check and the maintainer scripts' check;
+# the rest goes.
+file(REMOVE_RECURSE ${root} ${WORK}/again ${signed})

@@ -1,5 +1,7 @@
-// The host paths of the menu list file (its places from the option and the
-// environment, and the file to read among them), PRN and the sibling program.
+// The host paths of the menu list file (its places from the option, the
+// environment and the settings, and the file to read among them), the
+// settings files' places (the XDG search ending at the fixed file), PRN and
+// the sibling program.
 #include "platform/files/host_paths.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +105,12 @@ TEST(HostPaths, TheFileToReadIsTheUsersOwnWhileThereIsOneElseTheFirstSystemMenu)
         {"both system files", {"sys1/vantrelo/M", "sys2/vantrelo/M"}, {}, "sys1/vantrelo/M"},
         {"the own and a system file", {"own/vantrelo/M", "sys1/vantrelo/M"}, {}, "own/vantrelo/M"},
         {"a system folder without the file", {"sys1/vantrelo/OTHER"}, {}, "own/vantrelo/M"},
-        // A dangling link is no file yet: a save makes the file it leads to.
+        // A link whose target is missing is there: its read fails and says so,
+        // and no system menu takes its place.
         {"the own file a dangling link",
          {"sys1/vantrelo/M"},
          {{"own/vantrelo/M", "nowhere"}},
-         "sys1/vantrelo/M"},
+         "own/vantrelo/M"},
         // Not "no such file": the read says what is wrong, never hidden.
         {"a file where the own folder should be",
          {"own/vantrelo", "sys1/vantrelo/M"},
@@ -129,18 +132,30 @@ TEST(HostPaths, TheFileToReadIsTheUsersOwnWhileThereIsOneElseTheFirstSystemMenu)
     }
 }
 
-TEST(HostPaths, WithoutTheOwnMenuListTheSearchSkipsItButANamedFileHolds) {
-    const Environment env = environment_of({{"HOME", "/home/u"}, {"XDG_CONFIG_DIRS", "/a:/b"}});
-    const MenuListPlaces searched = host_paths_menu_list_places(env, std::nullopt, false);
-    EXPECT_TRUE(searched.own_skipped);
-    EXPECT_EQ(searched.own, "/home/u/.config/vantrelo/MENULIST.DAT");
-    EXPECT_EQ(searched.system,
-              (std::vector<std::string>{"/a/vantrelo/MENULIST.DAT", "/b/vantrelo/MENULIST.DAT"}));
-    const MenuListPlaces named = host_paths_menu_list_places(env, "/m/LIST.DAT", false);
+TEST(HostPaths, WithoutTheOwnMenuListTheSystemFoldersMenuHoldsButANamedFileToo) {
+    const Environment env = environment_of({{"HOME", "/home/u"},
+                                            {"XDG_CONFIG_DIRS", "/a:/b"},
+                                            {"VANTRELO_MENULIST", "/home/u/mine/MENULIST.DAT"}});
+    // Neither the variable nor the XDG folders, which the user may set, count.
+    const MenuListPlaces fixed = host_paths_menu_list_places(env, std::nullopt, false, "/s");
+    EXPECT_TRUE(fixed.own_skipped);
+    EXPECT_EQ(fixed.named, "");
+    EXPECT_EQ(fixed.own, "/home/u/.config/vantrelo/MENULIST.DAT");
+    EXPECT_EQ(fixed.system, std::vector<std::string>{"/s/MENULIST.DAT"});
+    // The option is given by whoever starts the program, never by a login.
+    const MenuListPlaces named = host_paths_menu_list_places(env, "/m/LIST.DAT", false, "/s");
     EXPECT_FALSE(named.own_skipped);
     EXPECT_EQ(named.own, "/m/LIST.DAT");
-    // The system menus are known to a run with a named file too.
-    EXPECT_EQ(host_paths_system_menu_lists(env), searched.system);
+    // With the own menu list on, the variable is the file.
+    EXPECT_EQ(host_paths_menu_list_places(env, std::nullopt, true, "/s").named,
+              "/home/u/mine/MENULIST.DAT");
+    // The system menus others read, known to a run with a named file too:
+    // the system folder's among them once.
+    EXPECT_EQ(host_paths_system_menu_lists(env, "/s"),
+              (std::vector<std::string>{"/a/vantrelo/MENULIST.DAT", "/b/vantrelo/MENULIST.DAT",
+                                        "/s/MENULIST.DAT"}));
+    EXPECT_EQ(host_paths_system_menu_lists(environment_of({}), "/etc/xdg/vantrelo"),
+              std::vector<std::string>{"/etc/xdg/vantrelo/MENULIST.DAT"});
 
     struct Case {
         const char* what;
@@ -170,7 +185,7 @@ TEST(HostPaths, SettingsPlacesFollowTheConfigurationDirectories) {
     struct Case {
         std::map<std::string, std::string> vars;
         std::string user;
-        std::vector<std::string> system;
+        std::vector<std::string> xdg;
     } cases[] = {
         {{{"HOME", "/home/u"}},
          "/home/u/.config/vantrelo/settings.toml",
@@ -184,9 +199,62 @@ TEST(HostPaths, SettingsPlacesFollowTheConfigurationDirectories) {
          {"/etc/xdg/vantrelo/settings.toml"}},
     };
     for (const Case& c : cases) {
-        const SettingsPlaces places = host_paths_settings_places(environment_of(c.vars));
+        const SettingsPlaces places =
+            host_paths_settings_places(environment_of(c.vars), "/nowhere/vantrelo");
+        EXPECT_EQ(places.fixed, "/nowhere/vantrelo/settings.toml");
         EXPECT_EQ(places.user, c.user);
-        EXPECT_EQ(places.system, c.system);
+        EXPECT_EQ(places.xdg, c.xdg);
+    }
+    // The build's own system folder by default, one it was configured with.
+    EXPECT_EQ(host_paths_settings_places(environment_of({})).fixed,
+              host_paths_system_folder() + "/settings.toml");
+    EXPECT_TRUE(host_paths_system_folder().starts_with('/'));
+}
+
+TEST(HostPaths, TheXdgSearchEndsAtTheFixedFileHoweverItsPathIsSpelt) {
+    struct Case {
+        const char* what;
+        std::string dirs;              // XDG_CONFIG_DIRS, "@" standing for the tree's root
+        std::vector<std::string> xdg;  // relative to the tree
+        bool fixed_file = true;        // the fixed file exists
+    } cases[] = {
+        {"another file first", "@/other:@/etc/xdg", {"other/vantrelo/settings.toml"}},
+        {"the fixed file's own folder", "@/etc/xdg:@/other", {}},
+        {"a missing place before it", "@/none:@/etc/xdg", {"none/vantrelo/settings.toml"}},
+        {"through a link to its folder", "@/alias:@/other", {}},
+        {"another spelling", "@/etc/./xdg//:@/other", {}},
+        {"a hard link to it", "@/hard:@/other", {}},
+        // Nothing to compare by: the same path text still ends the search.
+        {"a missing fixed file", "@/etc/xdg:@/other", {}, false},
+        {"a missing fixed file spelt otherwise",
+         "@/etc/./xdg:@/other",
+         {"etc/./xdg/vantrelo/settings.toml", "other/vantrelo/settings.toml"},
+         false},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        if (c.fixed_file)
+            tree.write_file("etc/xdg/vantrelo/settings.toml", "[allow]\n");
+        else
+            tree.make_dir("etc/xdg/vantrelo");
+        tree.write_file("other/vantrelo/settings.toml", "[allow]\n");
+        ASSERT_EQ(symlink(tree.at("etc/xdg").c_str(), tree.at("alias").c_str()), 0);
+        if (c.fixed_file) {
+            tree.make_dir("hard/vantrelo");
+            ASSERT_EQ(link(tree.at("etc/xdg/vantrelo/settings.toml").c_str(),
+                           tree.at("hard/vantrelo/settings.toml").c_str()),
+                      0);
+        }
+        std::string dirs = c.dirs;
+        for (size_t at = dirs.find('@'); at != std::string::npos; at = dirs.find('@'))
+            dirs.replace(at, 1, tree.root());
+        const SettingsPlaces places = host_paths_settings_places(
+            environment_of({{"HOME", "/home/u"}, {"XDG_CONFIG_DIRS", dirs}}),
+            tree.at("etc/xdg/vantrelo"));
+        std::vector<std::string> expected;
+        for (const std::string& place : c.xdg)
+            expected.push_back(tree.at(place));
+        EXPECT_EQ(places.xdg, expected) << c.what;
     }
 }
 

@@ -64,44 +64,61 @@ class KestravoHelp : public KestravoTest {
     int status = -1;
 };
 
-// Each screen's box: its first and last lines, the frame, and the key that
-// closes it thrown away.
+// Each screen's box: its lines, the frame, and the key that closes it thrown
+// away.
 TEST_F(KestravoHelp, EachScreenShowsItsKeysInTheSharedFrame) {
+    using Lines = std::vector<std::string>;
     struct Case {
         const char* screen;
         std::vector<KeyCode> keys;
         size_t f1_at;
-        const char* first;
-        const char* esc;  // the Esc line, or none
+        Lines lines;
     };
+    const std::string ctrl_l = "Ctrl-L            repaint the screen";
+    const std::string esc_back = "Esc               step back";
+    const std::string f1 = "F1                this help";
+    const Lines number = {"0 to 9            type the number",
+                          "Backspace         erase a digit",
+                          "Enter             take the number",
+                          ctrl_l,
+                          esc_back,
+                          f1};
+    const Lines question = {"Letter asked      give that answer",
+                            "Enter             the answer shown", ctrl_l};
+    auto with = [](Lines lines, const std::vector<std::string>& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
+    const Lines bar = {"Up, Down          move the bar", "Home, End         first, last item",
+                       "Enter             choose the item"};
     const KeyCode a = 'a', c = 'c', x = 'x', q = 'q';
     const std::vector<Case> cases = {
         {"main menu",
          {keys::F1, a, q},
          0,
-         "Up, Down          move the bar",
-         "Esc               leave Kestravo"},
-        {"number form",
-         {a, keys::F1, x, keys::Esc, q},
-         1,
-         "0 to 9            type the number",
-         "Esc               step back"},
+         with(bar, {"A D P M C Q       choose that item", ctrl_l,
+                    "Esc               leave Kestravo", f1})},
+        {"number form", {a, keys::F1, x, keys::Esc, q}, 1, number},
         {"question",
          {a, keys::Enter, keys::F1, 'n', keys::Esc, keys::Esc, q},
          2,
-         "Letter asked      give that answer",
-         "Esc               step back"},
+         with(question, {esc_back, f1})},
         {"question without Esc",
          {a, keys::Enter, keys::Enter, keys::Enter, keys::CtrlEnter, keys::F1, x, 'e', keys::Enter,
           q},
          5,
-         "Letter asked      give that answer",
-         nullptr},
-        {"colour editor",
+         with(question, {f1})},
+        {"colour menu",
          {c, keys::F1, x, keys::Esc, q},
          1,
-         "Up, Down          move the bar",
-         "Esc               step back"},
+         with(bar, {"S M F B T D P E   choose that item", ctrl_l, esc_back, f1})},
+        {"colour number", {c, keys::Enter, keys::F1, x, keys::Esc, keys::Esc, q}, 2, number},
+        {"colour save question",
+         {c, 'e', keys::F1, x, keys::Esc, keys::Esc, q},
+         2,
+         {"Up, Left          previous item", "Down, Right       next item",
+          "Home, End         first, last item", "Enter             choose the item", ctrl_l,
+          esc_back, f1}},
     };
     write_file({1});
     for (const Case& tc : cases) {
@@ -132,15 +149,17 @@ TEST_F(KestravoHelp, EachScreenShowsItsKeysInTheSharedFrame) {
         }
         EXPECT_EQ(ended, 1) << "the key that closed the box was thrown away";
         EXPECT_TRUE(machine.console.script.empty());
-        ASSERT_GE(shown.size(), 3u);
-        EXPECT_EQ(shown.front(), tc.first);
-        EXPECT_EQ(shown.back(), "F1                this help");
-        EXPECT_EQ(shown[shown.size() - (tc.esc ? 3 : 2)], "Ctrl-L            repaint the screen");
-        if (tc.esc) {
-            EXPECT_EQ(shown[shown.size() - 2], tc.esc);
-        }
+        EXPECT_EQ(shown, tc.lines);
         EXPECT_EQ(shown_frame, "\xC9 Keys  Press any key \xBC");
     }
+}
+
+// Each screen's box, with its Esc line, fits the frame.
+TEST(KestravoHelpLines, EveryScreensBoxFitsItsFrame) {
+    for (HelpScreen screen : {HelpScreen::MainMenu, HelpScreen::EntryForm, HelpScreen::NumberForm,
+                              HelpScreen::Question, HelpScreen::ColourMenu, HelpScreen::PickList})
+        EXPECT_LE(keys_help_rows(screen_help_lines(screen, true)).size(), kKeyHelpMaxLines)
+            << static_cast<int>(screen);
 }
 
 TEST_F(KestravoHelp, F1MidEditKeepsTheFieldTheCursorAndTheMode) {
@@ -156,11 +175,11 @@ TEST_F(KestravoHelp, F1MidEditKeepsTheFieldTheCursorAndTheMode) {
         "Ins               insert or overwrite",
         "Del, Backspace    delete at, left of cursor",
         "Ctrl-Left/Right   previous, next word",
-        "Ctrl-U            clear to end of field",
-        "Ctrl-Y            clear to end of form",
+        "Ctrl-U, Ctrl-Y    clear to end of field, form",
         "Ctrl-R            undo the field's changes",
         "Ctrl-L            repaint the screen",
-        "Esc               leave, every change undone",
+        "Esc               undo the form's changes;",
+        "                  then E leaves without saving",
         "F1                this help",
     };
     EXPECT_EQ(lines, form_lines);

@@ -2,14 +2,13 @@
 // lines of keys the settings turn off left out, the clock running under it,
 // the blanker held, and the menu back exactly after the key that closes it;
 // and the help hint on the bottom line.
-#include "shell/menu_help.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "shell/menu_keys.h"
 #include "tests/unit/shell_fixture.h"
 
 namespace {
@@ -66,7 +65,8 @@ TEST_F(MenuHelp, F1ShowsTheKeysBoxAndAnyKeyPutsTheMenuBack) {
         "Up, Down, Space   move the highlight",
         "PgUp, PgDn        previous, next page",
         "Home, End         first, last page",
-        "Enter             run the highlighted program",
+        "Enter             start the highlighted",
+        "                  program",
         "1 to 5            start that program",
         "Ins               change this menu",
         "F10               print the order form",
@@ -137,9 +137,14 @@ TEST_F(MenuHelp, LinesOfKeysNotAllowedAreLeftOut) {
             shown = box_lines();
     };
     run();
-    ASSERT_EQ(shown.size(), 9u);
-    EXPECT_EQ(shown[5], "F10               print the order form");
-    EXPECT_EQ(text(16, 18, 20), std::string(20, ' '));
+    ASSERT_EQ(shown.size(), 10u);
+    EXPECT_EQ(shown[6], "F10               print the order form");
+    EXPECT_EQ(text(17, 18, 20), std::string(20, ' '));
+}
+
+// With every key allowed the box is at its longest, and must fit its frame.
+TEST_F(MenuHelp, TheLongestBoxFitsItsFrame) {
+    EXPECT_LE(keys_help_rows(menu_help_lines(Settings::Allow{})).size(), kKeyHelpMaxLines);
 }
 
 // The blanker waits while the box shows, and its minute counts from the box's

@@ -1,28 +1,34 @@
 // The settings from Parvelin's command line, against the fake file store:
-// the report of the settings in force with where each came from, its
-// faults and status, and the check of one file.
+// the report of the settings in force with the files read and their states,
+// the menu list in force and where each value came from, its faults and
+// status, and the check of one file.
 #include "shell/settings_report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/settings_load.h"
 #include "tests/unit/fake_machine.h"
 #include "tests/unit/memory_stream.h"
 
 namespace {
 
-constexpr const char* kSystem = "/etc/xdg/vantrelo/settings.toml";
+constexpr const char* kFixed = "/etc/xdg/vantrelo/settings.toml";
+constexpr const char* kXdg = "/usr/local/etc/xdg/vantrelo/settings.toml";
 constexpr const char* kUser = "/home/u/.config/vantrelo/settings.toml";
+constexpr const char* kMenuList = "/home/u/.config/vantrelo/MENULIST.DAT";
 
 class SettingsReportTest : public ::testing::Test {
   protected:
     void put(const std::string& path, const std::string& text) {
         files.files[path] = std::vector<uint8_t>(text.begin(), text.end());
     }
-    int show() { return show_settings(files, env, out.file(), err.file()); }
+    int show() {
+        return show_settings(load_settings(files, places), kMenuList, out.file(), err.file());
+    }
     FakeFileStore files;
-    Environment env = environment_of({{"HOME", "/home/u"}});
+    SettingsPlaces places{kFixed, {kXdg}, kUser};
     MemoryStream out;
     MemoryStream err;
 };
@@ -30,6 +36,10 @@ class SettingsReportTest : public ::testing::Test {
 TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
     EXPECT_EQ(show(), 0);
     EXPECT_EQ(out.str(),
+              "# settings file /etc/xdg/vantrelo/settings.toml: missing\n"
+              "# settings file /usr/local/etc/xdg/vantrelo/settings.toml: missing\n"
+              "# settings file /home/u/.config/vantrelo/settings.toml: missing\n"
+              "# menu list in force: /home/u/.config/vantrelo/MENULIST.DAT\n"
               "# The settings in force (parvelin --show-settings), each with where it came from.\n"
               "\n[screen]\n"
               "position = \"top-left\"  # default\n"
@@ -49,50 +59,92 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
 }
 
 TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
-    put(kSystem, "[screen]\nposition = 'centre'\n[allow]\norder_form = false\n");
+    put(kFixed, "[screen]\nposition = 'center'\n[allow]\nmaintenance = true\nleave = true\n");
+    put(kXdg, "[allow]\norder_form = false\nleave = false\n");
     put(kUser,
-        "[screen]\nhelp_hint = true\n[programs]\npause = 'always'\n[allow]\norder_form = true\n"
-        "own_menu = false\n[keys]\nescape_wait_ms = 80\n");
+        "[screen]\nhelp_hint = true\n[programs]\npause = 'always'\n[allow]\norder_form = false\n"
+        "own_menu = true\n[keys]\nescape_wait_ms = 80\n");
     EXPECT_EQ(show(), 0);
     const std::string text = out.str();
+    EXPECT_EQ(text.rfind("# settings file /etc/xdg/vantrelo/settings.toml: read\n"
+                         "# settings file /usr/local/etc/xdg/vantrelo/settings.toml: read\n"
+                         "# settings file /home/u/.config/vantrelo/settings.toml: read\n",
+                         0),
+              0u)
+        << text;
     for (const std::string line : {
+             // "center" is taken, and shown as the word the report reads back.
              "position = \"centre\"  # /etc/xdg/vantrelo/settings.toml\n",
              "cursor_on_selection = false  # default\n",
              "help_hint = true  # /home/u/.config/vantrelo/settings.toml\n",
              "pause = \"always\"  # /home/u/.config/vantrelo/settings.toml\n",
-             "maintenance = false  # off: own_menu is off\n",
-             "leave = true  # default\n",
-             "order_form = false  # /etc/xdg/vantrelo/settings.toml\n",
-             "own_menu = false  # /home/u/.config/vantrelo/settings.toml\n",
+             // A right a file sets and none turns off: the first file that sets it.
+             "maintenance = true  # /etc/xdg/vantrelo/settings.toml\n",
+             // A right turned off: the first file that turns it off.
+             "leave = false  # /usr/local/etc/xdg/vantrelo/settings.toml\n",
+             "order_form = false  # /usr/local/etc/xdg/vantrelo/settings.toml\n",
+             "own_menu = true  # /home/u/.config/vantrelo/settings.toml\n",
              "escape_wait_ms = 80  # /home/u/.config/vantrelo/settings.toml\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+
+    // own_menu off in a file takes Ins with it.
+    put(kUser, "[allow]\nown_menu = false\n");
+    MemoryStream again;
+    EXPECT_EQ(show_settings(load_settings(files, places), kMenuList, again.file(), err.file()), 0);
+    EXPECT_NE(again.str().find("maintenance = false  # off: own_menu is off\n"), std::string::npos)
+        << again.str();
 }
 
-TEST_F(SettingsReportTest, FaultsOfBothFilesOnStandardErrorAndStatusOne) {
-    put(kSystem, "[allow]\nleave = 'no'\nshell = false\n");
+TEST_F(SettingsReportTest, FaultsOfEveryFileOnStandardErrorAndStatusOne) {
+    put(kFixed, "[allow]\nleave = 'no'\nshell = false\n");
+    put(kXdg, "[screen]\nhelp_hint = 1\n");
     put(kUser, "[screen]\nposition = 'centre'\n");
     files.read_errors[kUser] = "Permission denied";
     EXPECT_EQ(show(), 1);
     EXPECT_EQ(err.str(),
               "/etc/xdg/vantrelo/settings.toml:2:9: leave must be true or false, not a string\n"
               "/etc/xdg/vantrelo/settings.toml:3:1: unknown key \"shell\" in [allow]\n"
+              "/usr/local/etc/xdg/vantrelo/settings.toml:2:13: help_hint must be true or false, "
+              "not an integer\n"
               "/home/u/.config/vantrelo/settings.toml: Permission denied\n");
     const std::string text = out.str();
+    EXPECT_EQ(text.rfind("# settings file /etc/xdg/vantrelo/settings.toml: faulty\n"
+                         "# settings file /usr/local/etc/xdg/vantrelo/settings.toml: faulty\n"
+                         "# settings file /home/u/.config/vantrelo/settings.toml: unreadable\n",
+                         0),
+              0u)
+        << text;
     EXPECT_NE(text.find("maintenance = false  # off: /etc/xdg/vantrelo/settings.toml has faults\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("leave = true  # default\n"), std::string::npos) << text;
     EXPECT_NE(text.find("position = \"top-left\"  # default\n"), std::string::npos) << text;
+
+    // A fixed file that cannot be read says so.
+    files.read_errors[kFixed] = "Permission denied";
+    MemoryStream again;
+    EXPECT_EQ(show_settings(load_settings(files, places), kMenuList, again.file(), err.file()), 1);
+    EXPECT_NE(again.str().find(
+                  "order_form = false  # off: /etc/xdg/vantrelo/settings.toml cannot be read\n"),
+              std::string::npos)
+        << again.str();
 }
 
 TEST_F(SettingsReportTest, APathInACommentStaysOneLine) {
-    env = environment_of({{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/x\ny\xff"}});
-    put("/x\ny\xff/vantrelo/settings.toml", "[allow]\nleave = false\n");
-    EXPECT_EQ(show(), 0);
-    EXPECT_NE(out.str().find("leave = false  # /x?y\xEF\xBF\xBD/vantrelo/settings.toml\n"),
+    places.user = "/x\ny\xff/vantrelo/settings.toml";
+    put(places.user, "[allow]\nleave = false\n");
+    const SettingsLoad load = load_settings(files, places);
+    EXPECT_EQ(show_settings(load, "/m\x1b]0;t\x07/MENULIST.DAT", out.file(), err.file()), 0);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("# settings file /x?y\xEF\xBF\xBD/vantrelo/settings.toml: read\n"),
               std::string::npos)
-        << out.str();
+        << text;
+    EXPECT_NE(text.find("# menu list in force: /m?]0;t?/MENULIST.DAT\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("leave = false  # /x?y\xEF\xBF\xBD/vantrelo/settings.toml\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(SettingsReportTest, CheckOneFile) {

@@ -60,6 +60,8 @@ TEST(SettingsText, EveryKeyAndItsValues) {
          {{SettingKey::Position, 0}, {SettingKey::Pause, 2}}},
         {"[allow]\nleave = true\n", {{SettingKey::Leave, 1}}},
         {"[keys]\nescape_wait_ms = 0\n", {{SettingKey::EscapeWaitMs, 0}}},
+        // The other spelling of "centre".
+        {"[screen]\nposition = \"center\"\n", {{SettingKey::Position, 1}}},
     };
     for (const auto& c : cases) {
         const SettingsText read = read_settings_text(c.text);
@@ -102,8 +104,8 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
           "settings.toml:3:12: position must be a string, not an integer",
           "settings.toml:5:18: escape_wait_ms must be a whole number, not a float"}},
         {"values outside their lists",
-         "[screen]\nposition = \"center\"\n[programs]\npause = \"Never\"\n",
-         {"settings.toml:2:12: position must be \"top-left\" or \"centre\", not \"center\"",
+         "[screen]\nposition = \"Centre\"\n[programs]\npause = \"Never\"\n",
+         {"settings.toml:2:12: position must be \"top-left\" or \"centre\", not \"Centre\"",
           "settings.toml:4:9: pause must be \"never\", \"on-failure\" or \"always\", not "
           "\"Never\""}},
         {"numbers outside their bounds",
@@ -117,6 +119,11 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
          {"settings.toml:2:12: own_menu must be true or false, not an integer",
           "settings.toml:4:1: unknown key \"help\" in [screen]",
           "settings.toml:5:8: unknown key \"x\" in [allow]"}},
+        // The parser gives an inline table's keys in their sorted order.
+        {"two on one line, by column",
+         "screen = { position = 1, help_hint = 2 }\n",
+         {"settings.toml:1:23: position must be a string, not an integer",
+          "settings.toml:1:38: help_hint must be true or false, not an integer"}},
         {"a key quoted and escaped",
          "[allow]\n\"a\\nb\" = 1\n",
          {"settings.toml:2:1: unknown key \"a\\nb\" in [allow]"}},
@@ -133,118 +140,129 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
         EXPECT_EQ(fault_lines(read_settings_text(c.text).faults), c.faults) << c.what;
 }
 
+// A file of the merge with the keys it sets.
+SettingsFileRead file_of(SettingsFileRole role, SettingsFileState state, const Values& set = {}) {
+    return {role, "", state, values_of(set), {}};
+}
+
 TEST(SettingsMerge, TheRulesOverATable) {
     using S = SettingsFileState;
-    using O = SettingOrigin;
+    using R = SettingsFileRole;
+    const SettingOrigin kOwnMenuOff = {SettingSource::OwnMenuOff};
+    // A value from the file at this place of the reading order.
+    auto from = [](size_t file) { return SettingOrigin{SettingSource::File, file}; };
+    auto failed = [](size_t file) { return SettingOrigin{SettingSource::FixedFileFailed, file}; };
     const Values kAllOff = {{SettingKey::Maintenance, 0},
                             {SettingKey::Leave, 0},
                             {SettingKey::OrderForm, 0},
                             {SettingKey::OwnMenu, 0}};
+    auto all_off_from = [&](const SettingOrigin& origin) {
+        std::map<SettingKey, SettingOrigin> origins;
+        for (const auto& [key, value] : kAllOff)
+            origins[key] = origin;
+        return origins;
+    };
+    const Values kRightsButLeaveOff = {
+        {SettingKey::Maintenance, 0}, {SettingKey::OrderForm, 0}, {SettingKey::OwnMenu, 0}};
     const struct {
         const char* what;
-        S system_state;
-        Values system;
-        S user_state;
-        Values user;
-        Values expected;                  // the keys whose value is not the default
-        std::map<SettingKey, O> origins;  // the keys whose origin is not Default
+        std::vector<SettingsFileRead> files;          // in reading order
+        Values expected;                              // the keys whose value is not the default
+        std::map<SettingKey, SettingOrigin> origins;  // the keys whose origin is not Default
     } cases[] = {
-        {"no files", S::Absent, {}, S::Absent, {}, {}, {}},
-        {"the user's screen over the system's, key by key",
-         S::Sound,
-         {{SettingKey::Position, 1}, {SettingKey::HelpHint, 1}, {SettingKey::EscapeWaitMs, 200}},
-         S::Sound,
-         {{SettingKey::Position, 0}, {SettingKey::Pause, 2}, {SettingKey::EscapeWaitMs, 40}},
+        {"no files", {}, {}, {}},
+        {"missing files", {file_of(R::Fixed, S::Absent), file_of(R::User, S::Absent)}, {}, {}},
+        {"each file over the ones read before it, key by key",
+         {file_of(R::Fixed, S::Sound,
+                  {{SettingKey::Position, 1},
+                   {SettingKey::HelpHint, 1},
+                   {SettingKey::Pause, 1},
+                   {SettingKey::EscapeWaitMs, 200}}),
+          file_of(
+              R::Xdg, S::Sound,
+              {{SettingKey::Position, 0}, {SettingKey::Pause, 2}, {SettingKey::EscapeWaitMs, 300}}),
+          file_of(R::User, S::Sound, {{SettingKey::EscapeWaitMs, 40}})},
          {{SettingKey::HelpHint, 1}, {SettingKey::Pause, 2}, {SettingKey::EscapeWaitMs, 40}},
-         {{SettingKey::Position, O::UserFile},
-          {SettingKey::HelpHint, O::SystemFile},
-          {SettingKey::Pause, O::UserFile},
-          {SettingKey::EscapeWaitMs, O::UserFile}}},
-        {"every right off in the system file",
-         S::Sound,
+         {{SettingKey::Position, from(1)},
+          {SettingKey::HelpHint, from(0)},
+          {SettingKey::Pause, from(1)},
+          {SettingKey::EscapeWaitMs, from(2)}}},
+        {"every right off in the fixed file",
+         {file_of(R::Fixed, S::Sound, kAllOff), file_of(R::User, S::Absent)},
          kAllOff,
-         S::Absent,
-         {},
+         all_off_from(from(0))},
+        {"every right off in the XDG file",
+         {file_of(R::Fixed, S::Absent), file_of(R::Xdg, S::Sound, kAllOff)},
          kAllOff,
-         {{SettingKey::Maintenance, O::SystemFile},
-          {SettingKey::Leave, O::SystemFile},
-          {SettingKey::OrderForm, O::SystemFile},
-          {SettingKey::OwnMenu, O::SystemFile}}},
+         all_off_from(from(1))},
         {"every right off in the user's file",
-         S::Absent,
-         {},
-         S::Sound,
+         {file_of(R::Fixed, S::Absent), file_of(R::User, S::Sound, kAllOff)},
          kAllOff,
-         kAllOff,
-         {{SettingKey::Maintenance, O::UserFile},
-          {SettingKey::Leave, O::UserFile},
-          {SettingKey::OrderForm, O::UserFile},
-          {SettingKey::OwnMenu, O::UserFile}}},
-        {"a user cannot turn a right back on",
-         S::Sound,
+         all_off_from(from(1))},
+        {"no later file turns a right back on; one that is on names its first file",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Leave, 0}, {SettingKey::OrderForm, 0}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Leave, 1}, {SettingKey::OwnMenu, 1}}),
+          file_of(R::User, S::Sound,
+                  {{SettingKey::OrderForm, 1},
+                   {SettingKey::Maintenance, 1},
+                   {SettingKey::OwnMenu, 1}})},
          {{SettingKey::Leave, 0}, {SettingKey::OrderForm, 0}},
-         S::Sound,
-         {{SettingKey::Leave, 1}, {SettingKey::OrderForm, 1}, {SettingKey::Maintenance, 1}},
-         {{SettingKey::Leave, 0}, {SettingKey::OrderForm, 0}},
-         {{SettingKey::Leave, O::SystemFile}, {SettingKey::OrderForm, O::SystemFile}}},
-        {"the first file that turns it off is named",
-         S::Sound,
+         {{SettingKey::Leave, from(0)},
+          {SettingKey::OrderForm, from(0)},
+          {SettingKey::Maintenance, from(2)},
+          {SettingKey::OwnMenu, from(1)}}},
+        {"the first file that turns a right off is named",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Leave, 1}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Leave, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::Leave, 0}})},
          {{SettingKey::Leave, 0}},
-         S::Sound,
+         {{SettingKey::Leave, from(1)}}},
+        {"a missing XDG place counts in the places, not in the values",
+         {file_of(R::Fixed, S::Absent), file_of(R::Xdg, S::Absent),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Leave, 0}}), file_of(R::User, S::Absent)},
          {{SettingKey::Leave, 0}},
-         {{SettingKey::Leave, 0}},
-         {{SettingKey::Leave, O::SystemFile}}},
-        {"a faulty system file: rights but leave off, nothing else taken",
-         S::Faulty,
-         {{SettingKey::Position, 1}, {SettingKey::Leave, 0}},
-         S::Sound,
-         {{SettingKey::HelpHint, 1}, {SettingKey::Maintenance, 1}},
+         {{SettingKey::Leave, from(2)}}},
+        {"a faulty fixed file: rights but leave off, nothing of it taken",
+         {file_of(R::Fixed, S::Faulty, {{SettingKey::Position, 1}, {SettingKey::Leave, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::HelpHint, 1}, {SettingKey::Maintenance, 1}})},
          {{SettingKey::HelpHint, 1},
           {SettingKey::Maintenance, 0},
           {SettingKey::OrderForm, 0},
           {SettingKey::OwnMenu, 0}},
-         {{SettingKey::HelpHint, O::UserFile},
-          {SettingKey::Maintenance, O::SystemFaults},
-          {SettingKey::OrderForm, O::SystemFaults},
-          {SettingKey::OwnMenu, O::SystemFaults}}},
-        {"a faulty system file and the user giving up leave",
-         S::Faulty,
-         {},
-         S::Sound,
-         {{SettingKey::Leave, 0}},
-         {{SettingKey::Leave, 0},
-          {SettingKey::Maintenance, 0},
-          {SettingKey::OrderForm, 0},
-          {SettingKey::OwnMenu, 0}},
-         {{SettingKey::Leave, O::UserFile},
-          {SettingKey::Maintenance, O::SystemFaults},
-          {SettingKey::OrderForm, O::SystemFaults},
-          {SettingKey::OwnMenu, O::SystemFaults}}},
+         {{SettingKey::HelpHint, from(1)},
+          {SettingKey::Maintenance, failed(0)},
+          {SettingKey::OrderForm, failed(0)},
+          {SettingKey::OwnMenu, failed(0)}}},
+        {"an unreadable fixed file, and a later file giving up leave",
+         {file_of(R::Fixed, S::Unreadable), file_of(R::Xdg, S::Absent),
+          file_of(R::User, S::Sound, {{SettingKey::Leave, 0}})},
+         kAllOff,
+         {{SettingKey::Leave, from(2)},
+          {SettingKey::Maintenance, failed(0)},
+          {SettingKey::OrderForm, failed(0)},
+          {SettingKey::OwnMenu, failed(0)}}},
+        {"a faulty XDG file counts for nothing and turns no right off",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Pause, 1}}),
+          file_of(R::Xdg, S::Faulty, {{SettingKey::Pause, 2}, {SettingKey::Leave, 0}}),
+          file_of(R::User, S::Absent)},
+         {{SettingKey::Pause, 1}},
+         {{SettingKey::Pause, from(0)}}},
         {"a faulty user file counts for nothing",
-         S::Sound,
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Pause, 1}}),
+          file_of(R::User, S::Faulty, {{SettingKey::Pause, 2}, {SettingKey::Leave, 0}})},
          {{SettingKey::Pause, 1}},
-         S::Faulty,
-         {{SettingKey::Pause, 2}, {SettingKey::Leave, 0}},
-         {{SettingKey::Pause, 1}},
-         {{SettingKey::Pause, O::SystemFile}}},
+         {{SettingKey::Pause, from(0)}}},
         {"own_menu off turns maintenance off",
-         S::Absent,
-         {},
-         S::Sound,
-         {{SettingKey::OwnMenu, 0}},
+         {file_of(R::Fixed, S::Absent), file_of(R::User, S::Sound, {{SettingKey::OwnMenu, 0}})},
          {{SettingKey::OwnMenu, 0}, {SettingKey::Maintenance, 0}},
-         {{SettingKey::OwnMenu, O::UserFile}, {SettingKey::Maintenance, O::OwnMenuOff}}},
+         {{SettingKey::OwnMenu, from(1)}, {SettingKey::Maintenance, kOwnMenuOff}}},
         {"maintenance off by itself is named so",
-         S::Sound,
+         {file_of(R::Fixed, S::Sound, {{SettingKey::OwnMenu, 0}, {SettingKey::Maintenance, 0}})},
          {{SettingKey::OwnMenu, 0}, {SettingKey::Maintenance, 0}},
-         S::Absent,
-         {},
-         {{SettingKey::OwnMenu, 0}, {SettingKey::Maintenance, 0}},
-         {{SettingKey::OwnMenu, O::SystemFile}, {SettingKey::Maintenance, O::SystemFile}}},
+         {{SettingKey::OwnMenu, from(0)}, {SettingKey::Maintenance, from(0)}}},
     };
     for (const auto& c : cases) {
-        const MergedSettings merged = merge_settings({c.system_state, values_of(c.system)},
-                                                     {c.user_state, values_of(c.user)});
+        const MergedSettings merged = merge_settings(c.files);
         Settings expected;
         for (const auto& [key, value] : c.expected)
             set_setting_value(expected, key, value);
@@ -252,15 +270,16 @@ TEST(SettingsMerge, TheRulesOverATable) {
             const auto origin = c.origins.find(entry.key);
             EXPECT_EQ(setting_value(merged.settings, entry.key), setting_value(expected, entry.key))
                 << c.what << ": " << entry.name;
-            EXPECT_EQ(merged.origins[static_cast<size_t>(entry.key)],
-                      origin == c.origins.end() ? O::Default : origin->second)
-                << c.what << ": " << entry.name;
+            const SettingOrigin want = origin == c.origins.end() ? SettingOrigin{} : origin->second;
+            const SettingOrigin got = merged.origins[static_cast<size_t>(entry.key)];
+            EXPECT_TRUE(got == want) << c.what << ": " << entry.name << " from source "
+                                     << static_cast<int>(got.source) << " file " << got.file;
         }
     }
 }
 
 TEST(SettingsMerge, NoFileKeepsTheDefaultsOfTheStruct) {
-    const Settings merged = merge_settings({}, {}).settings;
+    const Settings merged = merge_settings({}).settings;
     const Settings defaults;
     for (const SettingKeyEntry& entry : setting_keys())
         EXPECT_EQ(setting_value(merged, entry.key), setting_value(defaults, entry.key))
@@ -273,55 +292,78 @@ class SettingsLoadTest : public ::testing::Test {
     void put(const std::string& path, const std::string& text) {
         files.files[path] = std::vector<uint8_t>(text.begin(), text.end());
     }
+    // The path, role and state of each file looked for, in order.
+    std::vector<std::string> looked_for(const SettingsLoad& load) {
+        std::vector<std::string> out;
+        for (const SettingsFileRead& file : load.files)
+            out.push_back(file.path + " " + std::to_string(static_cast<int>(file.role)) + " " +
+                          std::to_string(static_cast<int>(file.state)));
+        return out;
+    }
     FakeFileStore files;
-    const SettingsPlaces places{{"/a/vantrelo/settings.toml", "/b/vantrelo/settings.toml"},
+    const SettingsPlaces places{"/fixed/settings.toml",
+                                {"/a/vantrelo/settings.toml", "/b/vantrelo/settings.toml"},
                                 "/home/u/.config/vantrelo/settings.toml"};
 };
 
-TEST_F(SettingsLoadTest, TheSystemFileIsTheFirstPlaceThatIsNotMissing) {
-    put(places.system[1], "[allow]\nleave = false\n");
+TEST_F(SettingsLoadTest, TheFixedFileTheFirstXdgPlaceNotMissingAndTheUsersInThatOrder) {
+    // Roles: 0 fixed, 1 XDG, 2 user; states: 0 missing, 1 sound, 2 faulty, 3 unreadable.
+    put(places.fixed, "[screen]\nposition = 'centre'\n");
+    put(places.xdg[1], "[allow]\nleave = false\n");
     put(places.user, "[screen]\nhelp_hint = true\n");
     SettingsLoad load = load_settings(files, places);
-    EXPECT_EQ(load.system.path, places.system[1]);
-    EXPECT_EQ(load.system.state, SettingsFileState::Sound);
-    EXPECT_EQ(load.user.state, SettingsFileState::Sound);
+    EXPECT_EQ(looked_for(load),
+              (std::vector<std::string>{"/fixed/settings.toml 0 1", "/a/vantrelo/settings.toml 1 0",
+                                        "/b/vantrelo/settings.toml 1 1",
+                                        "/home/u/.config/vantrelo/settings.toml 2 1"}));
+    EXPECT_EQ(load.merged.settings.screen.position, ScreenPosition::Centre);
     EXPECT_FALSE(load.merged.settings.allow.leave);
     EXPECT_TRUE(load.merged.settings.screen.help_hint);
     // Every read is bounded, just past the longest file.
     for (size_t limit : files.read_limits)
         EXPECT_EQ(limit, kMaxSettingsBytes + 1);
 
-    // A place that cannot be searched stops the search: a file may be behind it.
-    files.read_errors[places.system[0]] = "Permission denied";
+    // An XDG place that cannot be searched stops the search: a file may be
+    // behind it. It turns no right off: the user may set those places.
+    files.read_errors[places.xdg[0]] = "Permission denied";
     load = load_settings(files, places);
-    EXPECT_EQ(load.system.path, places.system[0]);
-    EXPECT_EQ(load.system.state, SettingsFileState::Faulty);
-    EXPECT_EQ(fault_lines(load.system.faults),
+    EXPECT_EQ(looked_for(load),
+              (std::vector<std::string>{"/fixed/settings.toml 0 1", "/a/vantrelo/settings.toml 1 3",
+                                        "/home/u/.config/vantrelo/settings.toml 2 1"}));
+    EXPECT_EQ(fault_lines(load.files[1].faults),
               std::vector<std::string>{"settings.toml: Permission denied"});
+    EXPECT_TRUE(load.merged.settings.allow.maintenance);
+
+    // A fixed file that cannot be read turns every right but leave off.
+    files.read_errors[places.fixed] = "Permission denied";
+    load = load_settings(files, places);
+    EXPECT_EQ(load.files[0].state, SettingsFileState::Unreadable);
     EXPECT_FALSE(load.merged.settings.allow.maintenance);
+    EXPECT_FALSE(load.merged.settings.allow.order_form);
     EXPECT_TRUE(load.merged.settings.allow.leave);
 
     files.files.clear();
     files.read_errors.clear();
     load = load_settings(files, places);
-    EXPECT_EQ(load.system.path, "");
-    EXPECT_EQ(load.system.state, SettingsFileState::Absent);
-    EXPECT_EQ(load.user.path, places.user);
-    EXPECT_EQ(load.user.state, SettingsFileState::Absent);
+    EXPECT_EQ(looked_for(load),
+              (std::vector<std::string>{"/fixed/settings.toml 0 0", "/a/vantrelo/settings.toml 1 0",
+                                        "/b/vantrelo/settings.toml 1 0",
+                                        "/home/u/.config/vantrelo/settings.toml 2 0"}));
 }
 
-TEST_F(SettingsLoadTest, AFileTooLongOrUnreadableIsFaultyWhole) {
+TEST_F(SettingsLoadTest, AFileTooLongIsFaultyWholeAndAFolderUnreadable) {
     put(places.user, "[allow]\nleave = false\n" + std::string(kMaxSettingsBytes, '#'));
     SettingsLoad load = load_settings(files, places);
-    EXPECT_EQ(load.user.state, SettingsFileState::Faulty);
-    EXPECT_EQ(fault_lines(load.user.faults),
+    EXPECT_EQ(load.files.back().state, SettingsFileState::Faulty);
+    EXPECT_EQ(fault_lines(load.files.back().faults),
               std::vector<std::string>{
                   "settings.toml:1:1: the text is longer than the 65536 bytes of a settings file"});
     EXPECT_TRUE(load.merged.settings.allow.leave);
 
     files.read_errors[places.user] = "Is a directory";
     load = load_settings(files, places);
-    EXPECT_EQ(fault_lines(load.user.faults),
+    EXPECT_EQ(load.files.back().state, SettingsFileState::Unreadable);
+    EXPECT_EQ(fault_lines(load.files.back().faults),
               std::vector<std::string>{"settings.toml: Is a directory"});
 }
 

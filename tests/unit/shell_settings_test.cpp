@@ -125,15 +125,18 @@ TEST_F(ShellSettingsTest, ProgramsGetNoShellEscapeWhileTheMenuIsLocked) {
 
 TEST_F(ShellSettingsTest, FaultBoxesOverTheMenuTheSystemFileFirst) {
     SettingsLoad load;
-    load.system = {"/etc/xdg/vantrelo/settings.toml",
+    load.files = {{SettingsFileRole::Fixed,
+                   "/etc/xdg/vantrelo/settings.toml",
                    SettingsFileState::Faulty,
                    {},
                    {{2, 12, "position must be \"top-left\" or \"centre\", not \"center\""},
-                    {3, 1, "another"}}};
-    load.user = {"/home/u/.config/vantrelo/settings.toml",
-                 SettingsFileState::Faulty,
-                 {},
-                 {{0, 0, "Permission denied"}}};
+                    {3, 1, "another"}}},
+                  {SettingsFileRole::Xdg, "/a/vantrelo/settings.toml"},
+                  {SettingsFileRole::User,
+                   "/home/u/.config/vantrelo/settings.toml",
+                   SettingsFileState::Unreadable,
+                   {},
+                   {{0, 0, "Permission denied"}}}};
     take_settings(s, load);
     ASSERT_EQ(s.settings_notices.size(), 2u);
     fm.console.type_at(fm.clock.seconds + 2, '1');  // ends the first box, thrown away
@@ -187,8 +190,9 @@ TEST_F(ShellSettingsTest, FaultBoxesOverTheMenuTheSystemFileFirst) {
 
 TEST_F(ShellSettingsTest, SoundAndMissingFilesShowNoBox) {
     SettingsLoad load;
-    load.system = {"/etc/xdg/vantrelo/settings.toml", SettingsFileState::Sound, {}, {}};
-    load.user = {"/home/u/.config/vantrelo/settings.toml", SettingsFileState::Absent, {}, {}};
+    load.files = {
+        {SettingsFileRole::Fixed, "/etc/xdg/vantrelo/settings.toml", SettingsFileState::Sound},
+        {SettingsFileRole::User, "/home/u/.config/vantrelo/settings.toml"}};
     EXPECT_TRUE(settings_fault_notices(load).empty());
 }
 
