@@ -51,52 +51,6 @@ ProgramRun run_plain(const std::vector<std::string>& args,
     return run_command(argv, env, cwd);
 }
 
-// A file's contents as bytes.
-std::vector<uint8_t> bytes_of_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// What shows that a file was left alone: its bytes, inode and modification
-// time (set back a day first, so that a rewrite within the same clock tick
-// still shows).
-struct Untouched {
-    std::vector<uint8_t> bytes;
-    ino_t inode = 0;
-    timespec modified{};
-
-    static Untouched of(const std::string& path) {
-        const timespec a_day_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
-        utimensat(AT_FDCWD, path.c_str(), a_day_ago, 0);
-        return now(path);
-    }
-    static Untouched now(const std::string& path) {
-        Untouched u;
-        u.bytes = bytes_of_file(path);
-        struct stat st {};
-        stat(path.c_str(), &st);
-        u.inode = st.st_ino;
-        u.modified = st.st_mtim;
-        return u;
-    }
-    bool operator==(const Untouched& o) const {
-        return bytes == o.bytes && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-void PrintTo(const Untouched& u, std::ostream* os) {
-    *os << u.bytes.size() << " bytes, inode " << u.inode << ", modified " << u.modified.tv_sec
-        << "." << u.modified.tv_nsec;
-}
-
-// The text with the first `from` in it replaced by `to`.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The names in the directory, sorted.
 std::vector<std::string> listing(const std::string& dir) {
     std::vector<std::string> names;

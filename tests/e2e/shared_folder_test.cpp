@@ -35,18 +35,10 @@ const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 // the file.
 constexpr int kOtherId = 65533;
 
-// The file's bytes, or its text.
+// The file's bytes as text.
 std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The text with its first `from` replaced by `to`.
-std::string renamed(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
+    const std::vector<uint8_t> bytes = bytes_of_file(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The bytes of a menu list file.
@@ -54,33 +46,6 @@ std::string menu_text(const std::vector<FixturePage>& pages) {
     const std::vector<uint8_t> bytes = menu_file_bytes(kColours, pages);
     return std::string(bytes.begin(), bytes.end());
 }
-
-// What shows that a file was left alone: its bytes, inode and modification
-// time (set back a day first, so that a rewrite in the same clock tick shows).
-struct Untouched {
-    std::string bytes;
-    ino_t inode = 0;
-    timespec modified{};
-
-    static Untouched of(const std::string& path) {
-        const timespec a_day_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
-        utimensat(AT_FDCWD, path.c_str(), a_day_ago, 0);
-        return now(path);
-    }
-    static Untouched now(const std::string& path) {
-        Untouched u;
-        u.bytes = contents(path);
-        struct stat st {};
-        stat(path.c_str(), &st);
-        u.inode = st.st_ino;
-        u.modified = st.st_mtim;
-        return u;
-    }
-    bool operator==(const Untouched& o) const {
-        return bytes == o.bytes && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
 
 class SharedFolder : public ::testing::Test {
   protected:
@@ -216,8 +181,8 @@ TEST_F(SharedFolder, ALockFileAnotherUserPlantedStopsNoSaveAndTwoEditorsStillExc
     write_text(list, menu_text({{{"Owner's", "Z:\\BIN\\TRUE"}}}));
     ASSERT_EQ(chown(list.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
     write_text(at("menu.toml"),
-               renamed(command({kKestravoPath, "--export", "--menu-list", list}).out, "Owner's",
-                       "Imported"));
+               replaced(command({kKestravoPath, "--export", "--menu-list", list}).out, "Owner's",
+                        "Imported"));
     ASSERT_EQ(chmod(at("menu.toml").c_str(), 0644), 0);
     const std::string lock = host_paths_lock_file(list);
     as(kOtherId, {"/usr/bin/touch", lock});
@@ -262,8 +227,8 @@ TEST_F(SharedFolder, AUserWhomTheListsAclLetsWriteItTakesTheLockAndSaves) {
         command({"/usr/bin/setfacl", "-m", "u:" + std::to_string(kUnprivilegedId) + ":rw", list});
     ASSERT_EQ(acl.status, ExitStatus::exited(0)) << acl.err;
     write_text(at("menu.toml"),
-               renamed(command({kKestravoPath, "--export", "--menu-list", list}).out, "Root's",
-                       "Writer's"));
+               replaced(command({kKestravoPath, "--export", "--menu-list", list}).out, "Root's",
+                        "Writer's"));
     struct stat before;
     ASSERT_EQ(stat(list.c_str(), &before), 0);
     char acl_before[256];
