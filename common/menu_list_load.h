@@ -57,6 +57,10 @@ struct MenuListUpdate {
     WriteResult result{};
 };
 
+// True when the user's own menu list file (menu_list_save_path) holds
+// exactly the bytes the list encodes to. Only reads.
+bool menu_list_file_holds(Machine& machine, const MenuList& list);
+
 // Replaces the user's own menu list file with the list, as
 // write_menu_list_file does, unless it already holds exactly the bytes the
 // list encodes to: then it is left as it is (not rewritten, so its inode

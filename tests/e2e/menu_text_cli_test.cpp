@@ -197,8 +197,8 @@ TEST_F(MenuTextCli, AFaultyImportLeavesTheOldFileAsItWas) {
          {{"bad.toml:2:21: ", "40000"}, {"bad.toml:16:14: ", "start_from"}}},
         {"a syntax error", good + "[[page\n", {{"bad.toml:17:", ""}}},
         {"an unknown key and a missing one",
-         replaced(good, "command_tail = ''", "tail = ''"),
-         {{"bad.toml:11:1: ", "command_tail"}, {"bad.toml:15:1: ", "tail"}}},
+         replaced(good, "program_path = ", "path = "),
+         {{"bad.toml:11:1: ", "program_path"}, {"bad.toml:13:1: ", "path"}}},
     };
     for (const Case& c : cases) {
         write_text(at("bad.toml"), c.text);
@@ -523,6 +523,100 @@ TEST_F(MenuTextCli, ASystemMenuOtherUsersCannotReadIsNamedWithItsMode) {
     // The user's own file is no system menu: nothing to warn of.
     run = kestravo({"--import", "system.toml"});
     EXPECT_EQ(run.err, "");
+}
+
+// A dry run of the real program: both lines, and nothing written, no lock
+// file and no folder made, for a file that is missing or holds the list.
+TEST_F(MenuTextCli, ADryRunWritesNothingAndTakesNoLock) {
+    write_text(at("menu.toml"), menu_text_named("Mail"));
+    env["VANTRELO_MENULIST"] = at("cfg/vantrelo/MENULIST.DAT");
+    const ProgramRun fresh = kestravo({"--import", "menu.toml", "--dry-run"});
+    EXPECT_EQ(fresh.status, ExitStatus::exited(0)) << fresh.err;
+    EXPECT_EQ(fresh.out, at("cfg/vantrelo/MENULIST.DAT") + ": would write\n");
+    EXPECT_EQ(fresh.err, "");
+    EXPECT_FALSE(fs::exists(at("cfg"))) << "no folder made";
+
+    ASSERT_EQ(kestravo({"--import", "menu.toml"}).status, ExitStatus::exited(0));
+    // The real import leaves its folder and file; a lock file beside them
+    // is the file store's to keep or remove.
+    const std::vector<std::string> folder = listing(at("cfg/vantrelo"));
+    const Untouched before = Untouched::of(at("cfg/vantrelo/MENULIST.DAT"));
+    const ProgramRun same = kestravo({"--dry-run", "--import", "menu.toml"});
+    EXPECT_EQ(same.out, at("cfg/vantrelo/MENULIST.DAT") + ": unchanged\n");
+    write_text(at("menu.toml"), menu_text_named("Mail 2"));
+    const ProgramRun changed = kestravo({"--import", "menu.toml", "--dry-run"});
+    EXPECT_EQ(changed.out, at("cfg/vantrelo/MENULIST.DAT") + ": would write\n");
+    EXPECT_EQ(changed.err, "");
+    const ProgramRun faulty = command({"/bin/sh", "-c",
+                                       "printf '[colours]\\nscreen_background = 1.5\\n' | exec "
+                                       "\"$0\" --import - --dry-run",
+                                       kKestravoPath});
+    EXPECT_EQ(faulty.status, ExitStatus::exited(1));
+    EXPECT_EQ(faulty.out, "");
+    EXPECT_EQ(faulty.err, "-:2:21: screen_background must be an integer, not a float\n");
+    EXPECT_EQ(Untouched::now(at("cfg/vantrelo/MENULIST.DAT")), before);
+    EXPECT_EQ(listing(at("cfg/vantrelo")), folder) << "no lock file made";
+
+    // While a Kestravo holds the lock, a dry run still answers.
+    PtyOptions o = home.options_for(kKestravoPath);
+    o.env["VANTRELO_MENULIST"] = at("cfg/vantrelo/MENULIST.DAT");
+    PtyScreen s(o);
+    ASSERT_TRUE(main_menu(s));
+    const ProgramRun beside = kestravo({"--import", "menu.toml", "--dry-run"});
+    EXPECT_EQ(beside.status, ExitStatus::exited(0)) << beside.err;
+    EXPECT_EQ(beside.out, at("cfg/vantrelo/MENULIST.DAT") + ": would write\n");
+    s.send("q");
+    ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
+}
+
+// A text on standard input through a pipe, short as an administrator writes
+// it: imported, exported whole with every key, and its faults placed at "-".
+TEST_F(MenuTextCli, AShortTextOnStandardInputImportsAndExportsWhole) {
+    write_text(at("short.toml"),
+               "[[page]]\n[[page.entry]]\nname = 'True'\nprogram_path = 'true'\n"
+               "[[page.entry]]\nname = 'Listing'\nprogram_path = 'Z:\\BIN\\LS'\n"
+               "command_tail = '-l'\n");
+    const ProgramRun imported =
+        command({"/bin/sh", "-c", "cat short.toml | exec \"$0\" --import -", kKestravoPath});
+    EXPECT_EQ(imported.status, ExitStatus::exited(0)) << imported.err;
+    EXPECT_EQ(imported.out, home.menu_list() + ": written\n");
+    EXPECT_EQ(imported.err,
+              "-:4:16: warning: program_path \"true\" is taken as \"/usr/bin/true\", found on "
+              "PATH\n");
+    const ProgramRun exported = kestravo({"--export"});
+    EXPECT_EQ(exported.out,
+              "# Vantrelo menu list as text (see vantrelo-menu(5)); load it with: kestravo "
+              "--import FILE\n\n[colours]\nscreen_background = 0\nitem_foreground = 7\n"
+              "selected_foreground = 15\nselected_background = 0\ntitle_foreground = 15\n"
+              "time_date_foreground = 15\npage_foreground = 15\n\n[[page]]\n\n[[page.entry]]\n"
+              "name = 'True'\nprogram_path = '/usr/bin/true'\ndata_directory = ''\n"
+              "command_tail = ''\nstart_from = 'D'\n\n[[page.entry]]\nname = 'Listing'\n"
+              "program_path = 'Z:\\BIN\\LS'\ndata_directory = ''\ncommand_tail = '-l'\n"
+              "start_from = 'D'\n");
+    const ProgramRun checked = command({"/bin/sh", "-c",
+                                        "printf '[[page]]\\n[[page.entry]]\\nname = 1\\n' | exec "
+                                        "\"$0\" --check -",
+                                        kKestravoPath});
+    EXPECT_EQ(checked.status, ExitStatus::exited(1));
+    EXPECT_EQ(checked.err,
+              "-:2:1: missing key program_path in [[page.entry]]\n"
+              "-:3:8: name must be a string, not an integer\n");
+}
+
+// A bare name typed in the form is looked up on PATH; the host path found
+// is what is saved, and what Parvelin then starts.
+TEST_F(MenuTextCli, ABareProgramNameTypedInTheFormIsSavedAsItsHostPath) {
+    PtyOptions o = home.options_for(kKestravoPath);
+    o.env["PATH"] = "/usr/local/nowhere:/usr/bin:/bin";
+    PtyScreen s(o);
+    ASSERT_TRUE(fill_entry_form(s, "True", "true"));
+    ASSERT_TRUE(main_menu(s));
+    s.send("q");
+    ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
+    EXPECT_EQ(name_at(home.read_menu(), record_at({}, 0)), padded("True"));
+    const ProgramRun exported = kestravo({"--export"});
+    EXPECT_NE(exported.out.find("program_path = '/usr/bin/true'\n"), std::string::npos)
+        << exported.out;
 }
 
 TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {

@@ -121,6 +121,14 @@ bool FakeDos::program_exists(const char* path) {
     return std::find(programs.begin(), programs.end(), t) != programs.end();
 }
 
+std::optional<std::string> FakeDos::find_on_search_path(const char* name) {
+    searched.push_back(name);
+    auto it = on_search_path.find(name);
+    if (it == on_search_path.end())
+        return std::nullopt;
+    return it->second;
+}
+
 std::string FakeDos::get_current_directory() {
     if (!host_cwd.empty())
         return host_cwd;

@@ -92,6 +92,10 @@ class FakeDos : public Dos {
     std::map<int, std::string> cwd;     // per drive, e.g. {2, "\\"}
     std::string host_cwd;               // the host folder made current, if any
     std::vector<std::string> programs;  // e.g. "C:\\BIN\\PLAIN", "/usr/bin/top"
+    // The search path: a program's name to its host path, and the names
+    // looked for, in order.
+    std::map<std::string, std::string> on_search_path;
+    std::vector<std::string> searched;
     int run_result = 0;
     // What last_start_failure gives (run_result -1 says a start failed).
     StartFailure start_failure{"/fake/bin/kestravo", "No such file or directory"};
@@ -111,6 +115,7 @@ class FakeDos : public Dos {
     StartFailure last_start_failure() const override { return start_failure; }
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;
+    std::optional<std::string> find_on_search_path(const char* name) override;
 
   private:
     // The directory the text names, "D:\\DIR" or a host path as written,
