@@ -30,8 +30,8 @@ struct LockedFile {
     bool exists;
     struct stat list;  // the file, when it exists
     uid_t owner;       // the file's owner, else the folder's
-    // The group a lock file must have: the file's, when its group may write
-    // it (else any).
+    // True when the file's group may write it: a lock file that everyone
+    // trusts then has that group.
     bool group_writes;
 };
 
