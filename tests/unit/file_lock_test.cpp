@@ -271,7 +271,7 @@ TEST(FileLock, ALockFileAnotherUserPlantedIsNeitherUsedNorObeyed) {
         FileLock owners;
         if (owners.take(list).status != LockStatus::Held)
             return 1;
-        // A second locker of the list is kept out, the owner or root.
+        // A second program of the owner's is kept out.
         if (FileLock().take(list).status != LockStatus::Busy)
             return 2;
         return 0;
