@@ -45,7 +45,11 @@ void run_kestravo(Kestravo& k) {
     // The video state is filled first so the loader could write to the
     // screen; filling it shows nothing.
     init_video(k.video, k.machine.display);
-    k.machine.console->centre_screen(k.settings.screen.position == ScreenPosition::Centre);
+    // Esc leaves at the notice of a small terminal as Quit does, whatever
+    // the settings let Parvelin's Esc do.
+    k.machine.console->fit = {.centred = k.settings.screen.position == ScreenPosition::Centre,
+                              .spare_row = kKestravoSpareRow,
+                              .esc_leaves = true};
     // The lock comes before the load, so the list read is the one this
     // program changes. It is the lock of the file saves go to, the user's
     // own, also while a system-wide menu is read. A lock that cannot be made

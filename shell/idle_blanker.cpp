@@ -25,6 +25,9 @@ void run_idle_blanker(ShellState& s) {
         if (row > 24)
             row = static_cast<int16_t>(row - 25);
         put_text(s.video, row, kMessageColumn, kMessage, kMessageAttr);
+        // A terminal one row short would not show the line on the spare
+        // row: the row under it, blank meanwhile, is left out instead.
+        m.console->fit.spare_row = row == kShellSpareRow ? kShellSpareRow + 1 : kShellSpareRow;
         int32_t now;
         bool key = false;
         for (;;) {
@@ -44,6 +47,7 @@ void run_idle_blanker(ShellState& s) {
         if (key)
             break;
     }
+    m.console->fit.spare_row = kShellSpareRow;
     // A key without a character comes in two reads; both are used up.
     if (read_char(*m.console) == 0)
         read_char(*m.console);

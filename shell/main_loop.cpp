@@ -103,7 +103,9 @@ void secure_children(ShellState& s) {
 
 void run_shell(ShellState& s, Machine& machine) {
     s.machine = &machine;
-    machine.console->centre_screen(s.settings.screen.position == ScreenPosition::Centre);
+    machine.console->fit = {.centred = s.settings.screen.position == ScreenPosition::Centre,
+                            .spare_row = kShellSpareRow,
+                            .esc_leaves = s.settings.allow.leave};
     init_video(s.video, machine.display);
     secure_children(s);
     load_menu_list(machine, s.video, s.list, LoadMode::Shell, load_rules(s));

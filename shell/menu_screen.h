@@ -4,6 +4,10 @@
 
 #include "shell/shell_state.h"
 
+// The row that every screen of the shell leaves blank, which a terminal one
+// row short leaves out.
+inline constexpr int kShellSpareRow = 1;
+
 // Fills the attributes from the colour words (8-bit arithmetic).
 void build_attributes(ShellState& s);
 // Reads the date and time and paints the whole menu screen; places the

@@ -60,6 +60,10 @@ class FakeConsole : public Console {
     bool sleeps = false;
     // Times the screen was to be repainted in full.
     int repaints = 0;
+    // The display whose spare row (fit.spare_row), the row a terminal one
+    // row short leaves out, must be blank whenever a key is waited for: the
+    // test fails when it is not.
+    const DisplayMemory* display = nullptr;
 
     // Queues keys due now, in order.
     void type(std::initializer_list<KeyCode> keys);
@@ -71,13 +75,13 @@ class FakeConsole : public Console {
     bool key_ready() override { return !script.empty() && script.front().at <= clock_.seconds; }
     KeyCode take_key() override;
     void repaint_screen() override { ++repaints; }
-    void centre_screen(bool on) override { centred = on; }
-    // Whether the program asked for its screen centred.
-    bool centred = false;
 
   private:
+    void check_spare_row();
+
     FakeClock& clock_;
     int32_t waited_ = 0;
+    bool spare_row_failed_ = false;
 };
 
 // Records every call; directories exist when listed in `existing`, and

@@ -279,10 +279,10 @@ namespace {
 // shell and Kestravo only say which place the settings ask for.
 TEST_F(ShellTest, BothProgramsAskForTheScreenCentredWhenTheSettingsDo) {
     run();
-    EXPECT_FALSE(fm.console.centred);
+    EXPECT_FALSE(fm.console.fit.centred);
     s.settings.screen.position = ScreenPosition::Centre;
     run();
-    EXPECT_TRUE(fm.console.centred);
+    EXPECT_TRUE(fm.console.fit.centred);
 
     FakeMachine machine;
     machine.console.max_wait_seconds = 0;
@@ -293,7 +293,7 @@ TEST_F(ShellTest, BothProgramsAskForTheScreenCentredWhenTheSettingsDo) {
     } catch (const ScriptExhausted&) {
     } catch (const ProgramEnded&) {
     }
-    EXPECT_TRUE(machine.console.centred);
+    EXPECT_TRUE(machine.console.fit.centred);
 }
 
 // With the cursor on the selection, it stands at the start of the
