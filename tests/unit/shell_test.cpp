@@ -275,25 +275,30 @@ TEST_F(ShellTest, InsWhenKestravoCannotStartSaysWhyOverTheMenuUntilAKey) {
 
 namespace {
 
-// The screen's place in a larger terminal is the terminal's business: the
-// shell and Kestravo only say which place the settings ask for.
-TEST_F(ShellTest, BothProgramsAskForTheScreenCentredWhenTheSettingsDo) {
+// How the screen is fitted to the terminal is the terminal's business: the
+// shell and Kestravo only say where the settings put it, which row their
+// screens leave blank, and whether Esc may leave at the size notice
+// (Parvelin's Esc only while leaving is allowed; Kestravo's always, as Quit).
+TEST_F(ShellTest, BothProgramsSayHowTheirScreenMayBeFitted) {
     run();
-    EXPECT_FALSE(fm.console.fit.centred);
+    EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = false, .spare_row = 1, .esc_leaves = true}));
     s.settings.screen.position = ScreenPosition::Centre;
+    s.settings.allow.leave = false;
     run();
-    EXPECT_TRUE(fm.console.fit.centred);
+    EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = true, .spare_row = 1, .esc_leaves = false}));
 
     FakeMachine machine;
     machine.console.max_wait_seconds = 0;
     Kestravo k{machine.machine};
     k.settings.screen.position = ScreenPosition::Centre;
+    k.settings.allow.leave = false;
     try {
         run_kestravo(k);
     } catch (const ScriptExhausted&) {
     } catch (const ProgramEnded&) {
     }
-    EXPECT_TRUE(machine.console.fit.centred);
+    EXPECT_EQ(machine.console.fit,
+              (ScreenFit{.centred = true, .spare_row = 24, .esc_leaves = true}));
 }
 
 // With the cursor on the selection, it stands at the start of the
