@@ -41,7 +41,8 @@ void check_values(const SettingValues& values) {
 
 // The report of the load reads back as a sound file giving the settings in force.
 void check_report(const SettingsLoad& load) {
-    const std::string report = settings_report(load, "/x/vantrelo/MENULIST.DAT");
+    const std::string report =
+        settings_report(load, "/x/vantrelo/MENULIST.DAT", ConfinementSupport{11, true});
     const SettingsText back = read_settings_text(report);
     check(back.faults.empty(), "the report does not read back", report);
     const SettingsFileRead again_file = {

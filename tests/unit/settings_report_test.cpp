@@ -18,6 +18,8 @@ constexpr const char* kFixed = "/etc/xdg/vantrelo/settings.toml";
 constexpr const char* kXdg = "/usr/local/etc/xdg/vantrelo/settings.toml";
 constexpr const char* kUser = "/home/u/.config/vantrelo/settings.toml";
 constexpr const char* kMenuList = "/home/u/.config/vantrelo/MENULIST.DAT";
+// The kernel the reports are made on: Landlock ABI 11 and seccomp filters.
+constexpr ConfinementSupport kKernel{11, true};
 
 class SettingsReportTest : public ::testing::Test {
   protected:
@@ -25,7 +27,8 @@ class SettingsReportTest : public ::testing::Test {
         files.files[path] = std::vector<uint8_t>(text.begin(), text.end());
     }
     int show() {
-        return show_settings(load_settings(files, places), kMenuList, out.file(), err.file());
+        return show_settings(load_settings(files, places), kMenuList, kKernel, out.file(),
+                             err.file());
     }
     FakeFileStore files;
     SettingsPlaces places{kFixed, {kXdg}, kUser};
@@ -40,6 +43,7 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
               "# settings file /usr/local/etc/xdg/vantrelo/settings.toml: missing\n"
               "# settings file /home/u/.config/vantrelo/settings.toml: missing\n"
               "# menu list in force: /home/u/.config/vantrelo/MENULIST.DAT\n"
+              "# Landlock ABI version of the kernel: 11\n"
               "# The settings in force (parvelin --show-settings), each with where it came from.\n"
               "\n[screen]\n"
               "position = \"top-left\"  # default\n"
@@ -47,6 +51,11 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
               "help_hint = false  # default\n"
               "\n[programs]\n"
               "pause = \"never\"  # default\n"
+              "confine = false  # default\n"
+              "may_run = []  # default\n"
+              "unconfined = []  # default\n"
+              "environment = []  # default\n"
+              "helpers = {}  # default\n"
               "\n[allow]\n"
               "maintenance = true  # default\n"
               "leave = true  # default\n"
@@ -91,7 +100,9 @@ TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
     // own_menu off in a file takes Ins with it.
     put(kUser, "[allow]\nown_menu = false\n");
     MemoryStream again;
-    EXPECT_EQ(show_settings(load_settings(files, places), kMenuList, again.file(), err.file()), 0);
+    EXPECT_EQ(
+        show_settings(load_settings(files, places), kMenuList, kKernel, again.file(), err.file()),
+        0);
     EXPECT_NE(again.str().find("maintenance = false  # off: own_menu is off\n"), std::string::npos)
         << again.str();
 }
@@ -124,7 +135,9 @@ TEST_F(SettingsReportTest, FaultsOfEveryFileOnStandardErrorAndStatusOne) {
     // A fixed file that cannot be read says so.
     files.read_errors[kFixed] = "Permission denied";
     MemoryStream again;
-    EXPECT_EQ(show_settings(load_settings(files, places), kMenuList, again.file(), err.file()), 1);
+    EXPECT_EQ(
+        show_settings(load_settings(files, places), kMenuList, kKernel, again.file(), err.file()),
+        1);
     EXPECT_NE(again.str().find(
                   "order_form = false  # off: /etc/xdg/vantrelo/settings.toml cannot be read\n"),
               std::string::npos)
@@ -135,7 +148,8 @@ TEST_F(SettingsReportTest, APathInACommentStaysOneLine) {
     places.user = "/x\ny\xff/vantrelo/settings.toml";
     put(places.user, "[allow]\nleave = false\n");
     const SettingsLoad load = load_settings(files, places);
-    EXPECT_EQ(show_settings(load, "/m\x1b]0;t\x07/MENULIST.DAT", out.file(), err.file()), 0);
+    EXPECT_EQ(show_settings(load, "/m\x1b]0;t\x07/MENULIST.DAT", kKernel, out.file(), err.file()),
+              0);
     const std::string text = out.str();
     EXPECT_NE(text.find("# settings file /x?y\xEF\xBF\xBD/vantrelo/settings.toml: read\n"),
               std::string::npos)

@@ -14,6 +14,9 @@
 
 namespace {
 
+// A kernel that confines programs.
+constexpr ConfinementSupport kFullSupport{11, true};
+
 MenuList one_entry_list() {
     MenuList list{};
     list.colours = kShellTestColours;
@@ -137,7 +140,7 @@ TEST_F(ShellSettingsTest, FaultBoxesOverTheMenuTheSystemFileFirst) {
                    SettingsFileState::Unreadable,
                    {},
                    {{0, 0, "Permission denied"}}}};
-    take_settings(s, load);
+    take_settings(s, load, kFullSupport);
     ASSERT_EQ(s.settings_notices.size(), 2u);
     fm.console.type_at(fm.clock.seconds + 2, '1');  // ends the first box, thrown away
     fm.console.type_at(fm.clock.seconds + 200, keys::Down);
