@@ -16,8 +16,8 @@
 
 // A program and what its whole process tree may execute besides may_run.
 struct ProgramHelpers {
-    std::string program;
-    std::vector<std::string> paths;
+    std::string program{};
+    std::vector<std::string> paths{};
     bool operator==(const ProgramHelpers&) const = default;
 };
 
@@ -26,10 +26,10 @@ struct ProgramHelpers {
 // /usr/bin/dash may name one program.
 struct ConfinementRules {
     bool on = false;
-    std::vector<std::string> may_run;      // files, or folders (all beneath), any program may start
-    std::vector<std::string> unconfined;   // programs started as if confinement were off
-    std::vector<std::string> environment;  // variable names kept besides the standard ones
-    std::vector<ProgramHelpers> helpers;
+    std::vector<std::string> may_run{};  // files, or folders (all beneath), any program may start
+    std::vector<std::string> unconfined{};   // programs started as if confinement were off
+    std::vector<std::string> environment{};  // variable names kept besides the standard ones
+    std::vector<ProgramHelpers> helpers{};
     bool operator==(const ConfinementRules&) const = default;
 };
 

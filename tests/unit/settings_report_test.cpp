@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/settings_load.h"
+#include "common/settings_merge.h"
 #include "tests/unit/fake_machine.h"
 #include "tests/unit/memory_stream.h"
 
@@ -131,6 +132,9 @@ TEST_F(SettingsReportTest, FaultsOfEveryFileOnStandardErrorAndStatusOne) {
         << text;
     EXPECT_NE(text.find("leave = true  # default\n"), std::string::npos) << text;
     EXPECT_NE(text.find("position = \"top-left\"  # default\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("confine = true  # on: /etc/xdg/vantrelo/settings.toml has faults\n"),
+              std::string::npos)
+        << text;
 
     // A fixed file that cannot be read says so.
     files.read_errors[kFixed] = "Permission denied";
@@ -142,6 +146,74 @@ TEST_F(SettingsReportTest, FaultsOfEveryFileOnStandardErrorAndStatusOne) {
                   "order_form = false  # off: /etc/xdg/vantrelo/settings.toml cannot be read\n"),
               std::string::npos)
         << again.str();
+}
+
+TEST_F(SettingsReportTest, TheListsOfTheFixedFileWithTheirWarningsAndNoneFromElsewhere) {
+    put(kFixed,
+        "[programs]\nconfine = true\nmay_run = ['/usr/bin/env', '/vantrelo-none/x']\n"
+        "unconfined = ['/bin/sh']\nenvironment = ['EDITOR']\n[programs.helpers]\n"
+        "'/usr/bin/env' = ['/bin/sh', '/usr/bin/touch']\n'/vantrelo-none/y' = []\n");
+    put(kUser,
+        "[programs]\nconfine = false\nmay_run = ['/bin/bash']\n[programs.helpers]\n"
+        "'/bin/sh' = []\n");
+    EXPECT_EQ(show(), 0);
+    EXPECT_EQ(err.str(),
+              "/home/u/.config/vantrelo/settings.toml: warning: programs.may_run is read from the "
+              "fixed system file alone: ignored here\n"
+              "/home/u/.config/vantrelo/settings.toml: warning: programs.helpers is read from the "
+              "fixed system file alone: ignored here\n"
+              "/etc/xdg/vantrelo/settings.toml: warning: may_run: /vantrelo-none/x: No such file "
+              "or directory\n"
+              "/etc/xdg/vantrelo/settings.toml: warning: unconfined: /bin/sh: a shell of "
+              "/etc/shells: it and whatever it starts run unconfined\n"
+              "/etc/xdg/vantrelo/settings.toml: warning: helpers.\"/usr/bin/env\": /bin/sh: a "
+              "shell of /etc/shells: through it a confined program may start anything\n"
+              "/etc/xdg/vantrelo/settings.toml: warning: helpers: /vantrelo-none/y: No such file "
+              "or directory\n");
+    const std::string text = out.str();
+    for (const std::string line : {
+             "confine = true  # /etc/xdg/vantrelo/settings.toml\n",
+             "may_run = [\"/usr/bin/env\", \"/vantrelo-none/x\"]  # "
+             "/etc/xdg/vantrelo/settings.toml\n",
+             "unconfined = [\"/bin/sh\"]  # /etc/xdg/vantrelo/settings.toml\n",
+             "environment = [\"EDITOR\"]  # /etc/xdg/vantrelo/settings.toml\n",
+             "helpers.\"/usr/bin/env\" = [\"/bin/sh\", \"/usr/bin/touch\"]  # "
+             "/etc/xdg/vantrelo/settings.toml\n",
+             "helpers.\"/vantrelo-none/y\" = []  # /etc/xdg/vantrelo/settings.toml\n",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+    // The report reads back as a file that gives the same lists.
+    const SettingsText back = read_settings_text(text);
+    ASSERT_TRUE(back.faults.empty()) << text;
+    SettingsFileRead as_fixed{
+        SettingsFileRole::Fixed, "", SettingsFileState::Sound, back.values, {}, back.lists};
+    EXPECT_EQ(merge_settings({&as_fixed, 1}).settings.programs.confinement,
+              load_settings(files, places).merged.settings.programs.confinement);
+}
+
+TEST_F(SettingsReportTest, TheKernelsLandlockAndTheConfinementItCannotGive) {
+    const struct {
+        std::string settings;
+        ConfinementSupport kernel;
+        std::string lines;
+    } cases[] = {
+        {"", {0, true}, "# Landlock ABI version of the kernel: none\n"},
+        {"[programs]\nconfine = true\n", {3, true}, "# Landlock ABI version of the kernel: 3\n"},
+        {"[programs]\nconfine = true\n",
+         {0, true},
+         "# Landlock ABI version of the kernel: none\n# programs.confine needs the kernel's "
+         "Landlock (Linux 5.13 or later): no program of the menu is started\n"},
+        {"[programs]\nconfine = true\n",
+         {6, false},
+         "# Landlock ABI version of the kernel: 6\n# programs.confine needs the kernel's seccomp "
+         "filters: no program of the menu is started\n"},
+    };
+    for (const auto& c : cases) {
+        put(kUser, c.settings);
+        const std::string text = settings_report(load_settings(files, places), kMenuList, c.kernel);
+        const std::string after = "# menu list in force: " + std::string(kMenuList) + "\n";
+        EXPECT_EQ(text.substr(text.find(after) + after.size(), c.lines.size()), c.lines) << text;
+    }
 }
 
 TEST_F(SettingsReportTest, APathInACommentStaysOneLine) {
@@ -165,6 +237,8 @@ TEST_F(SettingsReportTest, CheckOneFile) {
     put("sound.toml", "[allow]\nleave = false\n");
     put("faulty.toml", "[allow]\nleave = 1\n");
     put("x\x1b[2Jy.toml", "[allow]\nleave = 1\n");
+    put("kiosk.toml",
+        "[programs]\nconfine = true\nmay_run = ['/usr/bin/env', '/vantrelo-none/x']\n");
     const struct {
         const char* file;
         int status;
@@ -177,6 +251,9 @@ TEST_F(SettingsReportTest, CheckOneFile) {
         {"x\x1b[2Jy.toml", 1,
          "\"x\\x1B[2Jy.toml\":2:9: leave must be true or false, not an integer\n"},
         {"m\nissing.toml", 1, "\"m\\x0Aissing.toml\": No such file or directory\n"},
+        // Its lists as the fixed file's: a warning, and sound all the same.
+        {"kiosk.toml", 0,
+         "kiosk.toml: warning: may_run: /vantrelo-none/x: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         MemoryStream errors;
