@@ -95,26 +95,34 @@ TEST_F(ConfinementE2e, AShellStartedByAProgramWithNothingListedNeverRuns) {
     const std::string through_loader = loader() + " /bin/sh -c \"touch made\"";
     const std::string helpers =
         "[programs.helpers]\n'/usr/bin/env' = ['/bin/sh', '/usr/bin/touch']\n";
+    const std::string user_file = home.path() + "/cfg/vantrelo/settings.toml";
     const struct {
         const char* what;
         std::string settings;
+        std::string user_settings;
         std::string tail;
         bool made;
         std::string line;
     } cases[] = {
-        {"nothing listed", confined(), sh_touch, false, "Program ended with status 126."},
-        {"nothing listed, through the loader", confined(), through_loader, false,
+        {"nothing listed", confined(), "", sh_touch, false, "Program ended with status 126."},
+        {"nothing listed, through the loader", confined(), "", through_loader, false,
          "Program ended with status 126."},
-        {"the shell and touch listed", confined(helpers), sh_touch, true, "Program ended."},
-        {"without confinement, as ever", "[programs]\npause = \"always\"\n", sh_touch, true,
+        {"the shell and touch listed", confined(helpers), "", sh_touch, true, "Program ended."},
+        // Only the fixed file may widen confinement.
+        {"the shell and touch listed in the user's own file", confined(), helpers, sh_touch, false,
+         "Program ended with status 126."},
+        {"without confinement, as ever", "[programs]\npause = \"always\"\n", "", sh_touch, true,
          "Program ended."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(made);
         fixed_settings(c.settings);
+        write_text(user_file, c.user_settings);
         one_entry("Z:\\USR\\BIN\\ENV", c.tail);
-        PtyScreen s(home.options_for(kParvelinPath));
+        PtyOptions o = home.options_for(kParvelinPath);
+        o.env["XDG_CONFIG_HOME"] = home.path() + "/cfg";
+        PtyScreen s(o);
         EXPECT_EQ(run_entry(s), c.line);
         EXPECT_EQ(fs::exists(made), c.made);
         EXPECT_TRUE(s.running());

@@ -319,7 +319,9 @@ class KernelConfinementTest : public ::testing::Test {
 };
 
 TEST_F(KernelConfinementTest, TheFilterLetsThroughTheOneExecAndRefusesEveryOther) {
-    static const char launcher_path[] = "/bin/true";
+    static const char launcher_path[] = "/bin/sh";
+    // An exec let through where it should not be ends the child with its
+    // own status.
     const int status = run_in_child([] {
         std::vector<sock_filter> code = exec_once_filter(launcher_path);
         const sock_fprog filter{static_cast<unsigned short>(code.size()), code.data()};
@@ -327,19 +329,23 @@ TEST_F(KernelConfinementTest, TheFilterLetsThroughTheOneExecAndRefusesEveryOther
             return 10;
         // The same path at another address is another call.
         std::string copy = launcher_path;
-        char* argv[] = {copy.data(), nullptr};
-        if (execv(copy.c_str(), argv) == 0 || errno != EACCES)
+        char* refused[] = {copy.data(), const_cast<char*>("-c"), const_cast<char*>("exit 21"),
+                           nullptr};
+        if (execv(copy.c_str(), refused) == 0 || errno != EACCES)
             return 11;
-        if (syscall(SYS_execveat, AT_FDCWD, launcher_path, argv, environ, 0) == 0 ||
-            errno != EACCES)
+        char* at[] = {copy.data(), const_cast<char*>("-c"), const_cast<char*>("exit 22"), nullptr};
+        if (syscall(SYS_execveat, AT_FDCWD, launcher_path, at, environ, 0) == 0 || errno != EACCES)
             return 12;
         // Other calls go through.
         if (getpid() <= 0 || access(launcher_path, X_OK) != 0)
             return 13;
-        execv(launcher_path, argv);
+        char* allowed[] = {const_cast<char*>(launcher_path), const_cast<char*>("-c"),
+                           const_cast<char*>("exit 0"), nullptr};
+        execv(launcher_path, allowed);
         return 14;
     });
-    EXPECT_EQ(status, 0) << "10 enter, 11 execve, 12 execveat, 13 other calls, 14 the exec";
+    EXPECT_EQ(status, 0) << "10 enter; refused: 11 (21) execve, 12 (22) execveat; 13 other "
+                            "calls, 14 the exec";
 }
 
 TEST_F(KernelConfinementTest, TheRulesetAllowsItsFilesAndKeepsRenamesAcrossFolders) {
