@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     // The text commands never touch the terminal, so they run from scripts.
     if (!kestravo_needs_terminal(options))
         return text_commands_run(host_files_machine(options.menu_list, own_menu_list), options,
-                                 stdout, stderr);
+                                 stdin, stdout, stderr);
     if (!start_checks_pass("kestravo", env))
         return 1;
     // The program's one state, in static storage for the whole run.
