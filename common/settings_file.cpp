@@ -165,6 +165,21 @@ bool variable_name(std::string_view text) {
     });
 }
 
+// The member of the confinement rules that holds the list of texts of the
+// key; none for a key that is no such list.
+std::vector<std::string> ConfinementRules::*text_list(SettingKey key) {
+    switch (key) {
+        case SettingKey::MayRun:
+            return &ConfinementRules::may_run;
+        case SettingKey::Unconfined:
+            return &ConfinementRules::unconfined;
+        case SettingKey::Environment:
+            return &ConfinementRules::environment;
+        default:
+            return nullptr;
+    }
+}
+
 // The faults found so far.
 class Checker {
   public:
@@ -404,38 +419,19 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
 
 SettingList setting_list(const Settings& s, SettingKey key) {
     const ConfinementRules& rules = s.programs.confinement;
-    switch (key) {
-        case SettingKey::MayRun:
-            return {rules.may_run};
-        case SettingKey::Unconfined:
-            return {rules.unconfined};
-        case SettingKey::Environment:
-            return {rules.environment};
-        case SettingKey::Helpers:
-            return {{}, rules.helpers};
-        default:
-            return {};
-    }
+    if (key == SettingKey::Helpers)
+        return {{}, rules.helpers};
+    if (const auto member = text_list(key))
+        return {rules.*member};
+    return {};
 }
 
 void set_setting_list(Settings& s, SettingKey key, const SettingList& list) {
     ConfinementRules& rules = s.programs.confinement;
-    switch (key) {
-        case SettingKey::MayRun:
-            rules.may_run = list.items;
-            return;
-        case SettingKey::Unconfined:
-            rules.unconfined = list.items;
-            return;
-        case SettingKey::Environment:
-            rules.environment = list.items;
-            return;
-        case SettingKey::Helpers:
-            rules.helpers = list.table;
-            return;
-        default:
-            return;
-    }
+    if (key == SettingKey::Helpers)
+        rules.helpers = list.table;
+    else if (const auto member = text_list(key))
+        rules.*member = list.items;
 }
 
 std::string setting_value_text(SettingKey key, int value) {
