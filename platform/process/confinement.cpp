@@ -152,16 +152,18 @@ ConfinementPlan confinement_plan(const std::string& program, const std::string& 
         plan.fault = std::strerror(errno);
         return plan;
     }
+    // Confinement asked for and not to be had: nothing starts, the
+    // unconfined programs neither.
+    if (std::optional<std::string> missing = confinement_missing(support)) {
+        plan.refused = StartRefusal::NoKernelSupport;
+        plan.fault = *missing;
+        return plan;
+    }
     if (names_file(rules.unconfined, *id))
         return plan;
     if (changes_ids(st.st_mode)) {
         plan.refused = StartRefusal::SetUserId;
         plan.fault = "a set-user-ID or set-group-ID program that programs.unconfined does not list";
-        return plan;
-    }
-    if (std::optional<std::string> missing = confinement_missing(support)) {
-        plan.refused = StartRefusal::NoKernelSupport;
-        plan.fault = *missing;
         return plan;
     }
     std::vector<std::string> listed = rules.may_run;

@@ -90,12 +90,13 @@ class ConfinementPlan {
 
 // The plan for the program at its host path (as exec gets it), started in
 // directory, under the rules, on a kernel with that support: Unconfined
-// while confinement is off or the program is listed in unconfined; refused
-// for a set-user-ID or set-group-ID program, or when the kernel lacks what
-// confinement needs (either level: the administrator asked for both);
-// NothingListed when neither may_run nor the program's helpers list
-// anything; else ListedOnly with its rules. A listed path that does not
-// exist is left out (--check-settings warns of it).
+// while confinement is off; refused, whatever the program, when the kernel
+// lacks what confinement needs (either level: the administrator asked for
+// both); Unconfined for a program listed in unconfined; refused for a
+// set-user-ID or set-group-ID program; NothingListed when neither may_run
+// nor the program's helpers list anything; else ListedOnly with its rules.
+// A listed path that does not exist is left out (--check-settings warns of
+// it).
 ConfinementPlan confinement_plan(const std::string& program, const std::string& directory,
                                  const ConfinementRules& rules, const ConfinementSupport& support);
 
