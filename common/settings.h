@@ -1,10 +1,12 @@
 // The settings both programs read at start from the optional settings files:
 // where the screen stands, the cursor, the help hint, the pause after a
-// program, what the user may do, and the Esc wait. The defaults are what the
-// programs do without a settings file.
+// program and its confinement, what the user may do, and the Esc wait. The
+// defaults are what the programs do without a settings file.
 #pragma once
 
 #include <optional>
+
+#include "platform/process/confinement.h"
 
 enum class ScreenPosition { TopLeft, Centre };
 
@@ -18,6 +20,9 @@ struct Settings {
     } screen;
     struct Programs {
         PauseAfterProgram pause = PauseAfterProgram::Never;
+        // Whether the programs started from the menu are confined, and the
+        // lists that widen what a confined one may do.
+        ConfinementRules confinement;
     } programs;
     // What the user may do; every key true unless a settings file turns it off.
     struct Allow {

@@ -1,5 +1,6 @@
 // Starting the program of a menu entry: its drive and directory, its
-// arguments, the wait for its end, and the red box when it cannot start.
+// arguments, its confinement, the wait for its end, and the red box when it
+// cannot start or confinement refuses it.
 #include "shell/launcher.h"
 
 #include <cstring>
@@ -126,11 +127,14 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
                                   host_text_from_screen_bytes(field_text(e.command_tail))};
     show_cursor(s);
     const PauseAfterProgram pause = s.settings.programs.pause;
-    int result =
-        dos.run_child(host_text_from_screen_bytes(entry_program_file(program_path)).c_str(), args,
-                      [pause](const ProgramEnd& end) { return pause_line(pause, end); });
+    int result = dos.run_child(
+        host_text_from_screen_bytes(entry_program_file(program_path)).c_str(), args,
+        [pause](const ProgramEnd& end) { return pause_line(pause, end); },
+        s.settings.programs.confinement);
     redraw_menu_screen(s);
     if (result == -1) {
+        // A start that confinement refused (dos.last_start_failure().refused,
+        // a set-user-ID program among them) gets the same box.
         show_launch_failure(s);
         redraw_menu_screen(s);
     }

@@ -138,7 +138,8 @@ std::string FakeDos::get_current_directory() {
 }
 
 int FakeDos::run_child(const char* path, const std::vector<std::string>& args,
-                       const ProgramEndNotice& notice) {
+                       const ProgramEndNotice& notice, const ConfinementRules& rules) {
+    confinements.push_back(rules);
     std::vector<std::string> run{path};
     run.insert(run.end(), args.begin(), args.end());
     runs.push_back(run);

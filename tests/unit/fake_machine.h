@@ -100,6 +100,7 @@ class FakeDos : public Dos {
     // What last_start_failure gives (run_result -1 says a start failed).
     StartFailure start_failure{"/fake/bin/kestravo", "No such file or directory"};
     std::vector<std::vector<std::string>> runs;  // path, then arguments
+    std::vector<ConfinementRules> confinements;  // the rules of each run
     std::function<void()> during_run;
     // How a program that started ended, for the notice; the lines the
     // notices gave, one for each run that was paused.
@@ -111,7 +112,7 @@ class FakeDos : public Dos {
     std::string get_current_directory() override;
     using Dos::run_child;
     int run_child(const char* path, const std::vector<std::string>& args,
-                  const ProgramEndNotice& notice) override;
+                  const ProgramEndNotice& notice, const ConfinementRules& rules) override;
     StartFailure last_start_failure() const override { return start_failure; }
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;
