@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
 constexpr SettingWordAlias kPositionAliases[] = {{"center", 1}};
+constexpr std::string_view kClockWords[] = {"12-hour", "24-hour"};
 constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
 
 // A right of the [allow] table: off when any file turns it off.
@@ -56,12 +57,23 @@ constexpr SettingKeyEntry kKeys[] = {
      .name = "help_hint",
      .type = SettingType::Boolean,
      .rule = SettingRule::LaterFileWins},
+    {.key = SettingKey::Clock,
+     .table = "screen",
+     .name = "clock",
+     .type = SettingType::Choice,
+     .rule = SettingRule::LaterFileWins,
+     .words = kClockWords},
     {.key = SettingKey::Pause,
      .table = "programs",
      .name = "pause",
      .type = SettingType::Choice,
      .rule = SettingRule::LaterFileWins,
      .words = kPauseWords},
+    {.key = SettingKey::ClearScreen,
+     .table = "programs",
+     .name = "clear_screen",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::LaterFileWins},
     right(SettingKey::Maintenance, "maintenance"),
     // Leaving stays possible: a broken file must not trap a user in the menu.
     right_kept_under_faults(SettingKey::Leave, "leave"),
@@ -231,8 +243,12 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.screen.cursor_on_selection;
         case SettingKey::HelpHint:
             return s.screen.help_hint;
+        case SettingKey::Clock:
+            return static_cast<int>(s.screen.clock);
         case SettingKey::Pause:
             return static_cast<int>(s.programs.pause);
+        case SettingKey::ClearScreen:
+            return s.programs.clear_screen;
         case SettingKey::Maintenance:
             return s.allow.maintenance;
         case SettingKey::Leave:
@@ -258,8 +274,14 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
         case SettingKey::HelpHint:
             s.screen.help_hint = value != 0;
             return;
+        case SettingKey::Clock:
+            s.screen.clock = static_cast<ClockHours>(value);
+            return;
         case SettingKey::Pause:
             s.programs.pause = static_cast<PauseAfterProgram>(value);
+            return;
+        case SettingKey::ClearScreen:
+            s.programs.clear_screen = value != 0;
             return;
         case SettingKey::Maintenance:
             s.allow.maintenance = value != 0;
