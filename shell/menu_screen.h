@@ -11,6 +11,8 @@ void build_attributes(ShellState& s);
 void redraw_menu_screen(ShellState& s);
 // Clears the screen and paints the date, title, clock, page label and bottom line.
 void draw_menu_header(ShellState& s);
+// Paints the clock label of the time last read, on the settings' clock.
+void draw_menu_clock(ShellState& s);
 // Paints the page number, the entry lines and the highlight.
 void draw_menu_page(ShellState& s);
 // Marks the selected line.

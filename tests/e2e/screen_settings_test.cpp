@@ -2,7 +2,11 @@
 // file in a real pseudo-terminal: the pause after a program that failed
 // under "on-failure" and none after one that did not; the screen centred in
 // a larger terminal, following a resize, in both programs; the cursor on the
-// highlighted line; the help hint and F1's box under the settings.
+// highlighted line; the clock's hours under faketime; the help hint and F1's
+// box under the settings.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -84,6 +88,34 @@ TEST_F(ScreenSettings, HangUpAtThePauseEndsTheProgram) {
         "the pause's line"));
     s().hangup();
     EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+// The clock at 20:44 under faketime, on either clock: the hours 0 to 23 or
+// 1 to 12, right-aligned in the label's eight cells at column 69.
+TEST_F(ScreenSettings, TheClockShowsTheHoursTheSettingsChoose) {
+    if (access("/usr/bin/faketime", X_OK) != 0)
+        GTEST_SKIP() << "faketime is missing: no clock to set for the program alone";
+    const struct {
+        const char* settings;
+        const char* label;  // hours and minutes, the seconds running on
+    } cases[] = {{"[screen]\nclock = \"24-hour\"\n", "20:44:"}, {"", " 8:44:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        write_settings(c.settings);
+        PtyOptions o = parvelin_on({{{"Editor", "Z:\\BIN\\TRUE"}}});
+        o.argv = {"/usr/bin/faketime", "-f", "@2030-05-17 20:44:10", kParvelinPath};
+        o.env["TZ"] = "UTC";
+        // The sanitizers' runtime must come first, and libfaketime is preloaded before it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        o.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+        screen.emplace(o);
+        ASSERT_TRUE(s().wait_for_text(4, 30, "Editor"));
+        ASSERT_TRUE(s().wait_for_text(0, 69, c.label));
+        EXPECT_EQ(s().text(0, 66, 3), "   ") << "nothing before the label";
+        EXPECT_EQ(s().cell(0, 70).attribute(), 0x1A);
+        s().send(key::Esc);
+        EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+    }
 }
 
 // The help hint on the bottom line, and F1's box without the line of a key

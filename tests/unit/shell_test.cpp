@@ -167,18 +167,41 @@ TEST_F(ShellTest, DigitsStartOnlyEntriesOfTheShownPage) {
     EXPECT_EQ(s.selection, 0) << "a digit does not move the highlight";
 }
 
+// On either clock the settings choose: the first screen's label, and the
+// ticks after it.
 TEST_F(ShellTest, ClockTicksEverySecondAndTheDateFollowsTheDay) {
-    fm.clock.date = Date{1990, 9, 30};
-    fm.clock.time = TimeOfDay{23, 59, 57};
-    std::string at_key;
-    fm.console.on_take = [&](KeyCode) { at_key = text(0, 2, 18) + "|" + text(0, 69, 8); };
-    fm.console.type_at(fm.clock.seconds + 2, keys::Down);
-    fm.console.type_at(fm.clock.seconds + 5, keys::Down);
-    fm.console.max_wait_seconds = 10;
-    run();
-    // The second key came after midnight: the new month's name, no trace of the old label.
-    EXPECT_EQ(at_key, "October  1, 1990  |12:00:02");
-    EXPECT_EQ(attr(0, 18), 0x10);
+    const struct {
+        ClockHours hours;
+        std::vector<std::string> labels;  // at the start and at each key
+    } cases[] = {
+        {ClockHours::Twelve,
+         {"September 30, 1990|11:59:57", "September 30, 1990|11:59:59",
+          "October  1, 1990  |12:00:02"}},
+        {ClockHours::TwentyFour,
+         {"September 30, 1990|23:59:57", "September 30, 1990|23:59:59",
+          "October  1, 1990  | 0:00:02"}},
+    };
+    fm.console.max_wait_seconds = 0;
+    for (const auto& c : cases) {
+        s.settings.screen.clock = c.hours;
+        fm.clock.date = Date{1990, 9, 30};
+        fm.clock.time = TimeOfDay{23, 59, 57};
+        std::vector<std::string> labels;
+        auto label = [&] { labels.push_back(text(0, 2, 18) + "|" + text(0, 69, 8)); };
+        fm.console.on_wait = [&] {
+            if (labels.empty())
+                label();
+        };
+        fm.console.on_take = [&](KeyCode) { label(); };
+        fm.console.type_at(fm.clock.seconds + 2, keys::Down);
+        fm.console.type_at(fm.clock.seconds + 5, keys::Down);
+        fm.console.max_wait_seconds += 10;  // counts the waits of every run
+        run();
+        // The second key came after midnight: the new month's name, no trace of the old label.
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(attr(0, 18), 0x10);
+        EXPECT_EQ(attr(0, 69), 0x1A);
+    }
 }
 
 TEST_F(ShellTest, BlankerStartsAfterSixtyOneSecondsWithoutAKey) {
