@@ -104,6 +104,8 @@ void secure_children(ShellState& s) {
 void run_shell(ShellState& s, Machine& machine) {
     s.machine = &machine;
     machine.console->centre_screen(s.settings.screen.position == ScreenPosition::Centre);
+    // A program that writes line by line then starts on a clean screen.
+    machine.console->clear_for_programs(s.settings.programs.clear_screen);
     init_video(s.video, machine.display);
     secure_children(s);
     load_menu_list(machine, s.video, s.list, LoadMode::Shell, load_rules(s));

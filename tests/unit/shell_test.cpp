@@ -319,6 +319,19 @@ TEST_F(ShellTest, BothProgramsAskForTheScreenCentredWhenTheSettingsDo) {
     EXPECT_TRUE(machine.console.centred);
 }
 
+// Clearing the terminal for a program is the terminal's business too: the
+// shell says whether the settings ask for it, before any program starts.
+TEST_F(ShellTest, TheShellAsksForAClearScreenForProgramsWhenTheSettingsDo) {
+    for (bool cleared : {false, true, false}) {
+        s.settings.programs.clear_screen = cleared;
+        std::vector<bool> asked_at_start;
+        fm.dos.during_run = [&] { asked_at_start.push_back(fm.console.cleared_for_programs); };
+        fm.console.type({keys::Enter});
+        run();
+        EXPECT_EQ(asked_at_start, std::vector<bool>{cleared});
+    }
+}
+
 // With the cursor on the selection, it stands at the start of the
 // highlighted line, shown, and moves with the highlight; blanked, it hides.
 TEST_F(ShellTest, CursorOnTheSelectionFollowsTheHighlight) {
