@@ -4,6 +4,7 @@
 // bottom borders, each with its own attribute.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -51,6 +52,11 @@ struct TextBox {
     std::optional<BorderText> top_text;
     std::optional<BorderText> bottom_text;
 };
+
+// The text in rows of at most `width` characters, broken at blanks (the
+// blanks at a break left out); a word longer than the width is a row of its
+// own, which the box then cuts.
+std::vector<std::string_view> box_wrapped_text(std::string_view text, size_t width);
 
 // The column from which a text of the length stands centred between the
 // box's side borders (the left half takes the odd cell).
