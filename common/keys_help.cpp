@@ -63,7 +63,7 @@ TextBox keys_help_box(const std::vector<std::string>& rows) {
 
 }  // namespace
 
-KeysHelpBox::KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines)
+KeysHelpBox::KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines, bool cursor_on_text)
     : video_(video),
       cursor_row_(video.display->cursor_row),
       cursor_col_(video.display->cursor_col),
@@ -74,8 +74,12 @@ KeysHelpBox::KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines)
         for (int col = kLeft; col <= kRight; ++col)
             under_.push_back(display_cell(d, row, col));
     const std::vector<std::string> rows = keys_help_rows(lines);
-    draw_text_box(video_, keys_help_box(rows));
-    bios_set_cursor_shape(d, kCursorHiddenBit, cursor_end_);
+    const TextBox box = keys_help_box(rows);
+    draw_text_box(video_, box);
+    if (cursor_on_text)
+        show_cursor_on_box_text(video_, box);
+    else
+        bios_set_cursor_shape(d, kCursorHiddenBit, cursor_end_);
 }
 
 KeysHelpBox::~KeysHelpBox() {

@@ -55,6 +55,11 @@ int box_centred_column(const TextBox& box, std::string_view text) {
     return box.left + 1 + (inside - static_cast<int>(text.size())) / 2;
 }
 
+void show_cursor_on_box_text(VideoState& video, const TextBox& box) {
+    if (!box.lines.empty())
+        show_cursor_at(video, box.lines.front().row, box.lines.front().column);
+}
+
 void draw_text_box(VideoState& video, const TextBox& box) {
     const BoxBorder& b = box.border;
     fill_cells(video, box.top, box.left + 1, box.top, box.right - 1, b.horizontal, box.attr);

@@ -65,3 +65,6 @@ int box_centred_column(const TextBox& box, std::string_view text);
 // Draws the box: its border, the inside blank in its attribute, its lines
 // and its border texts. The cursor does not move.
 void draw_text_box(VideoState& video, const TextBox& box);
+// Shows the cursor at the first character of the box's first line, where a
+// screen reader reads the box.
+void show_cursor_on_box_text(VideoState& video, const TextBox& box);

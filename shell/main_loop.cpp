@@ -58,6 +58,7 @@ ShellLoadRules load_rules(ShellState& s) {
     return {.maintenance = s.settings.allow.maintenance,
             .leave = s.settings.allow.leave,
             .wait_at_read_error = s.login_shell,
+            .cursor_on_message = s.settings.screen.cursor_on_selection,
             .over_message = [&s] { return show_settings_fault_boxes(s); }};
 }
 

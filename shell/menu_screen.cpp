@@ -117,6 +117,12 @@ void place_menu_cursor(ShellState& s) {
     show_cursor(s);
 }
 
+void show_box(ShellState& s, const TextBox& box) {
+    draw_text_box(s.video, box);
+    if (s.settings.screen.cursor_on_selection)
+        show_cursor_on_box_text(s.video, box);
+}
+
 void hide_cursor(ShellState& s) {
     bios_set_cursor_shape(*s.video.display, kCursorHiddenBit, 0);
 }

@@ -2,6 +2,7 @@
 // page, the highlight and the hardware cursor.
 #pragma once
 
+#include "common/text_box.h"
 #include "shell/shell_state.h"
 
 // Fills the attributes from the colour words (8-bit arithmetic).
@@ -22,6 +23,10 @@ void unhighlight_selection(ShellState& s);
 // The cursor at the menu: hidden, or at the start of the highlighted line
 // when the settings put it on the selection (where a screen reader reads).
 void place_menu_cursor(ShellState& s);
+// Draws the box over the screen; when the settings put the cursor on the
+// selection, it stands at the first character of the box's text instead,
+// where a screen reader reads.
+void show_box(ShellState& s, const TextBox& box);
 // Turns the hardware cursor off.
 void hide_cursor(ShellState& s);
 // Shows a cursor of two scan lines at the foot of the cell.

@@ -10,6 +10,7 @@
 #include "common/key_wait.h"
 #include "common/text_box.h"
 #include "shell/kestravo_failure_box.h"
+#include "shell/menu_screen.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ bool show_settings_fault_boxes(ShellState& s) {
             lines.push_back({kPathRow + static_cast<int>(lines.size()), kWideBoxTextColumn, row});
         lines.push_back({kPathRow + static_cast<int>(lines.size()), kWideBoxTextColumn,
                          "Run parvelin --show-settings for all faults."});
-        draw_text_box(s.video, wide_failure_box(std::move(lines)));
+        show_box(s, wide_failure_box(std::move(lines)));
         wait_for_key_or_seconds(*s.machine->console, *s.machine->clock, kBoxSeconds, WaitKey::Take);
     }
     s.settings_notices.clear();

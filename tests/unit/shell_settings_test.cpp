@@ -62,7 +62,7 @@ TEST_F(ShellSettingsTest, InsNotAllowedShowsItsBoxUntilAKeyThatIsThrownAway) {
             return;
         for (int r = 12; r <= 16; ++r)
             box.push_back(text(r, 5, 42));
-        attrs = {attr(14, 8), attr(16, 9), attr(16, 10), attr(16, 35)};
+        attrs = {attr(14, 8), attr(16, 12), attr(16, 13), attr(16, 37), attr(16, 38)};
     };
     EXPECT_EQ(run(), -1);
     const std::string side = "\xBA" + std::string(40, ' ') + "\xBA";
@@ -71,10 +71,11 @@ TEST_F(ShellSettingsTest, InsNotAllowedShowsItsBoxUntilAKeyThatIsThrownAway) {
                        side,
                        "\xBA  Changes to this menu are turned off.  \xBA",
                        side,
-                       "\xC8\xCD\xCD\xCD " + std::string("Press any key to continue") + " " +
-                           std::string(10, '\xCD') + "\xBC",
+                       // The prompt centred, as the line above it is.
+                       "\xC8" + std::string(6, '\xCD') + " Press any key to continue " +
+                           std::string(7, '\xCD') + "\xBC",
                    }));
-    EXPECT_EQ(attrs, (std::vector<int>{0x4F, 0x4F, 0xC0, 0x4F}));
+    EXPECT_EQ(attrs, (std::vector<int>{0x4F, 0x4F, 0xC0, 0xC0, 0x4F}));
     EXPECT_TRUE(fm.dos.runs.empty()) << "neither Kestravo nor the key after the box";
     EXPECT_EQ(screen_dump(d).substr(81), menu_before) << "the menu as it was";
     EXPECT_TRUE(fm.console.script.empty());

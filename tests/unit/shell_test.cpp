@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "maint/kestravo.h"
@@ -356,6 +357,95 @@ TEST_F(ShellTest, CursorOnTheSelectionFollowsTheHighlight) {
     EXPECT_EQ(while_blank, "hidden");
     EXPECT_EQ(d.cursor_row, 6) << "back on the selection after the blanker";
     EXPECT_FALSE(d.cursor_start & kCursorHiddenBit);
+}
+
+// With the cursor on the selection, every box over the menu and the
+// missing-file message put it at the first character of their text, where a
+// screen reader reads; without, the boxes keep it hidden and the message
+// leaves it where the clear put it, as before. After a box the cursor is
+// back on the selection.
+TEST(ShellCursorTest, TheCursorStandsAtTheTextOfEachBoxAndMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeMachine&, ShellState&)> set_up;  // keys and what they meet
+        int row, col;                                           // the text's first character
+        const char* text;                                       // that text
+        const char* without;                                    // the cursor without the setting
+    };
+    const Case cases[] = {
+        {"F1", [](FakeMachine& fm, ShellState&) { fm.console.type({keys::F1}); }, 7, 18, "Up",
+         "hidden"},
+        {"program that cannot start",
+         [](FakeMachine& fm, ShellState&) {
+             fm.dos.run_result = -1;
+             fm.console.type({keys::Enter});
+         },
+         14, 8, "The program", "hidden"},
+        {"Kestravo that cannot start",
+         [](FakeMachine& fm, ShellState&) {
+             fm.dos.run_result = -1;
+             fm.console.type({keys::Ins});
+         },
+         16, 5, "Kestravo,", "hidden"},
+        {"changes turned off",
+         [](FakeMachine& fm, ShellState& s) {
+             s.settings.allow.maintenance = false;
+             fm.console.type({keys::Ins});
+         },
+         14, 8, "Changes", "hidden"},
+        {"settings file with faults",
+         [](FakeMachine&, ShellState& s) {
+             s.settings_notices = {{"/home/u/.config/vantrelo/settings.toml", "settings.toml: x"}};
+         },
+         15, 5, "/home/u", "hidden"},
+        {"missing menu list", [](FakeMachine& fm, ShellState&) { fm.files.files.clear(); }, 12, 32,
+         "Cannot open", "0,0 shown"},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (on ? ", cursor on the selection" : ""));
+            FakeMachine fm;
+            ShellState s;
+            fm.files.files[fm.machine.menu_list_path] = encode_menu_list(fixture_list());
+            s.settings.screen.cursor_on_selection = on;
+            c.set_up(fm, s);
+            fm.console.type_at(fm.clock.seconds + 3, 'x');  // closes the box
+            fm.console.max_wait_seconds = 5;
+            DisplayMemory& d = fm.machine.display;
+            auto cursor = [&] {
+                return std::to_string(d.cursor_row) + "," + std::to_string(d.cursor_col) +
+                       ((d.cursor_start & kCursorHiddenBit) ? " hidden" : " shown");
+            };
+            std::string under_box;
+            fm.console.on_wait = [&] {
+                const std::string text = c.text;
+                if (under_box.empty() &&
+                    screen_text(d, c.row, c.col, static_cast<int>(text.size())) == text)
+                    under_box = cursor();
+            };
+            std::string after;
+            fm.console.on_take = [&](KeyCode k) {
+                if (k == 'x')
+                    after = "taken";
+            };
+            try {
+                run_shell(s, fm.machine);
+            } catch (const ScriptExhausted&) {
+            }
+            const std::string at_text =
+                std::to_string(c.row) + "," + std::to_string(c.col) + " shown";
+            if (on) {
+                EXPECT_EQ(under_box, at_text);
+            } else if (std::string(c.without) == "hidden") {
+                EXPECT_TRUE(under_box.ends_with("hidden")) << under_box;
+            } else {
+                EXPECT_EQ(under_box, c.without);
+            }
+            if (std::string(c.what) != "missing menu list") {
+                EXPECT_EQ(cursor(), on ? "4,26 shown" : "0,0 hidden") << "back at the menu";
+            }
+        }
+    }
 }
 
 }  // namespace
