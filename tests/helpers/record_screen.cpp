@@ -7,7 +7,6 @@
 // back before it exits.
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/helpers/raw_input.h"
 #include "tests/helpers/write_all.h"
 
 namespace {
@@ -43,15 +43,7 @@ std::string cursor_position() {
 }  // namespace
 
 int main() {
-    termios before{};
-    const bool tty = tcgetattr(STDIN_FILENO, &before) == 0;
-    if (tty) {
-        termios raw = before;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
+    RawInput raw;
     const std::string position = cursor_position();
     if (const char* path = std::getenv("RECORD_SCREEN_FILE")) {
         if (FILE* out = std::fopen(path, "w")) {
@@ -61,7 +53,5 @@ int main() {
     }
     write_all("record_screen");
     read_byte(10000);
-    if (tty)
-        tcsetattr(STDIN_FILENO, TCSANOW, &before);
     return 0;
 }
