@@ -129,6 +129,13 @@ WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
     return machine.files->replace_file(machine.menu_list_save_path, encode_menu_list(list));
 }
 
+LockResult lock_menu_list_file(Machine& machine) {
+    const LockResult lock = machine.files->lock_file(machine.menu_list_save_path);
+    if (lock.status == LockStatus::Held)
+        machine.files->recover_file(machine.menu_list_save_path, kMaxMenuListFileBytes + 1);
+    return lock;
+}
+
 bool menu_list_file_holds(Machine& machine, const MenuList& list) {
     std::vector<uint8_t> held;
     return machine.files->read_file(machine.menu_list_save_path, kMaxMenuListFileBytes + 1, held)

@@ -193,7 +193,7 @@ int import_text(Machine& machine, const KestravoOptions& options, std::FILE* in,
     }
     // A lock that cannot be made at all keeps no one out, as in the dialogs;
     // the save says then why it fails, if it does.
-    const LockResult lock = machine.files->lock_file(machine.menu_list_save_path);
+    const LockResult lock = lock_menu_list_file(machine);
     if (lock.status == LockStatus::Busy) {
         std::fprintf(err,
                      "%sthe menu list %s is being changed elsewhere (a Kestravo has it open); "

@@ -43,73 +43,12 @@ constexpr bool kAddressSanitizer = false;
 
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 
-// Runs the command line in a session of its own with no controlling
-// terminal, standard input /dev/null, standard output and errors pipes,
-// with exactly PATH and the given variables as its environment: no TERM.
-ProgramRun run_command(const std::vector<std::string>& argv,
-                       const std::map<std::string, std::string>& env, const std::string& cwd) {
-    std::map<std::string, std::string> vars = env;
-    vars.emplace("PATH", "/usr/bin:/bin");
-    return run_program(RunOptions{.argv = argv,
-                                  .env = environment_strings(vars),
-                                  .in = Stream::Null,
-                                  .out = Stream::Pipe,
-                                  .terminal = false,
-                                  .cwd = cwd});
-}
-
 // Runs Kestravo so.
 ProgramRun run_plain(const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, const std::string& cwd) {
     std::vector<std::string> argv = {kKestravoPath};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_command(argv, env, cwd);
-}
-
-// A file's contents as bytes.
-std::vector<uint8_t> bytes_of_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// What shows that a file was left alone: its bytes, inode and modification
-// time (set back a day first, so that a rewrite within the same clock tick
-// still shows).
-struct Untouched {
-    std::vector<uint8_t> bytes;
-    ino_t inode = 0;
-    timespec modified{};
-
-    static Untouched of(const std::string& path) {
-        const timespec a_day_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
-        utimensat(AT_FDCWD, path.c_str(), a_day_ago, 0);
-        return now(path);
-    }
-    static Untouched now(const std::string& path) {
-        Untouched u;
-        u.bytes = bytes_of_file(path);
-        struct stat st {};
-        stat(path.c_str(), &st);
-        u.inode = st.st_ino;
-        u.modified = st.st_mtim;
-        return u;
-    }
-    bool operator==(const Untouched& o) const {
-        return bytes == o.bytes && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-void PrintTo(const Untouched& u, std::ostream* os) {
-    *os << u.bytes.size() << " bytes, inode " << u.inode << ", modified " << u.modified.tv_sec
-        << "." << u.modified.tv_nsec;
-}
-
-// The text with the first `from` in it replaced by `to`.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // The names in the directory, sorted.
@@ -143,13 +82,6 @@ class MenuTextCli : public ::testing::Test {
     // Runs a command line (a shell, setpriv) as run_plain runs Kestravo.
     ProgramRun command(const std::vector<std::string>& argv) {
         return run_command(argv, env, home.path());
-    }
-    // The command line that runs the rest of it as the unprivileged user.
-    static std::vector<std::string> as_unprivileged(std::vector<std::string> argv) {
-        const std::string id = std::to_string(kUnprivilegedId);
-        argv.insert(argv.begin(),
-                    {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
-        return argv;
     }
     std::string at(const std::string& relative) const { return home.path() + "/" + relative; }
 };
@@ -400,9 +332,10 @@ TEST_F(MenuTextCli, ALinkAnotherUserPlantedInASharedFolderIsNotWrittenThrough) {
     home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
     fs::create_directories(at("shared"));
     ASSERT_EQ(chmod(at("shared").c_str(), 01777), 0);
-    for (const char* name : {"victim.toml", "MENULIST.DAT"}) {
-        const ProgramRun planted =
-            command(as_unprivileged({"/bin/ln", "-s", at("root/") + name, at("shared/") + name}));
+    // Links at the files, and one at a folder on their way.
+    for (const char* name : {"victim.toml", "MENULIST.DAT", ""}) {
+        const std::string link = at("shared/") + (*name != '\0' ? name : "dl");
+        const ProgramRun planted = command(as_user({"/bin/ln", "-s", at("root/") + name, link}));
         ASSERT_EQ(planted.status, ExitStatus::exited(0)) << planted.err;
     }
     const Untouched text = Untouched::of(at("root/victim.toml"));
@@ -410,18 +343,21 @@ TEST_F(MenuTextCli, ALinkAnotherUserPlantedInASharedFolderIsNotWrittenThrough) {
     const std::string refusal =
         ": refusing to follow a link that another user made in a shared folder\n";
 
-    const ProgramRun exported = kestravo({"--export", "shared/victim.toml"});
-    EXPECT_EQ(exported.status, ExitStatus::exited(1));
-    EXPECT_EQ(exported.err, "kestravo: cannot write shared/victim.toml" + refusal);
-    const ProgramRun imported =
-        kestravo({"--import", "menu.toml", "--menu-list", "shared/MENULIST.DAT"});
-    EXPECT_EQ(imported.status, ExitStatus::exited(1));
-    EXPECT_EQ(imported.err,
-              "kestravo: cannot save the menu list " + at("shared/MENULIST.DAT") + refusal);
+    for (const char* file : {"shared/victim.toml", "shared/dl/victim.toml"}) {
+        const ProgramRun exported = kestravo({"--export", file});
+        EXPECT_EQ(exported.status, ExitStatus::exited(1));
+        EXPECT_EQ(exported.err, std::string("kestravo: cannot write ") + file + refusal);
+    }
+    // The import would make the folder "new" on its way.
+    for (const char* list : {"shared/MENULIST.DAT", "shared/dl/new/MENULIST.DAT"}) {
+        const ProgramRun imported = kestravo({"--import", "menu.toml", "--menu-list", list});
+        EXPECT_EQ(imported.status, ExitStatus::exited(1));
+        EXPECT_EQ(imported.err, "kestravo: cannot save the menu list " + at(list) + refusal);
+    }
     EXPECT_EQ(Untouched::now(at("root/victim.toml")), text);
     EXPECT_EQ(Untouched::now(at("root/MENULIST.DAT")), list);
     EXPECT_EQ(listing(at("root")), (std::vector<std::string>{"MENULIST.DAT", "victim.toml"}))
-        << "no lock file, no temporary file";
+        << "no folder, no lock file, no temporary file";
     // Reading follows the link, as the kernel allows.
     const ProgramRun read = kestravo({"--export", "--menu-list", "shared/MENULIST.DAT"});
     EXPECT_NE(read.out.find("name = \"Root's\""), std::string::npos) << read.out << read.err;
@@ -444,7 +380,7 @@ TEST_F(MenuTextCli, AnImportThroughGroupRightsKeepsTheFilesOwnerAndGroup) {
     ASSERT_EQ(stat(list.c_str(), &before), 0);
 
     const ProgramRun run =
-        command(as_unprivileged({kKestravoPath, "--import", "menu.toml", "--menu-list", list}));
+        command(as_user({kKestravoPath, "--import", "menu.toml", "--menu-list", list}));
     EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
     EXPECT_EQ(name_at(bytes_of_file(list), record_at({}, 0)), padded("Mail"));
     struct stat after;
@@ -453,7 +389,8 @@ TEST_F(MenuTextCli, AnImportThroughGroupRightsKeepsTheFilesOwnerAndGroup) {
     EXPECT_EQ(after.st_gid, static_cast<gid_t>(kUnprivilegedId));
     EXPECT_EQ(after.st_mode & 07777, 0660u);
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
-    EXPECT_EQ(listing(at("group")).size(), 2u) << "the file and its lock, no copy left";
+    EXPECT_EQ(listing(at("group")), std::vector<std::string>{"MENULIST.DAT"})
+        << "no lock file, no copy left";
 }
 
 TEST_F(MenuTextCli, MissingFoldersControlCharactersAndTooLittleMemory) {

@@ -135,7 +135,9 @@ class FakePrinter : public Printer {
 };
 
 // Files in memory; a path can be made to fail, and the lock to be held
-// elsewhere.
+// elsewhere. A file may have kept bytes, as a save in place killed half way
+// leaves them: reads give those, and only a recovery under a held lock of
+// that file puts them in place.
 class FakeFileStore : public FileStore {
   public:
     std::map<std::string, std::vector<uint8_t>> files;
@@ -153,12 +155,18 @@ class FakeFileStore : public FileStore {
     std::function<void()> on_writer_wait;         // called in each
     std::vector<std::string> folders;             // paths make_folder_of was asked for
     std::optional<OthersBlocked> others_blocked;  // what kept_from_others gives
+
+    // The old bytes of a save killed half way, by path.
+    std::map<std::string, std::vector<uint8_t>> kept;
+    // The paths recover_file was asked for.
+    std::vector<std::string> recoveries;
     ReadResult read_file(const std::string& path, size_t max_bytes,
                          std::vector<uint8_t>& out) override;
     void wait_for_writer() override;
     WriteResult replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
     WriteResult make_folder_of(const std::string& path) override;
     LockResult lock_file(const std::string& path) override;
+    WriteResult recover_file(const std::string& path, size_t max_bytes) override;
     std::optional<OthersBlocked> kept_from_others(const std::string&) override {
         return others_blocked;
     }

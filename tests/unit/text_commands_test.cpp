@@ -167,6 +167,33 @@ TEST_F(TextCommands, AnImportOfTheBytesTheFileHoldsWritesNothing) {
     EXPECT_EQ(err.str(), "");
 }
 
+TEST_F(TextCommands, ASaveKilledHalfWayIsReadAsItsOldBytesAndPutBackOnlyByAnImportUnderTheLock) {
+    const std::vector<uint8_t> old = encode_menu_list(two_pages());
+    const std::vector<uint8_t> half = {1, 2, 3};
+    fm.machine.menu_list_path = kSaveFile;
+    fm.files.files[kSaveFile] = half;
+    fm.files.kept[kSaveFile] = old;
+    fm.files.files["menu.toml"] = bytes_of(export_menu_text(two_pages()));
+    EXPECT_EQ(run(TextCommand::Export, ""), 0);
+    EXPECT_EQ(out.str(), export_menu_text(two_pages()));
+    EXPECT_EQ(run(TextCommand::Check, "menu.toml"), 0);
+    EXPECT_EQ(run(TextCommand::Import, "menu.toml", "", true), 0);
+    EXPECT_TRUE(out.str().ends_with(kSaveFile + ": unchanged\n"))
+        << "the dry run's list is the old";
+    EXPECT_TRUE(fm.files.recoveries.empty());
+    EXPECT_EQ(fm.files.files[kSaveFile], half) << "read only";
+
+    fm.files.lock_status = LockStatus::Busy;
+    EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 1);
+    EXPECT_TRUE(fm.files.recoveries.empty()) << "not without the lock";
+    fm.files.lock_status = LockStatus::Held;
+    EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
+    EXPECT_EQ(fm.files.recoveries, std::vector<std::string>{kSaveFile});
+    EXPECT_EQ(fm.files.files[kSaveFile], old);
+    EXPECT_EQ(fm.files.writes, 0);
+    EXPECT_TRUE(out.str().ends_with(kSaveFile + ": unchanged\n"));
+}
+
 // A dry run checks as the import does and says what it would do; it takes
 // no lock, makes no folder and writes nothing.
 TEST_F(TextCommands, ADryRunSaysWhetherTheImportWouldWriteAndTouchesNothing) {
