@@ -1,8 +1,7 @@
 // The settings both programs read at start from the optional settings files:
 // where the screen stands, the cursor, the help hint, the clock, the clear
 // screen and the pause around a program, what the user may do, and the Esc
-// wait. The defaults are what the
-// programs do without a settings file.
+// wait. The defaults are what the programs do without a settings file.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
 // The menu screen: attributes from the colour words, the full redraw, the
-// page, the highlight and the hardware cursor.
+// clock, the page, the highlight, the boxes over the menu and the hardware
+// cursor.
 #pragma once
 
 #include "common/text_box.h"

@@ -374,30 +374,30 @@ TEST(ShellCursorTest, TheCursorStandsAtTheTextOfEachBoxAndMessage) {
     };
     const Case cases[] = {
         {"F1", [](FakeMachine& fm, ShellState&) { fm.console.type({keys::F1}); }, 7, 18, "Up",
-         "hidden"},
+         "0,0 hidden"},
         {"program that cannot start",
          [](FakeMachine& fm, ShellState&) {
              fm.dos.run_result = -1;
              fm.console.type({keys::Enter});
          },
-         14, 8, "The program", "hidden"},
+         14, 8, "The program", "0,0 hidden"},
         {"Kestravo that cannot start",
          [](FakeMachine& fm, ShellState&) {
              fm.dos.run_result = -1;
              fm.console.type({keys::Ins});
          },
-         16, 5, "Kestravo,", "hidden"},
+         16, 5, "Kestravo,", "0,0 hidden"},
         {"changes turned off",
          [](FakeMachine& fm, ShellState& s) {
              s.settings.allow.maintenance = false;
              fm.console.type({keys::Ins});
          },
-         14, 8, "Changes", "hidden"},
+         14, 8, "Changes", "0,0 hidden"},
         {"settings file with faults",
          [](FakeMachine&, ShellState& s) {
              s.settings_notices = {{"/home/u/.config/vantrelo/settings.toml", "settings.toml: x"}};
          },
-         15, 5, "/home/u", "hidden"},
+         15, 5, "/home/u", "0,0 hidden"},
         {"missing menu list", [](FakeMachine& fm, ShellState&) { fm.files.files.clear(); }, 12, 32,
          "Cannot open", "0,0 shown"},
     };
@@ -423,24 +423,13 @@ TEST(ShellCursorTest, TheCursorStandsAtTheTextOfEachBoxAndMessage) {
                     screen_text(d, c.row, c.col, static_cast<int>(text.size())) == text)
                     under_box = cursor();
             };
-            std::string after;
-            fm.console.on_take = [&](KeyCode k) {
-                if (k == 'x')
-                    after = "taken";
-            };
             try {
                 run_shell(s, fm.machine);
             } catch (const ScriptExhausted&) {
             }
             const std::string at_text =
                 std::to_string(c.row) + "," + std::to_string(c.col) + " shown";
-            if (on) {
-                EXPECT_EQ(under_box, at_text);
-            } else if (std::string(c.without) == "hidden") {
-                EXPECT_TRUE(under_box.ends_with("hidden")) << under_box;
-            } else {
-                EXPECT_EQ(under_box, c.without);
-            }
+            EXPECT_EQ(under_box, on ? at_text : c.without);
             if (std::string(c.what) != "missing menu list") {
                 EXPECT_EQ(cursor(), on ? "4,26 shown" : "0,0 hidden") << "back at the menu";
             }
