@@ -71,6 +71,8 @@ void draw_missing_file(VideoState& video, const ShellLoadRules& rules,
         put_text(video, 15, 32, "Cannot start Kestravo.", 0x07);
         put_path_and_reason(video, 16, last_failure->path, last_failure->reason);
     }
+    if (rules.cursor_on_message)
+        show_cursor_at(video, 12, 32);
 }
 
 // The shell cannot run without its file: it says so and, on a key, sends

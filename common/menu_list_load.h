@@ -24,6 +24,9 @@ struct ShellLoadRules {
     // The read error waits for a key before the shell ends (a login shell,
     // whose end would take the message away at once).
     bool wait_at_read_error = false;
+    // The cursor shown at the first character of the missing-file message,
+    // where a screen reader reads, rather than where the clear left it.
+    bool cursor_on_message = false;
     // Called each time the missing-file message shows, before its key is
     // read; true when it drew over the message, which is then drawn again.
     std::function<bool()> over_message{};

@@ -1,7 +1,8 @@
 // The settings both programs read at start from the optional settings files:
-// where the screen stands, the cursor, the help hint, the pause after a
-// program and its confinement, what the user may do, and the Esc wait. The
-// defaults are what the programs do without a settings file.
+// where the screen stands, the cursor, the help hint, the clock, the clear
+// screen and the pause around a program and its confinement, what the user
+// may do, and the Esc wait. The defaults are what the programs do without a
+// settings file.
 #pragma once
 
 #include <optional>
@@ -12,14 +13,20 @@ enum class ScreenPosition { TopLeft, Centre };
 
 enum class PauseAfterProgram { Never, OnFailure, Always };
 
+// The hours of the time label: 12 (0 and 12 shown as 12, no AM or PM) or 24.
+enum class ClockHours { Twelve, TwentyFour };
+
 struct Settings {
     struct Screen {
         ScreenPosition position = ScreenPosition::TopLeft;
         bool cursor_on_selection = false;
         bool help_hint = false;
+        ClockHours clock = ClockHours::Twelve;
     } screen;
     struct Programs {
         PauseAfterProgram pause = PauseAfterProgram::Never;
+        // The terminal cleared before each program starts.
+        bool clear_screen = false;
         // Whether the programs started from the menu are confined, and the
         // lists that widen what a confined one may do.
         ConfinementRules confinement;

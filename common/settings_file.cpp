@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
 constexpr SettingWordAlias kPositionAliases[] = {{"center", 1}};
+constexpr std::string_view kClockWords[] = {"12-hour", "24-hour"};
 constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
 
 // A right of the [allow] table: off when any file turns it off.
@@ -66,12 +67,23 @@ constexpr SettingKeyEntry kKeys[] = {
      .name = "help_hint",
      .type = SettingType::Boolean,
      .rule = SettingRule::LaterFileWins},
+    {.key = SettingKey::Clock,
+     .table = "screen",
+     .name = "clock",
+     .type = SettingType::Choice,
+     .rule = SettingRule::LaterFileWins,
+     .words = kClockWords},
     {.key = SettingKey::Pause,
      .table = "programs",
      .name = "pause",
      .type = SettingType::Choice,
      .rule = SettingRule::LaterFileWins,
      .words = kPauseWords},
+    {.key = SettingKey::ClearScreen,
+     .table = "programs",
+     .name = "clear_screen",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::LaterFileWins},
     // A faulty fixed file may have asked for it: the programs stay confined.
     {.key = SettingKey::Confine,
      .table = "programs",
@@ -354,6 +366,8 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.screen.cursor_on_selection;
         case SettingKey::HelpHint:
             return s.screen.help_hint;
+        case SettingKey::Clock:
+            return static_cast<int>(s.screen.clock);
         case SettingKey::Pause:
             return static_cast<int>(s.programs.pause);
         case SettingKey::Confine:
@@ -363,6 +377,8 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
         case SettingKey::Environment:
         case SettingKey::Helpers:
             return std::nullopt;
+        case SettingKey::ClearScreen:
+            return s.programs.clear_screen;
         case SettingKey::Maintenance:
             return s.allow.maintenance;
         case SettingKey::Leave:
@@ -388,8 +404,14 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
         case SettingKey::HelpHint:
             s.screen.help_hint = value != 0;
             return;
+        case SettingKey::Clock:
+            s.screen.clock = static_cast<ClockHours>(value);
+            return;
         case SettingKey::Pause:
             s.programs.pause = static_cast<PauseAfterProgram>(value);
+            return;
+        case SettingKey::ClearScreen:
+            s.programs.clear_screen = value != 0;
             return;
         case SettingKey::Confine:
             s.programs.confinement.on = value != 0;

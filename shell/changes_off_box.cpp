@@ -1,5 +1,6 @@
 // The box that says the menu may not be changed here: the launcher's
-// failure box in colours, border and prompt, one line long.
+// failure box in colours, border and prompt, one line long, the prompt
+// centred in its bottom border.
 #include "shell/changes_off_box.h"
 
 #include "common/key_wait.h"
@@ -10,20 +11,23 @@
 namespace {
 
 constexpr int32_t kBoxSeconds = 60;
+constexpr std::string_view kPrompt = "Press any key to continue";
 
 }  // namespace
 
 void show_changes_turned_off(ShellState& s) {
-    draw_text_box(s.video, TextBox{.top = 12,
-                                   .left = 5,
-                                   .bottom = 16,
-                                   .right = 46,
-                                   .border = kDoubleBorder,
-                                   .attr = kFailureBoxAttr,
-                                   .lines = {{14, 8, "Changes to this menu are turned off."}},
-                                   .top_text = std::nullopt,
-                                   .bottom_text = BorderText{"Press any key to continue", 10,
-                                                             kFailureBoxPromptAttr}});
+    TextBox box{.top = 12,
+                .left = 5,
+                .bottom = 16,
+                .right = 46,
+                .border = kDoubleBorder,
+                .attr = kFailureBoxAttr,
+                .lines = {{14, 8, "Changes to this menu are turned off."}},
+                .top_text = std::nullopt,
+                .bottom_text = std::nullopt};
+    // The prompt centred under the line, as the line stands in the box.
+    box.bottom_text = BorderText{kPrompt, box_centred_column(box, kPrompt), kFailureBoxPromptAttr};
+    show_box(s, box);
     wait_for_key_or_seconds(*s.machine->console, *s.machine->clock, kBoxSeconds, WaitKey::Take);
     redraw_menu_screen(s);
 }

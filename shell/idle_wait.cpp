@@ -6,6 +6,7 @@
 #include "common/labels.h"
 #include "common/number_format.h"
 #include "shell/idle_blanker.h"
+#include "shell/menu_screen.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void refresh_clock(ShellState& s, int32_t now) {
         s.shown_day = today.day;
     }
     s.time = m.clock->read_time();
-    draw_time_label(s.video, 0, 69, s.attrs.time_date, s.time.hour, s.time.minute, s.time.second);
+    draw_menu_clock(s);
     s.last_second = now;
 }
 

@@ -141,7 +141,7 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
 }
 
 void show_launch_failure(ShellState& s) {
-    draw_text_box(s.video, failure_box());
+    show_box(s, failure_box());
     wait_under_failure_box(s);
 }
 

@@ -58,6 +58,7 @@ ShellLoadRules load_rules(ShellState& s) {
     return {.maintenance = s.settings.allow.maintenance,
             .leave = s.settings.allow.leave,
             .wait_at_read_error = s.login_shell,
+            .cursor_on_message = s.settings.screen.cursor_on_selection,
             .over_message = [&s] { return show_settings_fault_boxes(s); }};
 }
 
@@ -105,6 +106,8 @@ void secure_children(ShellState& s) {
 void run_shell(ShellState& s, Machine& machine) {
     s.machine = &machine;
     machine.console->centre_screen(s.settings.screen.position == ScreenPosition::Centre);
+    // A program that writes line by line then starts on a clean screen.
+    machine.console->clear_for_programs(s.settings.programs.clear_screen);
     init_video(s.video, machine.display);
     secure_children(s);
     load_menu_list(machine, s.video, s.list, LoadMode::Shell, load_rules(s));

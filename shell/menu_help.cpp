@@ -7,7 +7,7 @@
 
 void show_menu_help(ShellState& s) {
     const std::vector<KeyHelpLine> lines = menu_help_lines(s.settings.allow);
-    KeysHelpBox box(s.video, lines);
+    KeysHelpBox box(s.video, lines, s.settings.screen.cursor_on_selection);
     idle_wait(s, Blanker::Held);
     read_key(*s.machine->console);
 }

@@ -1,7 +1,7 @@
 // The keyboard as the programs see it: PC key codes, a non-blocking status
-// check and the DOS two-part character read; and the two screen operations a
-// program asks of its terminal, a repaint of everything and the screen's
-// place in a larger terminal.
+// check and the DOS two-part character read; and the screen operations a
+// program asks of its terminal: a repaint of everything, the screen's place
+// in a larger terminal, and a clean screen for the programs it starts.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,10 @@ class Console {
     // Where the screen stands in a larger terminal: centred, or (by
     // default) at its top-left corner.
     virtual void centre_screen(bool) {}
+    // Whether the terminal is cleared, in its own colours with the cursor at
+    // its top left, each time it is lent to a program; by default it is
+    // lent with the screen as it is.
+    virtual void clear_for_programs(bool) {}
 
     // Scan code still owed by read_char after it gave 0, or -1.
     int owed_scan = -1;

@@ -339,6 +339,10 @@ void Terminal::centre_screen(bool centred) {
         place_screen();
 }
 
+void Terminal::clear_for_programs(bool cleared) {
+    clear_for_programs_ = cleared;
+}
+
 void Terminal::repaint_screen() {
     if (started_ && !handed_over_ && !restored_)
         output_->forget();
@@ -493,6 +497,8 @@ void Terminal::hand_over() {
     stop_at_once();
     compose_update();
     output_->release(display_.cursor_row, display_.cursor_col);
+    if (clear_for_programs_)
+        output_->clear_released();
     flush_output();
     set_tty_modes(shell_modes_);
     handed_over_ = true;

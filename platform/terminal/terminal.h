@@ -76,9 +76,13 @@ class Terminal : public Console, public TerminalHandover {
     // of a larger terminal, following its resizes; the cells around it stay
     // blank in the terminal's own colours.
     void centre_screen(bool centred) override;
+    // Cleared, the terminal is lent on a blank screen (hand_over).
+    void clear_for_programs(bool cleared) override;
 
     // Updates the screen, shows the cursor in the terminal's own shape and
-    // puts the terminal in the modes found at start; the screen stays. Until
+    // puts the terminal in the modes found at start; the screen stays, or is
+    // cleared in the terminal's own colours with the cursor at its top left
+    // when clear_for_programs asks for that. Until
     // take_back, a stop signal stops the program at once and nothing touches
     // the terminal on stop or continue.
     void hand_over() override;
@@ -139,6 +143,7 @@ class Terminal : public Console, public TerminalHandover {
     bool too_small_ = false;
     bool notice_shown_ = false;
     bool centred_ = false;
+    bool clear_for_programs_ = false;
     int rows_ = 0;  // the terminal's size
     int cols_ = 0;
     // When the terminal last showed all of the display (clock nanoseconds).

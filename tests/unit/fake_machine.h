@@ -72,8 +72,11 @@ class FakeConsole : public Console {
     KeyCode take_key() override;
     void repaint_screen() override { ++repaints; }
     void centre_screen(bool on) override { centred = on; }
-    // Whether the program asked for its screen centred.
+    void clear_for_programs(bool on) override { cleared_for_programs = on; }
+    // Whether the program asked for its screen centred, and for the
+    // terminal cleared for the programs it starts.
     bool centred = false;
+    bool cleared_for_programs = false;
 
   private:
     FakeClock& clock_;

@@ -50,8 +50,10 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
               "position = \"top-left\"  # default\n"
               "cursor_on_selection = false  # default\n"
               "help_hint = false  # default\n"
+              "clock = \"12-hour\"  # default\n"
               "\n[programs]\n"
               "pause = \"never\"  # default\n"
+              "clear_screen = false  # default\n"
               "confine = false  # default\n"
               "may_run = []  # default\n"
               "unconfined = []  # default\n"
@@ -70,10 +72,12 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
 
 TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
     put(kFixed, "[screen]\nposition = 'center'\n[allow]\nmaintenance = true\nleave = true\n");
-    put(kXdg, "[allow]\norder_form = false\nleave = false\n");
     put(kUser,
         "[screen]\nhelp_hint = true\n[programs]\npause = 'always'\n[allow]\norder_form = false\n"
         "own_menu = true\n[keys]\nescape_wait_ms = 80\n");
+    put(kXdg,
+        "[allow]\norder_form = false\nleave = false\n[screen]\nclock = '24-hour'\n"
+        "[programs]\nclear_screen = true\n");
     EXPECT_EQ(show(), 0);
     const std::string text = out.str();
     EXPECT_EQ(text.rfind("# settings file /etc/xdg/vantrelo/settings.toml: read\n"
@@ -88,6 +92,8 @@ TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
              "cursor_on_selection = false  # default\n",
              "help_hint = true  # /home/u/.config/vantrelo/settings.toml\n",
              "pause = \"always\"  # /home/u/.config/vantrelo/settings.toml\n",
+             "clock = \"24-hour\"  # /usr/local/etc/xdg/vantrelo/settings.toml\n",
+             "clear_screen = true  # /usr/local/etc/xdg/vantrelo/settings.toml\n",
              // A right a file sets and none turns off: the first file that sets it.
              "maintenance = true  # /etc/xdg/vantrelo/settings.toml\n",
              // A right turned off: the first file that turns it off.

@@ -36,7 +36,9 @@ std::vector<std::string> fault_lines(const std::vector<SettingsFault>& faults) {
 TEST(SettingsText, EveryKeyAndItsValues) {
     const SettingsText all = read_settings_text(
         "[screen]\nposition = \"centre\"\ncursor_on_selection = true\nhelp_hint = true\n"
-        "[programs]\npause = \"on-failure\"\nconfine = true\nmay_run = ['/usr/bin/less']\n"
+        "clock = \"24-hour\"\n"
+        "[programs]\npause = \"on-failure\"\nclear_screen = true\nconfine = true\n"
+        "may_run = ['/usr/bin/less']\n"
         "unconfined = ['/usr/bin/passwd', \"/usr/bin/chfn\"]\nenvironment = ['EDITOR', '_X1']\n"
         "[programs.helpers]\n'/usr/bin/man' = ['/usr/bin/groff', '/usr/bin/troff']\n"
         "'/usr/bin/top' = []\n"
@@ -54,7 +56,9 @@ TEST(SettingsText, EveryKeyAndItsValues) {
     EXPECT_EQ(all.values, values_of({{SettingKey::Position, 1},
                                      {SettingKey::CursorOnSelection, 1},
                                      {SettingKey::HelpHint, 1},
+                                     {SettingKey::Clock, 1},
                                      {SettingKey::Pause, 1},
+                                     {SettingKey::ClearScreen, 1},
                                      {SettingKey::Confine, 1},
                                      {SettingKey::Maintenance, 0},
                                      {SettingKey::Leave, 0},
@@ -72,6 +76,8 @@ TEST(SettingsText, EveryKeyAndItsValues) {
          {{SettingKey::Position, 0}, {SettingKey::Pause, 2}}},
         {"[allow]\nleave = true\n", {{SettingKey::Leave, 1}}},
         {"[keys]\nescape_wait_ms = 0\n", {{SettingKey::EscapeWaitMs, 0}}},
+        {"[screen]\nclock = '12-hour'\n[programs]\nclear_screen = false\n",
+         {{SettingKey::Clock, 0}, {SettingKey::ClearScreen, 0}}},
         // The other spelling of "centre".
         {"[screen]\nposition = \"center\"\n", {{SettingKey::Position, 1}}},
         {"[programs]\nconfine = false\nmay_run = []\nhelpers = {}\n", {{SettingKey::Confine, 0}}},
@@ -117,10 +123,13 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
           "settings.toml:3:12: position must be a string, not an integer",
           "settings.toml:5:18: escape_wait_ms must be a whole number, not a float"}},
         {"values outside their lists",
-         "[screen]\nposition = \"Centre\"\n[programs]\npause = \"Never\"\n",
+         "[screen]\nposition = \"Centre\"\nclock = \"24h\"\n[programs]\npause = \"Never\"\n"
+         "clear_screen = \"yes\"\n",
          {"settings.toml:2:12: position must be \"top-left\" or \"centre\", not \"Centre\"",
-          "settings.toml:4:9: pause must be \"never\", \"on-failure\" or \"always\", not "
-          "\"Never\""}},
+          "settings.toml:3:9: clock must be \"12-hour\" or \"24-hour\", not \"24h\"",
+          "settings.toml:5:9: pause must be \"never\", \"on-failure\" or \"always\", not "
+          "\"Never\"",
+          "settings.toml:6:16: clear_screen must be true or false, not a string"}},
         {"numbers outside their bounds",
          "[keys]\nescape_wait_ms = 1001\n",
          {"settings.toml:2:18: escape_wait_ms is 1001, outside 0..1000"}},
@@ -211,16 +220,24 @@ TEST(SettingsMerge, TheRulesOverATable) {
          {file_of(R::Fixed, S::Sound,
                   {{SettingKey::Position, 1},
                    {SettingKey::HelpHint, 1},
+                   {SettingKey::Clock, 1},
                    {SettingKey::Pause, 1},
+                   {SettingKey::ClearScreen, 1},
                    {SettingKey::EscapeWaitMs, 200}}),
           file_of(
               R::Xdg, S::Sound,
               {{SettingKey::Position, 0}, {SettingKey::Pause, 2}, {SettingKey::EscapeWaitMs, 300}}),
-          file_of(R::User, S::Sound, {{SettingKey::EscapeWaitMs, 40}})},
-         {{SettingKey::HelpHint, 1}, {SettingKey::Pause, 2}, {SettingKey::EscapeWaitMs, 40}},
+          file_of(R::User, S::Sound,
+                  {{SettingKey::ClearScreen, 0}, {SettingKey::EscapeWaitMs, 40}})},
+         {{SettingKey::HelpHint, 1},
+          {SettingKey::Clock, 1},
+          {SettingKey::Pause, 2},
+          {SettingKey::EscapeWaitMs, 40}},
          {{SettingKey::Position, from(1)},
           {SettingKey::HelpHint, from(0)},
+          {SettingKey::Clock, from(0)},
           {SettingKey::Pause, from(1)},
+          {SettingKey::ClearScreen, from(2)},
           {SettingKey::EscapeWaitMs, from(2)}}},
         {"every right off in the fixed file",
          {file_of(R::Fixed, S::Sound, kAllOff), file_of(R::User, S::Absent)},

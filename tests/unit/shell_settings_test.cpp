@@ -65,7 +65,7 @@ TEST_F(ShellSettingsTest, InsNotAllowedShowsItsBoxUntilAKeyThatIsThrownAway) {
             return;
         for (int r = 12; r <= 16; ++r)
             box.push_back(text(r, 5, 42));
-        attrs = {attr(14, 8), attr(16, 9), attr(16, 10), attr(16, 35)};
+        attrs = {attr(14, 8), attr(16, 12), attr(16, 13), attr(16, 37), attr(16, 38)};
     };
     EXPECT_EQ(run(), -1);
     const std::string side = "\xBA" + std::string(40, ' ') + "\xBA";
@@ -74,10 +74,11 @@ TEST_F(ShellSettingsTest, InsNotAllowedShowsItsBoxUntilAKeyThatIsThrownAway) {
                        side,
                        "\xBA  Changes to this menu are turned off.  \xBA",
                        side,
-                       "\xC8\xCD\xCD\xCD " + std::string("Press any key to continue") + " " +
-                           std::string(10, '\xCD') + "\xBC",
+                       // The prompt centred, as the line above it is.
+                       "\xC8" + std::string(6, '\xCD') + " Press any key to continue " +
+                           std::string(7, '\xCD') + "\xBC",
                    }));
-    EXPECT_EQ(attrs, (std::vector<int>{0x4F, 0x4F, 0xC0, 0x4F}));
+    EXPECT_EQ(attrs, (std::vector<int>{0x4F, 0x4F, 0xC0, 0xC0, 0x4F}));
     EXPECT_TRUE(fm.dos.runs.empty()) << "neither Kestravo nor the key after the box";
     EXPECT_EQ(screen_dump(d).substr(81), menu_before) << "the menu as it was";
     EXPECT_TRUE(fm.console.script.empty());
@@ -198,12 +199,11 @@ TEST_F(ShellSettingsTest, FaultBoxesOverTheMenuTheSystemFileFirst) {
                                std::string(24, '\xCD') + "\xBC";
     const std::string hint = "Run parvelin --show-settings for all faults.";
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(
-        boxes[0],
-        (std::vector<std::string>{
-            top, row("/etc/xdg/vantrelo/settings.toml"),
-            row("settings.toml:2:12: position must be \"top-left\" or \"centre\", not \"cent"),
-            row(hint), side, bottom}));
+    EXPECT_EQ(boxes[0],
+              (std::vector<std::string>{
+                  top, row("/etc/xdg/vantrelo/settings.toml"),
+                  row("settings.toml:2:12: position must be \"top-left\" or \"centre\", not"),
+                  row("\"center\""), row(hint), bottom}));
     EXPECT_EQ(boxes[1], (std::vector<std::string>{
                             top, row("/home/u/.config/vantrelo/settings.toml"),
                             row("settings.toml: Permission denied"), row(hint), side, bottom}));
@@ -213,6 +213,45 @@ TEST_F(ShellSettingsTest, FaultBoxesOverTheMenuTheSystemFileFirst) {
     EXPECT_EQ(gone_at, 2 + 61);
     EXPECT_EQ(menu_attr, 0x10);
     EXPECT_TRUE(s.settings_notices.empty());
+}
+
+// The fault over the rows between the path and the hint, broken at blanks:
+// one row, or two; what passes them, or a word wider than the box, is cut
+// with "...". The hint follows the fault's last row.
+TEST_F(ShellSettingsTest, TheFaultWrapsOverItsRowsAndIsCutOnlyWhereItPassesThem) {
+    std::string words = "word";  // 69 cells of words
+    for (int i = 1; i < 14; ++i)
+        words += " word";
+    const std::string seventy(70, 'x');
+    const std::string hint = "Run parvelin --show-settings for all faults.";
+    const struct {
+        std::string fault;
+        std::vector<std::string> rows;  // 16 to 18, each cut to the box's 70 cells
+    } cases[] = {
+        {"settings.toml: Permission denied", {"settings.toml: Permission denied", hint, ""}},
+        {seventy, {seventy, hint, ""}},
+        {seventy + " y", {seventy, "y", hint}},
+        {words + " end", {words, "end", hint}},
+        {words + " " + words + " end", {words, (words + " end").substr(0, 67) + "...", hint}},
+        {seventy + "x tail", {seventy.substr(0, 67) + "...", hint, ""}},
+        {"short " + seventy + "x tail", {"short", seventy.substr(0, 67) + "...", hint}},
+    };
+    show_menu();
+    for (const auto& c : cases) {
+        s.settings_notices = {{"/home/u/.config/vantrelo/settings.toml", c.fault}};
+        fm.console.type({'x'});
+        ASSERT_TRUE(show_settings_fault_boxes(s));
+        std::vector<std::string> rows;
+        for (int r = 16; r <= 18; ++r) {
+            std::string inside = text(r, 5, 70);
+            inside.erase(inside.find_last_not_of(' ') + 1);
+            rows.push_back(inside);
+        }
+        EXPECT_EQ(rows, c.rows) << c.fault;
+        EXPECT_EQ(text(15, 5, 39), "/home/u/.config/vantrelo/settings.toml ");
+        EXPECT_EQ(text(16, 2, 3), "\xBA  ") << "nothing passes the border";
+        EXPECT_EQ(text(16, 75, 3), "  \xBA");
+    }
 }
 
 TEST_F(ShellSettingsTest, SoundAndMissingFilesShowNoBox) {
