@@ -1,10 +1,12 @@
 // The settings both programs read at start from the optional settings files:
-// where the screen stands, the cursor, the help hint, the pause after a
-// program, what the user may do, and the Esc wait. The defaults are what the
-// programs do without a settings file.
+// where the screen stands, the cursor, the help hint, the idle logout, the
+// pause after a program, what the user may do, the Esc wait and the audit
+// log. The defaults are what the programs do without a settings file.
 #pragma once
 
 #include <optional>
+
+#include "platform/system_log.h"
 
 enum class ScreenPosition { TopLeft, Centre };
 
@@ -15,6 +17,8 @@ struct Settings {
         ScreenPosition position = ScreenPosition::TopLeft;
         bool cursor_on_selection = false;
         bool help_hint = false;
+        // Minutes without a key at the menu after which the session ends; 0: never.
+        int logout_after_minutes = 0;
     } screen;
     struct Programs {
         PauseAfterProgram pause = PauseAfterProgram::Never;
@@ -30,4 +34,9 @@ struct Settings {
         // The wait that tells a lone Esc from a sequence, when a file sets it.
         std::optional<int> escape_wait_ms;
     } keys;
+    // The audit log: each session and program start in the system log.
+    struct Log {
+        bool audit = false;
+        LogFacility facility = LogFacility::AuthPriv;
+    } log;
 };

@@ -15,6 +15,10 @@ namespace {
 constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
 constexpr SettingWordAlias kPositionAliases[] = {{"center", 1}};
 constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
+// In the order of LogFacility.
+constexpr std::string_view kFacilityWords[] = {"authpriv", "auth",   "user",   "local0",
+                                               "local1",   "local2", "local3", "local4",
+                                               "local5",   "local6", "local7"};
 
 // A right of the [allow] table: off when any file turns it off.
 constexpr SettingKeyEntry right_row(SettingKey key, std::string_view name,
@@ -56,6 +60,13 @@ constexpr SettingKeyEntry kKeys[] = {
      .name = "help_hint",
      .type = SettingType::Boolean,
      .rule = SettingRule::LaterFileWins},
+    {.key = SettingKey::LogoutAfterMinutes,
+     .table = "screen",
+     .name = "logout_after_minutes",
+     .type = SettingType::Number,
+     .rule = SettingRule::SmallestNonZero,
+     .min = 0,
+     .max = 1440},
     {.key = SettingKey::Pause,
      .table = "programs",
      .name = "pause",
@@ -74,6 +85,19 @@ constexpr SettingKeyEntry kKeys[] = {
      .rule = SettingRule::LaterFileWins,
      .min = 0,
      .max = 1000},
+    // A broken fixed file turns the log on: it may have been what asked for it.
+    {.key = SettingKey::Audit,
+     .table = "log",
+     .name = "audit",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::OnInAny,
+     .when_fixed_file_faulty = 1},
+    {.key = SettingKey::Facility,
+     .table = "log",
+     .name = "facility",
+     .type = SettingType::Choice,
+     .rule = SettingRule::FixedFileOnly,
+     .words = kFacilityWords},
 };
 static_assert(std::size(kKeys) == kSettingKeyCount);
 
@@ -147,7 +171,7 @@ class Checker {
         switch (entry.type) {
             case SettingType::Boolean:
                 if (const toml::value<bool>* flag = value.as_boolean())
-                    result.values[index(entry)] = flag->get() ? 1 : 0;
+                    take(entry, at, flag->get() ? 1 : 0);
                 else
                     fault(at, name + " must be true or false, not " + toml_text_kind(value));
                 return;
@@ -158,7 +182,7 @@ class Checker {
                     return;
                 }
                 if (const std::optional<int> chosen = word_value(entry, word->get()))
-                    result.values[index(entry)] = *chosen;
+                    take(entry, at, *chosen);
                 else
                     fault(at, name + " must be " + word_list(entry.words) + ", not " +
                                   toml_text_quoted(word->get()));
@@ -175,7 +199,7 @@ class Checker {
                     fault(at, name + " is " + std::to_string(n) + ", outside " +
                                   std::to_string(entry.min) + ".." + std::to_string(entry.max));
                 else
-                    result.values[index(entry)] = static_cast<int>(n);
+                    take(entry, at, static_cast<int>(n));
                 return;
             }
         }
@@ -210,7 +234,12 @@ class Checker {
     }
 
   private:
-    static size_t index(const SettingKeyEntry& entry) { return static_cast<size_t>(entry.key); }
+    // The key's value, at its place in the text.
+    void take(const SettingKeyEntry& entry, const toml::source_position& at, int value) {
+        const size_t index = static_cast<size_t>(entry.key);
+        result.values[index] = value;
+        result.places[index] = {at.line, at.column};
+    }
 };
 
 }  // namespace
@@ -231,6 +260,8 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.screen.cursor_on_selection;
         case SettingKey::HelpHint:
             return s.screen.help_hint;
+        case SettingKey::LogoutAfterMinutes:
+            return s.screen.logout_after_minutes;
         case SettingKey::Pause:
             return static_cast<int>(s.programs.pause);
         case SettingKey::Maintenance:
@@ -243,6 +274,10 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.allow.own_menu;
         case SettingKey::EscapeWaitMs:
             return s.keys.escape_wait_ms;
+        case SettingKey::Audit:
+            return s.log.audit;
+        case SettingKey::Facility:
+            return static_cast<int>(s.log.facility);
     }
     return std::nullopt;
 }
@@ -257,6 +292,9 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
             return;
         case SettingKey::HelpHint:
             s.screen.help_hint = value != 0;
+            return;
+        case SettingKey::LogoutAfterMinutes:
+            s.screen.logout_after_minutes = value;
             return;
         case SettingKey::Pause:
             s.programs.pause = static_cast<PauseAfterProgram>(value);
@@ -276,6 +314,12 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
         case SettingKey::EscapeWaitMs:
             s.keys.escape_wait_ms = value;
             return;
+        case SettingKey::Audit:
+            s.log.audit = value != 0;
+            return;
+        case SettingKey::Facility:
+            s.log.facility = static_cast<LogFacility>(value);
+            return;
     }
 }
 
@@ -294,6 +338,10 @@ std::string setting_value_text(SettingKey key, int value) {
             break;
     }
     return std::to_string(value);
+}
+
+bool settings_fault_before(const SettingsFault& a, const SettingsFault& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
 }
 
 std::string settings_fault_line(std::string_view file_name, const SettingsFault& fault) {
@@ -321,8 +369,6 @@ SettingsText read_settings_text(std::string_view text) {
     }
     checker.read_document(document.table);
     std::stable_sort(checker.result.faults.begin(), checker.result.faults.end(),
-                     [](const SettingsFault& a, const SettingsFault& b) {
-                         return a.line != b.line ? a.line < b.line : a.column < b.column;
-                     });
+                     settings_fault_before);
     return checker.result;
 }

@@ -23,14 +23,17 @@ enum class SettingKey {
     Position,
     CursorOnSelection,
     HelpHint,
+    LogoutAfterMinutes,
     Pause,
     Maintenance,
     Leave,
     OrderForm,
     OwnMenu,
     EscapeWaitMs,
+    Audit,
+    Facility,
 };
-inline constexpr size_t kSettingKeyCount = static_cast<size_t>(SettingKey::EscapeWaitMs) + 1;
+inline constexpr size_t kSettingKeyCount = static_cast<size_t>(SettingKey::Facility) + 1;
 
 // A key's values: true or false, one word of a list (its value is the
 // word's place in the list), or a whole number within bounds.
@@ -40,8 +43,12 @@ enum class SettingType { Boolean, Choice, Number };
 // XDG system file, the user's), give a key its value: LaterFileWins, each
 // file over the ones read before it, so the user's wins; OffInAny, off when
 // any file turns it off (a right of the [allow] table: a file may give one
-// up, none gives back one another took).
-enum class SettingRule { LaterFileWins, OffInAny };
+// up, none gives back one another took); OnInAny, on when any file turns it
+// on (the audit log: none turns off what another asked for); FixedFileOnly,
+// from the fixed system file alone (in any other file a warning, and no
+// value); SmallestNonZero, the smallest value other than 0 (a time limit:
+// a file may shorten one, none lengthens or removes another's).
+enum class SettingRule { LaterFileWins, OffInAny, OnInAny, FixedFileOnly, SmallestNonZero };
 
 // Another spelling of a Choice's word, taken as that word and shown as it.
 struct SettingWordAlias {
@@ -89,14 +96,26 @@ struct SettingsFault {
     std::string message;
 };
 
+// True when a stands before b in the text.
+bool settings_fault_before(const SettingsFault& a, const SettingsFault& b);
+
 // "FILE:LINE:COLUMN: message", or "FILE: message" for the whole file.
 std::string settings_fault_line(std::string_view file_name, const SettingsFault& fault);
 
+// Where in a text each key it sets stands (line and column from 1), by
+// SettingKey.
+struct SettingPlace {
+    uint32_t line = 0;
+    uint32_t column = 0;
+};
+using SettingPlaces = std::array<SettingPlace, kSettingKeyCount>;
+
 // What a settings text holds: the values of the keys it sets when it has no
-// fault, else every fault in the order of the text (the values then hold
-// what could be read, and count for nothing).
+// fault, with their places, else every fault in the order of the text (the
+// values then hold what could be read, and count for nothing).
 struct SettingsText {
     SettingValues values{};
+    SettingPlaces places{};
     std::vector<SettingsFault> faults;
 };
 

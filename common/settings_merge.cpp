@@ -5,11 +5,14 @@
 
 namespace {
 
-// The file's value of the key when the file is sound and sets it.
-std::optional<int> sound_value(const SettingsFileRead& file, SettingKey key) {
+// The file's value of the key when the file is sound and sets it, and the
+// key may come from that file.
+std::optional<int> sound_value(const SettingsFileRead& file, const SettingKeyEntry& entry) {
     if (file.state != SettingsFileState::Sound)
         return std::nullopt;
-    return file.values[static_cast<size_t>(key)];
+    if (entry.rule == SettingRule::FixedFileOnly && file.role != SettingsFileRole::Fixed)
+        return std::nullopt;
+    return file.values[static_cast<size_t>(entry.key)];
 }
 
 // True when a value that a later file sets takes the place of the one
@@ -17,10 +20,15 @@ std::optional<int> sound_value(const SettingsFileRead& file, SettingKey key) {
 bool takes_over(SettingRule rule, int value, std::optional<int> chosen) {
     switch (rule) {
         case SettingRule::LaterFileWins:
+        case SettingRule::FixedFileOnly:
             return true;
         case SettingRule::OffInAny:
             // The first file that turns it off, else the first that sets it.
             return !chosen || (value == 0 && *chosen != 0);
+        case SettingRule::OnInAny:
+            return !chosen || (value != 0 && *chosen == 0);
+        case SettingRule::SmallestNonZero:
+            return !chosen || (value != 0 && (*chosen == 0 || value < *chosen));
     }
     return false;
 }
@@ -52,7 +60,7 @@ MergedSettings merge_settings(std::span<const SettingsFileRead> files) {
         }
         std::optional<int> chosen;
         for (size_t i = 0; i < files.size(); ++i) {
-            const std::optional<int> value = sound_value(files[i], entry.key);
+            const std::optional<int> value = sound_value(files[i], entry);
             if (value && takes_over(entry.rule, *value, chosen)) {
                 chosen = value;
                 origin = {SettingSource::File, i};

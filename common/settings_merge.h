@@ -24,13 +24,16 @@ enum class SettingsFileState { Absent, Sound, Faulty, Unreadable };
 
 // One settings file as read: which file it is, its path, its state, the
 // values of the keys a sound file sets, and the faults of a faulty one (of
-// one that cannot be read, the system's reason as a fault of the whole file).
+// one that cannot be read, the system's reason as a fault of the whole file);
+// and its warnings, which leave it sound (a key that counts only in the
+// fixed file, set in another).
 struct SettingsFileRead {
     SettingsFileRole role = SettingsFileRole::User;
     std::string path{};
     SettingsFileState state = SettingsFileState::Absent;
     SettingValues values{};
     std::vector<SettingsFault> faults{};
+    std::vector<SettingsFault> warnings{};
 };
 
 // True when the file was there but counts for nothing: it has faults or

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/audit_log.h"
 #include "common/menu_list.h"
 #include "common/menu_list_load.h"
 #include "common/menu_text.h"
@@ -128,6 +129,7 @@ int import_text(Machine& machine, const std::string& file, std::FILE* out, std::
                      update.result.reason.c_str());
         return 1;
     }
+    audit_import(machine.audit, machine.menu_list_save_path, update.written);
     std::fprintf(out, "%s: %s\n", target.c_str(), update.written ? "written" : "unchanged");
     std::fflush(out);
     warn_when_hidden_from_others(machine, err);

@@ -74,8 +74,10 @@ class Reader {
     void give(const OptionEntry& option, std::string_view written,
               std::optional<std::string> value) {
         if (option.kind == OptionKind::Refused) {
-            if (refused_ == nullptr)
+            if (refused_ == nullptr) {
                 refused_ = &option;
+                refused_given_ = GivenOption{option.id, std::move(value)};
+            }
             return;
         }
         if (value && value->empty()) {
@@ -109,6 +111,7 @@ class Reader {
         if (refused_ != nullptr) {
             std::fprintf(err, "%s\n", refused_->refusal);
             result.end_status = 1;
+            result.refused = std::move(refused_given_);
         } else if (problem_) {
             std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", table_.program,
                          problem_->c_str(), table_.program);
@@ -131,6 +134,7 @@ class Reader {
     std::vector<std::string> written_;
     std::optional<std::string> problem_;
     const OptionEntry* refused_ = nullptr;
+    std::optional<GivenOption> refused_given_;
 };
 
 }  // namespace
@@ -195,12 +199,14 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
                     reader.fail("unknown option " + quoted(arg));
                     continue;
                 }
+                const bool refused_value =
+                    option->kind == OptionKind::Refused && option->value_name != nullptr;
                 if (option->kind == OptionKind::Value ||
-                    option->kind == OptionKind::OptionalValue) {
+                    option->kind == OptionKind::OptionalValue || refused_value) {
                     std::optional<std::string> value;
                     if (at + 1 < arg.size())
                         value = std::string(arg.substr(at + 1));
-                    else if (option->kind == OptionKind::Value)
+                    else if (option->kind != OptionKind::OptionalValue)
                         value = next_value();
                     if (!value && option->kind == OptionKind::Value)
                         reader.fail("option " + quoted(name) + " needs a value");

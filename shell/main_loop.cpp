@@ -12,6 +12,7 @@
 #include "shell/menu_keys.h"
 #include "shell/menu_screen.h"
 #include "shell/order_form.h"
+#include "shell/session.h"
 #include "shell/settings_fault_box.h"
 
 namespace {
@@ -57,6 +58,7 @@ void move_up(ShellState& s) {
 ShellLoadRules load_rules(ShellState& s) {
     return {.maintenance = s.settings.allow.maintenance,
             .leave = s.settings.allow.leave,
+            .on_leave = [&s] { s.end_reason = SessionEndReason::Leave; },
             .wait_at_read_error = s.login_shell,
             .over_message = [&s] { return show_settings_fault_boxes(s); }};
 }
@@ -75,13 +77,6 @@ void run_maintenance_program(ShellState& s) {
     build_attributes(s);
     keep_position_in_list(s);
     redraw_menu_screen(s);
-}
-
-void leave_shell(ShellState& s) {
-    clear_console(s.video);
-    s.machine->dos->change_directory("C:\\");
-    show_cursor(s);
-    s.machine->process->exit_program(1);
 }
 
 // The last page in use, or page 1 when none is.
@@ -106,6 +101,7 @@ void run_shell(ShellState& s, Machine& machine) {
     machine.console->centre_screen(s.settings.screen.position == ScreenPosition::Centre);
     init_video(s.video, machine.display);
     secure_children(s);
+    session_start(s);
     load_menu_list(machine, s.video, s.list, LoadMode::Shell, load_rules(s));
     build_attributes(s);
     s.shown_page = 0;
@@ -118,8 +114,9 @@ void run_shell(ShellState& s, Machine& machine) {
     s.shown_day = s.date.day;
     for (;;) {
         place_menu_cursor(s);
-        idle_wait(s);
-        handle_key(s);
+        // The idle logout's box, closed by a key, leaves no key to act on.
+        if (idle_wait(s) == IdleEnd::Key)
+            handle_key(s);
         s.last_key_time = machine.clock->clock_seconds();
         s.last_second = s.last_key_time;
     }
@@ -142,7 +139,7 @@ void handle_key(ShellState& s) {
             break;
         }
         case MenuAction::Leave:
-            leave_shell(s);
+            session_leave(s, SessionEndReason::Leave);
             break;
         case MenuAction::Repaint:
             // Output from elsewhere (a background job) may have come over
@@ -171,6 +168,7 @@ void handle_key(ShellState& s) {
             run_maintenance_program(s);
             break;
         case MenuAction::ChangesTurnedOff:
+            audit_refused_maintenance(s.machine->audit);
             show_changes_turned_off(s);
             break;
         case MenuAction::PrintOrderForm:

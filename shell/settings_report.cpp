@@ -2,6 +2,9 @@
 // read and check the settings files.
 #include "shell/settings_report.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/utf8_decode.h"
 #include "platform/base/quoted_text.h"
 #include "platform/base/utf8.h"
@@ -20,8 +23,8 @@ std::string comment_text(const std::string& path) {
     return out;
 }
 
-// The comment after a key: where its value in force came from.
-std::string origin_comment(const SettingsLoad& load, const SettingOrigin& origin) {
+// The comment after a key of the value: where the value came from.
+std::string origin_comment(const SettingsLoad& load, const SettingOrigin& origin, int value) {
     switch (origin.source) {
         case SettingSource::Default:
             break;
@@ -29,7 +32,7 @@ std::string origin_comment(const SettingsLoad& load, const SettingOrigin& origin
             return comment_text(load.files[origin.file].path);
         case SettingSource::FixedFileFailed: {
             const SettingsFileRead& file = load.files[origin.file];
-            return "off: " + comment_text(file.path) +
+            return (value != 0 ? "on: " : "off: ") + comment_text(file.path) +
                    (file.state == SettingsFileState::Unreadable ? " cannot be read"
                                                                 : " has faults");
         }
@@ -54,9 +57,13 @@ const char* state_word(SettingsFileState state) {
     return "";
 }
 
-// Writes every fault of the file on err; true when it has none.
+// Writes every fault and warning of the file on err, in the order of the
+// text; true when it has no fault.
 bool report_faults(const SettingsFileRead& file, std::FILE* err) {
-    for (const SettingsFault& fault : file.faults)
+    std::vector<SettingsFault> said = file.faults;
+    said.insert(said.end(), file.warnings.begin(), file.warnings.end());
+    std::stable_sort(said.begin(), said.end(), settings_fault_before);
+    for (const SettingsFault& fault : said)
         std::fprintf(err, "%s\n", settings_fault_line(shown_text(file.path), fault).c_str());
     return !settings_file_failed(file);
 }
@@ -85,7 +92,7 @@ std::string settings_report(const SettingsLoad& load, const std::string& menu_li
             continue;
         }
         text += std::string(entry.name) + " = " + setting_value_text(entry.key, *value) + "  # " +
-                origin_comment(load, load.merged.origins[index]) + "\n";
+                origin_comment(load, load.merged.origins[index], *value) + "\n";
     }
     return text;
 }
@@ -103,8 +110,9 @@ int show_settings(const SettingsLoad& load, const std::string& menu_list, std::F
     return sound ? 0 : 1;
 }
 
-int check_settings_file(FileStore& files, const std::string& file, std::FILE* err) {
-    const SettingsFileRead read = read_settings_file(files, file);
+int check_settings_file(FileStore& files, const std::string& file, SettingsFileRole role,
+                        std::FILE* err) {
+    const SettingsFileRead read = read_settings_file(files, file, role);
     if (read.state == SettingsFileState::Absent) {
         std::fprintf(err, "%s: No such file or directory\n", shown_text(file).c_str());
         return 1;

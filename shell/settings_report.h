@@ -25,7 +25,9 @@ std::string settings_report(const SettingsLoad& load, const std::string& menu_li
 int show_settings(const SettingsLoad& load, const std::string& menu_list, std::FILE* out,
                   std::FILE* err);
 
-// --check-settings FILE: checks the one file and writes its faults on err,
-// nothing else. Gives 0 when it is sound, 1 when it has a fault or cannot be
-// read (a file that does not exist among them).
-int check_settings_file(FileStore& files, const std::string& file, std::FILE* err);
+// --check-settings FILE: checks the one file, read as the file of the role
+// (keys that count only in the fixed file warn in another), and writes its
+// faults and warnings on err, nothing else. Gives 0 when it has no fault, 1
+// when it has one or cannot be read (a file that does not exist among them).
+int check_settings_file(FileStore& files, const std::string& file, SettingsFileRole role,
+                        std::FILE* err);

@@ -16,6 +16,16 @@ struct StartFailure {
     std::string reason{};
 };
 
+// A program that has started: the host file that runs and the host folder
+// it runs in.
+struct ProgramStart {
+    std::string program{};
+    std::string directory{};
+};
+
+// What is done once a program has started, while it runs.
+using ProgramStartNotice = std::function<void(const ProgramStart&)>;
+
 // How a program that was started ended: with an exit status, or by a signal.
 struct ProgramEnd {
     int status = 0;           // the exit status, when no signal ended it
@@ -46,12 +56,18 @@ class Dos {
     // others, each after one blank, form the command line. Returns -1 when
     // the program cannot be started, else its status.
     int run_child(const char* path, const std::vector<std::string>& args) {
-        return run_child(path, args, nullptr);
+        return run_child(path, args, nullptr, nullptr);
     }
     // The same; once a program that started has ended, the notice is asked
     // for a line about its end (a program that could not start gets none).
+    int run_child(const char* path, const std::vector<std::string>& args,
+                  const ProgramEndNotice& notice) {
+        return run_child(path, args, nullptr, notice);
+    }
+    // The same; once the program has started, before its end is waited
+    // for, started is told what runs where.
     virtual int run_child(const char* path, const std::vector<std::string>& args,
-                          const ProgramEndNotice& notice) = 0;
+                          const ProgramStartNotice& started, const ProgramEndNotice& notice) = 0;
     // True when run_child would find a program to start for the path.
     // Nothing changes.
     virtual bool program_exists(const char* path) = 0;

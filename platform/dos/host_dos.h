@@ -37,7 +37,7 @@ class HostDos : public Dos {
     // still lent, and a key is waited for.
     using Dos::run_child;
     int run_child(const char* path, const std::vector<std::string>& args,
-                  const ProgramEndNotice& notice) override;
+                  const ProgramStartNotice& started, const ProgramEndNotice& notice) override;
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;
     // The path tried and the system's words: for a file that is missing, a

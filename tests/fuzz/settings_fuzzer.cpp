@@ -39,13 +39,14 @@ void check_values(const SettingValues& values) {
     }
 }
 
-// The report of the load reads back as a sound file giving the settings in force.
+// The report of the load reads back as a sound fixed file (the one file whose
+// every key counts) giving the settings in force.
 void check_report(const SettingsLoad& load) {
     const std::string report = settings_report(load, "/x/vantrelo/MENULIST.DAT");
     const SettingsText back = read_settings_text(report);
     check(back.faults.empty(), "the report does not read back", report);
     const SettingsFileRead again_file = {
-        SettingsFileRole::User, "", SettingsFileState::Sound, back.values, {}};
+        SettingsFileRole::Fixed, "", SettingsFileState::Sound, back.values, {}};
     const Settings again = merge_settings({&again_file, 1}).settings;
     for (const SettingKeyEntry& entry : setting_keys())
         check(setting_value(again, entry.key) == setting_value(load.merged.settings, entry.key),

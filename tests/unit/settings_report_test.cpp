@@ -45,6 +45,7 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
               "position = \"top-left\"  # default\n"
               "cursor_on_selection = false  # default\n"
               "help_hint = false  # default\n"
+              "logout_after_minutes = 0  # default\n"
               "\n[programs]\n"
               "pause = \"never\"  # default\n"
               "\n[allow]\n"
@@ -54,17 +55,27 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
               "own_menu = true  # default\n"
               "\n[keys]\n"
               "# escape_wait_ms is set by no file: $ESCDELAY when it is 0 to 1000, else 25 (100 "
-              "in a remote session)\n");
+              "in a remote session)\n"
+              "\n[log]\n"
+              "audit = false  # default\n"
+              "facility = \"authpriv\"  # default\n");
     EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
-    put(kFixed, "[screen]\nposition = 'center'\n[allow]\nmaintenance = true\nleave = true\n");
-    put(kXdg, "[allow]\norder_form = false\nleave = false\n");
+    put(kFixed,
+        "[screen]\nposition = 'center'\nlogout_after_minutes = 30\n[allow]\nmaintenance = true\n"
+        "leave = true\n[log]\nfacility = 'local4'\n");
+    put(kXdg, "[allow]\norder_form = false\nleave = false\n[log]\naudit = true\n");
     put(kUser,
-        "[screen]\nhelp_hint = true\n[programs]\npause = 'always'\n[allow]\norder_form = false\n"
-        "own_menu = true\n[keys]\nescape_wait_ms = 80\n");
+        "[screen]\nhelp_hint = true\nlogout_after_minutes = 10\n[programs]\npause = 'always'\n"
+        "[allow]\norder_form = false\nown_menu = true\n[keys]\nescape_wait_ms = 80\n"
+        "[log]\naudit = false\nfacility = 'user'\n");
+    // The facility of a file other than the fixed one warns, and leaves the status 0.
     EXPECT_EQ(show(), 0);
+    EXPECT_EQ(err.str(),
+              "/home/u/.config/vantrelo/settings.toml:13:12: warning: facility counts only in "
+              "the fixed system file; it is ignored here\n");
     const std::string text = out.str();
     EXPECT_EQ(text.rfind("# settings file /etc/xdg/vantrelo/settings.toml: read\n"
                          "# settings file /usr/local/etc/xdg/vantrelo/settings.toml: read\n"
@@ -85,6 +96,11 @@ TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
              "order_form = false  # /usr/local/etc/xdg/vantrelo/settings.toml\n",
              "own_menu = true  # /home/u/.config/vantrelo/settings.toml\n",
              "escape_wait_ms = 80  # /home/u/.config/vantrelo/settings.toml\n",
+             // The smallest time other than 0; the log on in any file; the facility of the
+             // fixed file.
+             "logout_after_minutes = 10  # /home/u/.config/vantrelo/settings.toml\n",
+             "audit = true  # /usr/local/etc/xdg/vantrelo/settings.toml\n",
+             "facility = \"local4\"  # /etc/xdg/vantrelo/settings.toml\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
 
@@ -116,6 +132,9 @@ TEST_F(SettingsReportTest, FaultsOfEveryFileOnStandardErrorAndStatusOne) {
               0u)
         << text;
     EXPECT_NE(text.find("maintenance = false  # off: /etc/xdg/vantrelo/settings.toml has faults\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("audit = true  # on: /etc/xdg/vantrelo/settings.toml has faults\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("leave = true  # default\n"), std::string::npos) << text;
@@ -151,22 +170,35 @@ TEST_F(SettingsReportTest, CheckOneFile) {
     put("sound.toml", "[allow]\nleave = false\n");
     put("faulty.toml", "[allow]\nleave = 1\n");
     put("x\x1b[2Jy.toml", "[allow]\nleave = 1\n");
+    put("log.toml", "[log]\naudit = true\nfacility = \"local3\"\n");
+    put("log-faulty.toml", "[log]\nfacility = \"local3\"\naudit = 1\n");
+    constexpr SettingsFileRole kUserRole = SettingsFileRole::User;
     const struct {
         const char* file;
+        SettingsFileRole role;
         int status;
         std::string err;
     } cases[] = {
-        {"sound.toml", 0, ""},
-        {"faulty.toml", 1, "faulty.toml:2:9: leave must be true or false, not an integer\n"},
-        {"missing.toml", 1, "missing.toml: No such file or directory\n"},
+        {"sound.toml", kUserRole, 0, ""},
+        {"faulty.toml", kUserRole, 1,
+         "faulty.toml:2:9: leave must be true or false, not an integer\n"},
+        {"missing.toml", kUserRole, 1, "missing.toml: No such file or directory\n"},
         // A name with control characters is quoted, so it cannot act on the terminal.
-        {"x\x1b[2Jy.toml", 1,
+        {"x\x1b[2Jy.toml", kUserRole, 1,
          "\"x\\x1B[2Jy.toml\":2:9: leave must be true or false, not an integer\n"},
-        {"m\nissing.toml", 1, "\"m\\x0Aissing.toml\": No such file or directory\n"},
+        {"m\nissing.toml", kUserRole, 1, "\"m\\x0Aissing.toml\": No such file or directory\n"},
+        // The facility counts in the fixed file alone: elsewhere a warning,
+        // which leaves the file sound.
+        {"log.toml", kUserRole, 0,
+         "log.toml:3:12: warning: facility counts only in the fixed system file; it is "
+         "ignored here\n"},
+        {"log.toml", SettingsFileRole::Fixed, 0, ""},
+        {"log-faulty.toml", kUserRole, 1,
+         "log-faulty.toml:3:9: audit must be true or false, not an integer\n"},
     };
     for (const auto& c : cases) {
         MemoryStream errors;
-        EXPECT_EQ(check_settings_file(files, c.file, errors.file()), c.status) << c.file;
+        EXPECT_EQ(check_settings_file(files, c.file, c.role, errors.file()), c.status) << c.file;
         EXPECT_EQ(errors.str(), c.err) << c.file;
     }
 }

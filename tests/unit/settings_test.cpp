@@ -36,19 +36,24 @@ std::vector<std::string> fault_lines(const std::vector<SettingsFault>& faults) {
 TEST(SettingsText, EveryKeyAndItsValues) {
     const SettingsText all = read_settings_text(
         "[screen]\nposition = \"centre\"\ncursor_on_selection = true\nhelp_hint = true\n"
+        "logout_after_minutes = 1440\n"
         "[programs]\npause = \"on-failure\"\n"
         "[allow]\nmaintenance = false\nleave = false\norder_form = false\nown_menu = false\n"
-        "[keys]\nescape_wait_ms = 1000\n");
+        "[keys]\nescape_wait_ms = 1000\n"
+        "[log]\naudit = true\nfacility = \"local7\"\n");
     EXPECT_TRUE(all.faults.empty()) << testing::PrintToString(fault_lines(all.faults));
     EXPECT_EQ(all.values, values_of({{SettingKey::Position, 1},
                                      {SettingKey::CursorOnSelection, 1},
                                      {SettingKey::HelpHint, 1},
+                                     {SettingKey::LogoutAfterMinutes, 1440},
                                      {SettingKey::Pause, 1},
                                      {SettingKey::Maintenance, 0},
                                      {SettingKey::Leave, 0},
                                      {SettingKey::OrderForm, 0},
                                      {SettingKey::OwnMenu, 0},
-                                     {SettingKey::EscapeWaitMs, 1000}}));
+                                     {SettingKey::EscapeWaitMs, 1000},
+                                     {SettingKey::Audit, 1},
+                                     {SettingKey::Facility, 10}}));
 
     const struct {
         std::string text;
@@ -60,6 +65,8 @@ TEST(SettingsText, EveryKeyAndItsValues) {
          {{SettingKey::Position, 0}, {SettingKey::Pause, 2}}},
         {"[allow]\nleave = true\n", {{SettingKey::Leave, 1}}},
         {"[keys]\nescape_wait_ms = 0\n", {{SettingKey::EscapeWaitMs, 0}}},
+        {"[screen]\nlogout_after_minutes = 0\n[log]\nfacility = 'authpriv'\naudit = false\n",
+         {{SettingKey::LogoutAfterMinutes, 0}, {SettingKey::Facility, 0}, {SettingKey::Audit, 0}}},
         // The other spelling of "centre".
         {"[screen]\nposition = \"center\"\n", {{SettingKey::Position, 1}}},
     };
@@ -109,8 +116,16 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
           "settings.toml:4:9: pause must be \"never\", \"on-failure\" or \"always\", not "
           "\"Never\""}},
         {"numbers outside their bounds",
-         "[keys]\nescape_wait_ms = 1001\n",
-         {"settings.toml:2:18: escape_wait_ms is 1001, outside 0..1000"}},
+         "[keys]\nescape_wait_ms = 1001\n[screen]\nlogout_after_minutes = 1441\n",
+         {"settings.toml:2:18: escape_wait_ms is 1001, outside 0..1000",
+          "settings.toml:4:24: logout_after_minutes is 1441, outside 0..1440"}},
+        {"the log's keys",
+         "[log]\naudit = 'yes'\nfacility = 'local8'\n",
+         {"settings.toml:2:9: audit must be true or false, not a string",
+          "settings.toml:3:12: facility must be \"authpriv\", \"auth\", \"user\", \"local0\", "
+          "\"local1\", \"local2\", \"local3\", \"local4\", \"local5\", \"local6\" or \"local7\", "
+          "not "
+          "\"local8\""}},
         {"negative",
          "keys.escape_wait_ms = -1\n",
          {"settings.toml:1:23: escape_wait_ms is -1, outside 0..1000"}},
@@ -222,25 +237,68 @@ TEST(SettingsMerge, TheRulesOverATable) {
           file_of(R::Xdg, S::Sound, {{SettingKey::Leave, 0}}), file_of(R::User, S::Absent)},
          {{SettingKey::Leave, 0}},
          {{SettingKey::Leave, from(2)}}},
-        {"a faulty fixed file: rights but leave off, nothing of it taken",
+        {"a faulty fixed file: rights but leave off, the audit log on, nothing of it taken",
          {file_of(R::Fixed, S::Faulty, {{SettingKey::Position, 1}, {SettingKey::Leave, 0}}),
-          file_of(R::User, S::Sound, {{SettingKey::HelpHint, 1}, {SettingKey::Maintenance, 1}})},
+          file_of(
+              R::User, S::Sound,
+              {{SettingKey::HelpHint, 1}, {SettingKey::Maintenance, 1}, {SettingKey::Audit, 0}})},
          {{SettingKey::HelpHint, 1},
           {SettingKey::Maintenance, 0},
           {SettingKey::OrderForm, 0},
-          {SettingKey::OwnMenu, 0}},
+          {SettingKey::OwnMenu, 0},
+          {SettingKey::Audit, 1}},
          {{SettingKey::HelpHint, from(1)},
           {SettingKey::Maintenance, failed(0)},
           {SettingKey::OrderForm, failed(0)},
-          {SettingKey::OwnMenu, failed(0)}}},
+          {SettingKey::OwnMenu, failed(0)},
+          {SettingKey::Audit, failed(0)}}},
         {"an unreadable fixed file, and a later file giving up leave",
          {file_of(R::Fixed, S::Unreadable), file_of(R::Xdg, S::Absent),
           file_of(R::User, S::Sound, {{SettingKey::Leave, 0}})},
-         kAllOff,
+         [&] {
+             Values v = kAllOff;
+             v[SettingKey::Audit] = 1;
+             return v;
+         }(),
          {{SettingKey::Leave, from(2)},
           {SettingKey::Maintenance, failed(0)},
           {SettingKey::OrderForm, failed(0)},
-          {SettingKey::OwnMenu, failed(0)}}},
+          {SettingKey::OwnMenu, failed(0)},
+          {SettingKey::Audit, failed(0)}}},
+        {"the audit log on in any file, off in none; the first file that turns it on is named",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Audit, 0}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Audit, 1}}),
+          file_of(R::User, S::Sound, {{SettingKey::Audit, 0}})},
+         {{SettingKey::Audit, 1}},
+         {{SettingKey::Audit, from(1)}}},
+        {"the smallest logout other than 0 wins, whichever file sets it",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 30}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 10}})},
+         {{SettingKey::LogoutAfterMinutes, 10}},
+         {{SettingKey::LogoutAfterMinutes, from(2)}}},
+        {"a user's longer logout, or 0, changes nothing",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 30}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::LogoutAfterMinutes, 60}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}})},
+         {{SettingKey::LogoutAfterMinutes, 30}},
+         {{SettingKey::LogoutAfterMinutes, from(0)}}},
+        {"a logout the fixed file leaves off, set by the user",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 5}})},
+         {{SettingKey::LogoutAfterMinutes, 5}},
+         {{SettingKey::LogoutAfterMinutes, from(1)}}},
+        {"the facility from the fixed file alone",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Facility, 6}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Facility, 2}}),
+          file_of(R::User, S::Sound, {{SettingKey::Facility, 3}})},
+         {{SettingKey::Facility, 6}},
+         {{SettingKey::Facility, from(0)}}},
+        {"a facility of another file counts for nothing",
+         {file_of(R::Fixed, S::Absent), file_of(R::Xdg, S::Sound, {{SettingKey::Facility, 2}}),
+          file_of(R::User, S::Sound, {{SettingKey::Facility, 3}})},
+         {},
+         {}},
         {"a faulty XDG file counts for nothing and turns no right off",
          {file_of(R::Fixed, S::Sound, {{SettingKey::Pause, 1}}),
           file_of(R::Xdg, S::Faulty, {{SettingKey::Pause, 2}, {SettingKey::Leave, 0}}),
@@ -349,6 +407,24 @@ TEST_F(SettingsLoadTest, TheFixedFileTheFirstXdgPlaceNotMissingAndTheUsersInThat
               (std::vector<std::string>{"/fixed/settings.toml 0 0", "/a/vantrelo/settings.toml 1 0",
                                         "/b/vantrelo/settings.toml 1 0",
                                         "/home/u/.config/vantrelo/settings.toml 2 0"}));
+}
+
+TEST_F(SettingsLoadTest, TheFacilityOfAnotherFileThanTheFixedOneWarnsAndCountsForNothing) {
+    put(places.fixed, "[log]\nfacility = 'local1'\n");
+    put(places.xdg[0], "[log]\naudit = true\n  facility = 'local2'\n");
+    put(places.user, "[log]\nfacility = 'user'\n");
+    const SettingsLoad load = load_settings(files, places);
+    EXPECT_EQ(load.merged.settings.log.facility, LogFacility::Local1);
+    EXPECT_TRUE(load.merged.settings.log.audit);
+    const std::string ignored =
+        ": warning: facility counts only in the fixed system file; it is ignored here";
+    EXPECT_TRUE(load.files[0].warnings.empty());
+    EXPECT_EQ(fault_lines(load.files[1].warnings),
+              std::vector<std::string>{"settings.toml:3:14" + ignored});
+    EXPECT_EQ(fault_lines(load.files[2].warnings),
+              std::vector<std::string>{"settings.toml:2:12" + ignored});
+    for (const SettingsFileRead& file : load.files)
+        EXPECT_EQ(file.state, SettingsFileState::Sound) << file.path;
 }
 
 TEST_F(SettingsLoadTest, AFileTooLongIsFaultyWholeAndAFolderUnreadable) {
