@@ -19,11 +19,12 @@ void send(const AuditLog& log, const AuditLine& line) {
     log.logger->send(line.str());
 }
 
-// The entry's name field up to its terminating zero, in UTF-8.
-std::string entry_name(const AuditEntry& entry) {
-    const std::string_view name =
-        entry.name.substr(0, strnlen(entry.name.data(), entry.name.size()));
-    return host_text_from_screen_bytes(name);
+// A field of the menu list in UTF-8: its text up to the terminating zero,
+// without the blanks that pad it.
+std::string field_text(std::string_view field) {
+    std::string_view text = field.substr(0, strnlen(field.data(), field.size()));
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    return host_text_from_screen_bytes(text);
 }
 
 const char* reason_word(SessionEndReason reason) {
@@ -68,12 +69,12 @@ void audit_launch(const AuditLog& log, const AuditEntry& entry, const ProgramSta
         return;
     // The page and line as the menu shows them, from 1.
     send(log, event(log, "launch")
-                  .text("entry", entry_name(entry))
+                  .text("entry", field_text(entry.name))
                   .number("page", entry.page + 1)
                   .number("slot", entry.slot + 1)
                   .word("program", start.program)
                   .word("directory", start.directory)
-                  .text("arguments", host_text_from_screen_bytes(arguments)));
+                  .text("arguments", field_text(arguments)));
 }
 
 void audit_end(const AuditLog& log, const AuditEntry& entry, const ProgramEnd& end,
@@ -81,7 +82,7 @@ void audit_end(const AuditLog& log, const AuditEntry& entry, const ProgramEnd& e
     if (log.logger == nullptr)
         return;
     AuditLine line = event(log, "end");
-    line.text("entry", entry_name(entry));
+    line.text("entry", field_text(entry.name));
     if (end.signal != 0)
         line.word("signal", end.signal_name);
     else
@@ -94,7 +95,7 @@ void audit_launch_failed(const AuditLog& log, const AuditEntry& entry,
     if (log.logger == nullptr)
         return;
     send(log, event(log, "launch-failed")
-                  .text("entry", entry_name(entry))
+                  .text("entry", field_text(entry.name))
                   .word("program", failure.path)
                   .text("reason", failure.reason));
 }

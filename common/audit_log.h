@@ -20,8 +20,8 @@ inline constexpr size_t kAuditCommandBytes = 200;
 // shown and whether it is a login shell.
 void audit_session_start(const AuditLog& log, const std::string& menu, bool login);
 
-// The entry of the menu a program is started from: its name as the menu
-// list holds it (code page 437), its page and line from 0.
+// The entry of the menu a program is started from: its name field as the
+// menu list holds it (code page 437, blank-padded), its page and line from 0.
 struct AuditEntry {
     std::string_view name;
     int page = 0;
@@ -29,7 +29,7 @@ struct AuditEntry {
 };
 
 // launch: the program has started, from the host file with the arguments
-// (the command tail, code page 437) in the folder.
+// (the command tail field, code page 437) in the folder.
 void audit_launch(const AuditLog& log, const AuditEntry& entry, const ProgramStart& start,
                   std::string_view arguments);
 // end: how the program ended, and how long it ran.
