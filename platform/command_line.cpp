@@ -199,14 +199,19 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
                     reader.fail("unknown option " + quoted(arg));
                     continue;
                 }
-                const bool refused_value =
-                    option->kind == OptionKind::Refused && option->value_name != nullptr;
+                // A refused option's value is the next argument, as a
+                // shell's -c takes its command; the letters after it in
+                // this argument are options of their own ("-cl CMD").
+                if (option->kind == OptionKind::Refused && option->value_name != nullptr) {
+                    reader.give(*option, name, next_value());
+                    continue;
+                }
                 if (option->kind == OptionKind::Value ||
-                    option->kind == OptionKind::OptionalValue || refused_value) {
+                    option->kind == OptionKind::OptionalValue) {
                     std::optional<std::string> value;
                     if (at + 1 < arg.size())
                         value = std::string(arg.substr(at + 1));
-                    else if (option->kind != OptionKind::OptionalValue)
+                    else if (option->kind == OptionKind::Value)
                         value = next_value();
                     if (!value && option->kind == OptionKind::Value)
                         reader.fail("option " + quoted(name) + " needs a value");

@@ -24,7 +24,7 @@ enum class OptionKind {
     OptionalValue,
     // Refused wherever it stands, even beside an error: its line on
     // standard error and status 1, and nothing run. With a value name it
-    // takes a value as Value does, when one is there.
+    // takes the next argument as its value, when there is one.
     Refused,
 };
 

@@ -200,20 +200,30 @@ TEST_F(IdleLogoutTest, AtZeroTheSessionEndsAsOnEscAlsoWhenEscMayNotLeave) {
 
 TEST_F(IdleLogoutTest, UnderTheKeysBoxTheMenuComesBackAndTheNextKeyActs) {
     s.settings.screen.logout_after_minutes = 1;
-    std::vector<Cell> menu;
+    std::vector<Cell> menu, after_box;
+    bool box_over_keys = false;
+    fm.console.on_wait = [&] {
+        box_over_keys = box_over_keys || (box_shown() && text(5, 37, 6) == " Keys ");
+    };
     fm.console.on_take = [&](KeyCode k) {
         if (k == keys::F1)
             menu = cells_of(d);
+        if (k == keys::Down)
+            after_box = cells_of(d);
     };
     fm.console.type({keys::F1});
     fm.console.type_at(fm.clock.seconds + 70, kX);
+    fm.console.type_at(fm.clock.seconds + 72, keys::Down);
     fm.console.max_wait_seconds = 75;
     run();
-    // The clock ticked meanwhile; everything else is the menu.
-    std::vector<Cell> now = cells_of(d);
+    EXPECT_TRUE(box_over_keys) << "the minutes run out under the keys box too";
+    // The clock ticked meanwhile; everything else is the menu, and Down moved
+    // the highlight: the key box had gone with the logout's.
+    ASSERT_FALSE(after_box.empty());
     for (int c = 69; c < 77; ++c)
-        now[c] = menu[c];
-    EXPECT_EQ(now, menu);
+        after_box[c] = menu[c];
+    EXPECT_EQ(after_box, menu);
+    EXPECT_EQ(s.selection, 1);
 }
 
 TEST_F(IdleLogoutTest, NeverWhileAProgramRunsTheMinutesCountFromItsEnd) {
