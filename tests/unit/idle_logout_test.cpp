@@ -6,6 +6,7 @@
 // with status 1 and its line, also where Esc may not leave.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,16 @@ TEST_F(IdleLogoutTest, AfterTheMinutesWithoutAKeyAndAKeyThereKeepsTheSession) {
             was_shown = shown;
         };
         std::vector<Cell> menu, after_key;
+        std::string clock_label, clock_time;
         machine.console.on_take = [&](KeyCode k) {
-            if (k == keys::Down)
-                after_key = cells_of(screen);
+            if (k != keys::Down)
+                return;
+            after_key = cells_of(screen);
+            clock_label = screen_text(screen, 0, 69, 8);
+            const TimeOfDay t = machine.clock.time;
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%2d:%02d:%02d", t.hour, t.minute, t.second);
+            clock_time = shown;
         };
         // A key in the first box's tenth second, then Down after a while.
         machine.console.type_at(start + period + 10, kX);
@@ -167,6 +175,8 @@ TEST_F(IdleLogoutTest, AfterTheMinutesWithoutAKeyAndAKeyThereKeepsTheSession) {
         EXPECT_EQ(after_key[4 * kScreenCols + 24], (Cell{'=', 0x4F}));
         EXPECT_EQ(after_key[14 * kScreenCols + 8].attr, 0x10);
         EXPECT_EQ(state.selection, 1);
+        // The menu's wait went on after the box: its clock ran.
+        EXPECT_EQ(clock_label, clock_time);
     }
 }
 
