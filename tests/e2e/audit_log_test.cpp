@@ -15,8 +15,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/menu_fixture.h"
@@ -33,14 +33,39 @@ const std::string kLoginRecord = std::string(TEST_HELPERS_DIR) + "/write_login_r
 constexpr const char* kFaketime = "/usr/bin/faketime";
 constexpr const char* kLogoutText = "This session ends in";
 
-// The pattern as a regular expression: its text as written, but {N} for a
-// whole number and {S} for seconds with one decimal.
-std::regex pattern_of(const std::string& pattern) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    std::string re = std::regex_replace(pattern, special, R"(\$&)");
-    re = std::regex_replace(re, std::regex(R"(\\\{N\\\})"), R"([0-9]+)");
-    re = std::regex_replace(re, std::regex(R"(\\\{S\\\})"), R"([0-9]+\.[0-9])");
-    return std::regex(re);
+// True when the text is the pattern: its text as written, but {N} for a
+// whole number and {S} for seconds with one decimal. (No std::regex: GCC 12
+// warns falsely about it under the sanitizers.)
+bool matches(std::string_view text, std::string_view pattern) {
+    const auto digits = [&text] {
+        size_t n = 0;
+        while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+            ++n;
+        text.remove_prefix(n);
+        return n > 0;
+    };
+    while (!pattern.empty()) {
+        if (pattern.starts_with("{N}") || pattern.starts_with("{S}")) {
+            const bool seconds = pattern[1] == 'S';
+            pattern.remove_prefix(3);
+            if (!digits())
+                return false;
+            if (seconds) {
+                if (!text.starts_with('.'))
+                    return false;
+                text.remove_prefix(1);
+                if (text.empty() || text[0] < '0' || text[0] > '9')
+                    return false;
+                text.remove_prefix(1);
+            }
+        } else if (!text.empty() && text[0] == pattern[0]) {
+            text.remove_prefix(1);
+            pattern.remove_prefix(1);
+        } else {
+            return false;
+        }
+    }
+    return text.empty();
 }
 
 // The messages of the program with the pid (-1: any), in order, without
@@ -49,14 +74,17 @@ std::vector<std::string> messages_of(const std::vector<std::string>& lines,
                                      const std::string& program, pid_t pid,
                                      const std::string& facility) {
     std::vector<std::string> out;
-    const std::regex tag(" " + program + "\\[" + (pid < 0 ? "[0-9]+" : std::to_string(pid)) +
-                         "\\]: ");
     for (const std::string& line : lines) {
-        std::smatch found;
-        if (!std::regex_search(line, found, tag))
+        const size_t open = line.find(" " + program + "[");
+        const size_t close = line.find("]: ");
+        if (open == std::string::npos || close == std::string::npos || close < open)
             continue;
-        EXPECT_EQ(found.prefix().str(), facility + ".info") << line;
-        out.push_back(found.suffix().str());
+        const std::string id =
+            line.substr(open + program.size() + 2, close - open - program.size() - 2);
+        if (pid >= 0 && id != std::to_string(pid))
+            continue;
+        EXPECT_EQ(line.substr(0, open), facility + ".info") << line;
+        out.push_back(line.substr(close + 3));
     }
     return out;
 }
@@ -65,7 +93,7 @@ std::vector<std::string> messages_of(const std::vector<std::string>& lines,
 void expect_messages(const std::vector<std::string>& got, const std::vector<std::string>& want) {
     ASSERT_EQ(got.size(), want.size()) << testing::PrintToString(got);
     for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_TRUE(std::regex_match(got[i], pattern_of(want[i])))
+        EXPECT_TRUE(matches(got[i], want[i]))
             << "line " << i << ":\n  " << got[i] << "\nwanted\n  " << want[i];
 }
 
