@@ -131,11 +131,22 @@ WriteResult write_menu_list_file(Machine& machine, const MenuList& list) {
     return machine.files->replace_file(machine.menu_list_save_path, encode_menu_list(list));
 }
 
-MenuListUpdate update_menu_list_file(Machine& machine, const MenuList& list) {
+LockResult lock_menu_list_file(Machine& machine) {
+    const LockResult lock = machine.files->lock_file(machine.menu_list_save_path);
+    if (lock.status == LockStatus::Held)
+        machine.files->recover_file(machine.menu_list_save_path, kMaxMenuListFileBytes + 1);
+    return lock;
+}
+
+bool menu_list_file_holds(Machine& machine, const MenuList& list) {
     std::vector<uint8_t> held;
-    if (machine.files->read_file(machine.menu_list_save_path, kMaxMenuListFileBytes + 1, held)
-                .status == ReadStatus::Ok &&
-        held == encode_menu_list(list))
+    return machine.files->read_file(machine.menu_list_save_path, kMaxMenuListFileBytes + 1, held)
+                   .status == ReadStatus::Ok &&
+           held == encode_menu_list(list);
+}
+
+MenuListUpdate update_menu_list_file(Machine& machine, const MenuList& list) {
+    if (menu_list_file_holds(machine, list))
         return {};
     return {true, write_menu_list_file(machine, list)};
 }

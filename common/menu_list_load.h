@@ -45,12 +45,23 @@ ReadResult read_menu_list_file(Machine& machine, MenuList& list);
 // folder first; a failure leaves the old file whole.
 WriteResult write_menu_list_file(Machine& machine, const MenuList& list);
 
+// Takes the editing lock of the user's own menu list file (the file saves
+// go to) and, once it is held, puts back what a save of it killed half way
+// left (FileStore::recover_file), so the list loaded under the lock is
+// whole and a later save starts from it. A failure to put it back leaves
+// the file to the reads, which take its old bytes from the save's copy.
+LockResult lock_menu_list_file(Machine& machine);
+
 // What an update of the menu list file did: written says whether the file
 // was replaced, result how the write went.
 struct MenuListUpdate {
     bool written = false;
     WriteResult result{};
 };
+
+// True when the user's own menu list file (menu_list_save_path) holds
+// exactly the bytes the list encodes to. Only reads.
+bool menu_list_file_holds(Machine& machine, const MenuList& list);
 
 // Replaces the user's own menu list file with the list, as
 // write_menu_list_file does, unless it already holds exactly the bytes the

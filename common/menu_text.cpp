@@ -20,21 +20,25 @@
 
 namespace {
 
-// A text field of an entry: its key, where it lies in the record, and the
-// characters it holds before its closing NUL.
+// A text field of an entry: its key, where it lies in the record, the
+// characters it holds before its closing NUL, and whether an entry must
+// give it (else it stays blank).
 struct TextField {
     std::string_view key;
     size_t offset;
     size_t width;
+    bool required;
 };
 
 // The text fields in the order the export writes them; start_from follows.
 constexpr TextField kTextFields[] = {
-    {"name", offsetof(MenuEntry, name), sizeof(MenuEntry::name) - 1},
-    {"program_path", offsetof(MenuEntry, program_path), sizeof(MenuEntry::program_path) - 1},
-    {"data_directory", offsetof(MenuEntry, data_directory), sizeof(MenuEntry::data_directory) - 1},
-    {"command_tail", offsetof(MenuEntry, command_tail), sizeof(MenuEntry::command_tail) - 1},
+    {"name", offsetof(MenuEntry, name), sizeof(MenuEntry::name) - 1, true},
+    {"program_path", offsetof(MenuEntry, program_path), sizeof(MenuEntry::program_path) - 1, true},
+    {"data_directory", offsetof(MenuEntry, data_directory), sizeof(MenuEntry::data_directory) - 1,
+     false},
+    {"command_tail", offsetof(MenuEntry, command_tail), sizeof(MenuEntry::command_tail) - 1, false},
 };
+// Left out, start_from is D, as in a new entry.
 constexpr std::string_view kStartFromKey = "start_from";
 
 // The first byte of a text field in the record.
@@ -128,15 +132,13 @@ void check_keys(toml::table& table, IsKnown is_known, std::string_view where, Fa
     }
 }
 
-// The colour words of the [colours] table, which must hold all seven. A
-// text without the table is a fault too, so that an empty file never
-// imports as an empty menu.
+// The colour words of the [colours] table. The table and each of its keys
+// may be left out: a word not given is the one a new menu list starts with.
 void read_colours(toml::table& root, ColourWords& colours, Faults& faults) {
+    colours = kDefaultColours;
     toml::node* node = root.get("colours");
-    if (node == nullptr) {
-        add_fault(faults, root, "missing table [colours]");
+    if (node == nullptr)
         return;
-    }
     toml::table* table = node->as_table();
     if (table == nullptr) {
         add_fault(faults, *node,
@@ -146,10 +148,8 @@ void read_colours(toml::table& root, ColourWords& colours, Faults& faults) {
     for (const ColourWordField& colour : kColourWordFields) {
         const std::string key(colour.name);
         const toml::node* value = table->get(colour.name);
-        if (value == nullptr) {
-            add_fault(faults, *table, "missing key " + key + " in [colours]");
+        if (value == nullptr)
             continue;
-        }
         const toml::value<int64_t>* number = value->as_integer();
         if (number == nullptr) {
             add_fault(faults, *value, key + " must be an integer, not " + toml_text_kind(*value));
@@ -236,15 +236,16 @@ MenuTextPlace place_of(const toml::node& node) {
 }
 
 // Fills an entry from its [[page.entry]] table, and the places of its paths;
-// every key must be there.
+// the keys that are not required may be left out, as in a new entry.
 void read_entry(toml::table& table, MenuEntry& entry, MenuTextPathPlaces& places, Faults& faults) {
     entry = blank_entry;
     places = {place_of(table), place_of(table)};
     for (const TextField& field : kTextFields) {
         const toml::node* value = table.get(field.key);
         if (value == nullptr) {
-            add_fault(faults, table,
-                      "missing key " + std::string(field.key) + " in [[page.entry]]");
+            if (field.required)
+                add_fault(faults, table,
+                          "missing key " + std::string(field.key) + " in [[page.entry]]");
             continue;
         }
         read_text(*value, field, entry, faults);
@@ -253,11 +254,7 @@ void read_entry(toml::table& table, MenuEntry& entry, MenuTextPathPlaces& places
         else if (field.key == "data_directory")
             places.data_directory = place_of(*value);
     }
-    const toml::node* start_from = table.get(kStartFromKey);
-    if (start_from == nullptr)
-        add_fault(faults, table,
-                  "missing key " + std::string(kStartFromKey) + " in [[page.entry]]");
-    else
+    if (const toml::node* start_from = table.get(kStartFromKey))
         read_start_from(*start_from, entry, faults);
     check_keys(
         table,
@@ -407,6 +404,10 @@ MenuTextImport import_menu_text(std::string_view text, std::string_view file_nam
     toml::table& root = document.table;
     MenuList list{};
     Faults faults;
+    // Nothing but defaults is no menu: an empty text, or one of comments
+    // only, must not import as an empty menu over the one in use.
+    if (!root.contains("colours") && !root.contains("page"))
+        add_fault(faults, root, "the text holds no menu: no [colours] table and no [[page]]");
     read_colours(root, list.colours, faults);
     read_pages(root, list, result.path_places, faults);
     check_keys(

@@ -52,5 +52,9 @@ std::string menu_text_line(std::string_view file_name, MenuTextPlace at, std::st
 // Checks the whole text and builds the list it describes: texts blank-padded
 // to their width and closed by their NUL as the entry form stores them,
 // start_from upper case, and every record and slot not in use zero, as after
-// a load. file_name is the FILE of the fault lines, as the caller gives it.
+// a load. Keys left out take the values of a new menu list and entry: the
+// [colours] table or any of its words, and an entry's data_directory,
+// command_tail (blank) and start_from (D); name and program_path must be
+// there, and a text with neither [colours] nor a [[page]] is a fault.
+// file_name is the FILE of the fault lines, as the caller gives it.
 MenuTextImport import_menu_text(std::string_view text, std::string_view file_name);

@@ -5,7 +5,11 @@
 // behind it.
 #include "common/toml_guard.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "common/utf8_decode.h"
 #include "platform/base/utf8.h"
@@ -50,6 +54,25 @@ struct Replacement {
     bool in_string;
 };
 
+// Where the text of a comment that begins at byte begin ends: at its line
+// end ("\n" or "\r\n") or the end of the text.
+size_t comment_end(std::string_view text, size_t begin) {
+    size_t end = std::min(text.find('\n', begin), text.size());
+    if (end > begin && end < text.size() && text[end - 1] == '\r')
+        --end;
+    return end;
+}
+
+bool is_ascii(char byte) {
+    return static_cast<unsigned char>(byte) < 0x80;
+}
+
+// A character of a comment that the parser takes as it is: printable ASCII
+// and the tab.
+bool is_plain(char byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t';
+}
+
 // The characters that end a bare value.
 bool ends_bare_value(char32_t c) {
     return is_whitespace(c) || c == ']' || c == '}' || c == ',' || c == '#';
@@ -77,6 +100,12 @@ class Scan {
     }
 
     const std::vector<Replacement>& replaced() const { return replaced_; }
+    // Where the texts of comments the parser would take begin, in the order
+    // of the text, and their bytes together.
+    std::vector<uint32_t> take_plain_comments() { return std::move(plain_comments_); }
+    size_t plain_comment_bytes() const { return plain_comment_bytes_; }
+    // Whether the scan stopped at a byte that is no valid UTF-8.
+    bool invalid_utf8() const { return invalid_utf8_; }
     // The character where the nesting passed the limit, if it did.
     const std::optional<Replacement>& too_deep() const { return too_deep_; }
 
@@ -84,10 +113,16 @@ class Scan {
     // Moves to the character after the current one; false at the end of the
     // text or at a byte that is no valid UTF-8, where the parser stops too.
     bool advance() {
+        if (next_ < text_.size() && is_ascii(text_[next_])) {
+            at_ = next_++;
+            code_ = static_cast<unsigned char>(text_[at_]);
+            return true;
+        }
         size_t pos = next_;
         const std::optional<char32_t> code = next_code_point(text_, pos);
         if (!code) {
             stopped_ = true;
+            invalid_utf8_ = next_ < text_.size();
             return false;
         }
         at_ = next_;
@@ -101,6 +136,41 @@ class Scan {
     bool three(size_t i, char quote) const {
         return i + 2 < text_.size() && text_[i] == quote && text_[i + 1] == quote &&
                text_[i + 2] == quote;
+    }
+
+    // Moves over the ASCII characters that follow, up to the first that is
+    // one of the stops or beyond ASCII: none of them changes what the scan
+    // knows, so none is decoded.
+    void skip_ascii_but(std::string_view stops) {
+        while (next_ < text_.size() && is_ascii(text_[next_]) &&
+               stops.find(text_[next_]) == std::string_view::npos)
+            ++next_;
+    }
+
+    // A comment opens at the current '#'. Its text up to the line end, when
+    // the parser would take all of it (valid UTF-8 without a control
+    // character other than the tab), is noted; the scan goes on at the line
+    // end or at the first character the parser refuses.
+    void open_comment() {
+        context_ = Context::Comment;
+        size_t end = next_;
+        while (end < text_.size()) {
+            if (is_ascii(text_[end])) {
+                if (!is_plain(text_[end]))
+                    break;
+                ++end;
+            } else if (!next_code_point(text_, end)) {
+                break;
+            }
+        }
+        // Noted by where it begins, in 32 bits: a text of 4 GiB keeps them.
+        const bool noted =
+            end > next_ && text_.size() <= UINT32_MAX && comment_end(text_, next_) == end;
+        if (noted) {
+            plain_comments_.push_back(static_cast<uint32_t>(next_));
+            plain_comment_bytes_ += end - next_;
+        }
+        next_ = end;
     }
 
     void replace_current(bool in_string) { replaced_.push_back({at_, next_, code_, in_string}); }
@@ -148,6 +218,8 @@ class Scan {
                 if (c == '\n') {
                     context_ = Context::Outside;
                     outside(c);
+                } else {
+                    skip_ascii_but("\n");
                 }
                 return;
             case Context::Basic:
@@ -155,17 +227,25 @@ class Scan {
                     advance();  // the escaped character
                 else if (c == '"' || c == '\n')
                     close_string();
+                if (context_ == Context::Basic)
+                    skip_ascii_but("\\\"\n");
                 return;
             case Context::Literal:
                 if (c == '\'' || c == '\n')
                     close_string();
+                else
+                    skip_ascii_but("'\n");
                 return;
             case Context::MultiLiteral:
                 if (three(at_, '\''))
                     close_multi_line('\'');
+                else
+                    skip_ascii_but("'");
                 return;
             case Context::MultiBasic:
                 multi_basic(c);
+                if (context_ == Context::MultiBasic && !skipping_)
+                    skip_ascii_but("\\\"");
                 return;
         }
     }
@@ -191,7 +271,7 @@ class Scan {
         }
         switch (c) {
             case '#':
-                context_ = Context::Comment;
+                open_comment();
                 return;
             case '"':
             case '\'':
@@ -308,6 +388,7 @@ class Scan {
     size_t next_ = 0;  // where the next one begins
     char32_t code_ = 0;
     bool stopped_ = false;
+    bool invalid_utf8_ = false;
     Context context_ = Context::Outside;
     Mode mode_ = Mode::Key;
     Mode after_string_ = Mode::Key;
@@ -318,6 +399,8 @@ class Scan {
     bool skipping_ = false;
     std::vector<Replacement> replaced_;
     std::optional<Replacement> too_deep_;
+    std::vector<uint32_t> plain_comments_;
+    size_t plain_comment_bytes_ = 0;
 };
 
 // Places of characters found by their first byte, in the order of the text,
@@ -328,18 +411,19 @@ class PlaceCounter {
         : text_(text), pos_(text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0) {}
 
     // The place of the character that begins at byte `begin`, at or after
-    // the last one asked for.
+    // the last one asked for, in text the scan has read (valid UTF-8, so
+    // each byte that is no continuation byte begins a character).
     std::pair<uint32_t, uint32_t> place_of(size_t begin) {
         while (pos_ < begin) {
-            const std::optional<char32_t> code = next_code_point(text_, pos_);
-            if (!code)
+            const void* line_end = std::memchr(text_.data() + pos_, '\n', begin - pos_);
+            if (line_end == nullptr) {
+                for (; pos_ < begin; ++pos_)
+                    column_ += (static_cast<unsigned char>(text_[pos_]) & 0xC0) != 0x80;
                 break;
-            if (*code == '\n') {
-                ++line_;
-                column_ = 1;
-            } else {
-                ++column_;
             }
+            pos_ = static_cast<size_t>(static_cast<const char*>(line_end) - text_.data()) + 1;
+            ++line_;
+            column_ = 1;
         }
         return {line_, column_};
     }
@@ -383,6 +467,31 @@ bool before(const toml::source_position& a, const TomlFault& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
 }
 
+// The place in the text of a place in the guard's copy, which leaves out
+// texts of comments: a comment runs to its line's end, so the lines are the
+// same and a column after the left-out text on its line moves on by its
+// characters.
+toml::source_position place_in_text(std::string_view text, const std::vector<uint32_t>& left_out,
+                                    toml::source_position at) {
+    PlaceCounter places(text);
+    for (const uint32_t begin : left_out) {
+        const auto [line, column] = places.place_of(begin);
+        if (line > at.line)
+            break;
+        if (line == at.line) {
+            if (at.column >= column) {
+                const std::string_view comment =
+                    text.substr(begin, comment_end(text, begin) - begin);
+                at.column += static_cast<toml::source_index>(std::count_if(
+                    comment.begin(), comment.end(),
+                    [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+            }
+            break;
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 TomlGuardedText guard_toml_text(std::string_view text) {
@@ -398,23 +507,41 @@ TomlGuardedText guard_toml_text(std::string_view text) {
         guarded.too_deep =
             TomlFault{line, column, "nested more than " + std::to_string(kMaxTomlDepth) + " deep"};
     }
-    if (scan.replaced().empty() && !deep)
+    // The parser decodes its input in blocks and refuses a whole block that
+    // holds a byte that is no UTF-8, so where such a text's fault stands
+    // depends on where its blocks begin: its comments stay where they are.
+    const size_t left_out_bytes = scan.invalid_utf8() ? 0 : scan.plain_comment_bytes();
+    const bool comments_pay = left_out_bytes > 0 && left_out_bytes * 2 >= text.size();
+    if (scan.replaced().empty() && !deep && !comments_pay)
         return guarded;
 
+    // The copy: the runs between the edits, which come in the order of the
+    // text (a replaced character is never in a comment).
+    const size_t end = deep ? deep->begin : text.size();
     std::string& out = guarded.text.emplace();
-    out.reserve(deep ? deep->end : text.size());
+    out.reserve(end - left_out_bytes + 1);
+    if (left_out_bytes > 0)
+        guarded.left_out = scan.take_plain_comments();
     size_t copied = 0;
-    for (const Replacement& r : scan.replaced()) {
-        out.append(text.substr(copied, r.begin - copied));
-        out += '\x01';
-        copied = r.end;
+    auto comment = guarded.left_out.begin();
+    auto replaced = scan.replaced().begin();
+    for (;;) {
+        const bool comment_next = comment != guarded.left_out.end() &&
+                                  (replaced == scan.replaced().end() || *comment < replaced->begin);
+        if (comment_next) {
+            out.append(text.substr(copied, *comment - copied));
+            copied = comment_end(text, *comment++);
+        } else if (replaced != scan.replaced().end()) {
+            out.append(text.substr(copied, replaced->begin - copied));
+            out += '\x01';
+            copied = replaced++->end;
+        } else {
+            break;
+        }
     }
-    if (deep) {
-        out.append(text.substr(copied, deep->begin - copied));
+    out.append(text.substr(copied, end - copied));
+    if (deep)
         out += '\x01';
-    } else {
-        out.append(text.substr(copied));
-    }
     return guarded;
 }
 
@@ -425,7 +552,8 @@ TomlDocument parse_guarded_toml(std::string_view text) {
     if (!parsed) {
         // The parser stops at its first error: one the text had before the
         // guard's cut, else the cut itself.
-        const toml::source_position at = parsed.error().source().begin;
+        const toml::source_position at =
+            place_in_text(text, guarded.left_out, parsed.error().source().begin);
         if (guarded.too_deep && !before(at, *guarded.too_deep)) {
             document.fault = guarded.too_deep;
             return document;

@@ -19,8 +19,18 @@
 // a backslash. A replacement is one character for one, so every line and
 // column stays as it was, and the fault names the original character.
 //
+// Comments: the parser reads a comment one character at a time, as it reads
+// everything. The guard, which skips runs of ASCII without decoding them,
+// leaves the text of a comment that the parser would take (valid UTF-8
+// without a control character other than the tab) out of a copy it gives
+// the parser; the '#' and the line end stay. A place the parser names after
+// it on its line is moved on by as many columns, so every fault keeps its
+// place in the text.
+//
 // The guard reads the text in place: what it keeps is one entry per
-// character it replaced, and a copy of the text only when it replaced one.
+// character it replaced or comment it can leave out, and a copy of the text
+// only when it replaced a character, or when the comments it leaves out
+// make up half the text or more (the copy is then at most half as long).
 #pragma once
 
 #include <cstdint>
@@ -54,9 +64,13 @@ struct TomlFault {
 
 // What the guard found: the text for the parser, and the faults it put there.
 struct TomlGuardedText {
-    // The text with its replacements, cut after the place where the nesting
-    // passes the limit; none when the text goes to the parser as it is.
+    // The text with its replacements and without the comments' texts left
+    // out, cut after the place where the nesting passes the limit; none when
+    // the text goes to the parser as it is.
     std::optional<std::string> text;
+    // Where the text of each comment the copy leaves out begins (after its
+    // '#'; it runs to its line's end), in the order of the text.
+    std::vector<uint32_t> left_out;
     // The characters replaced, in the order of the text.
     std::vector<TomlFault> replaced;
     // Where the nesting first passes kMaxTomlDepth: the parser is given the

@@ -12,7 +12,7 @@ _vantrelo() {
         files=' --menu-list --check-settings '
         ;;
     kestravo)
-        options='-h --help --version --menu-list --export --import --check'
+        options='-h --help --version --menu-list --export --import --check --dry-run'
         files=' --menu-list --export --import --check '
         ;;
     *)

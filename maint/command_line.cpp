@@ -7,7 +7,7 @@
 
 namespace {
 
-enum Option { Help, Version, MenuList, Export, Import, Check };
+enum Option { Help, Version, MenuList, Export, Import, Check, DryRun };
 
 // The text commands, one at a time.
 constexpr int kTextCommandGroup = 1;
@@ -26,6 +26,9 @@ constexpr OptionEntry kOptions[] = {
      kTextCommandGroup},
     {Check, "--check", OptionKind::Value, "FILE",
      "Check the text in FILE without writing\nanything, and exit", kTextCommandGroup},
+    {DryRun, "--dry-run", OptionKind::Flag, nullptr,
+     "With --import: check as it does and say\nwhether it would write, writing nothing", 0, nullptr,
+     "--import"},
 };
 
 constexpr CommandLineTable kCommandLine = {
@@ -34,7 +37,7 @@ constexpr CommandLineTable kCommandLine = {
     kOptions,
     "Only one of --export, --import and --check is taken at a time, with or\n"
     "without --menu-list; they need no terminal and end with status 0 on\n"
-    "success, 1 otherwise.\n"
+    "success, 1 otherwise. A FILE of '-' is standard input.\n"
     "See the manual pages kestravo(1) and vantrelo-menu(5).\n",
 };
 
@@ -60,6 +63,9 @@ KestravoCommandLine kestravo_command_line(int argc, const char* const* argv,
                                  : given.id == Import ? TextCommand::Import
                                                       : TextCommand::Check;
                 o.text_file = given.value.value_or("");
+                break;
+            case DryRun:
+                o.dry_run = true;
                 break;
             default:
                 break;

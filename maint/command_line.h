@@ -17,7 +17,10 @@ struct KestravoOptions {
     // --export [FILE], --import FILE or --check FILE.
     TextCommand text_command = TextCommand::None;
     // The FILE of the text command; empty for --export to standard output.
+    // "-" for --import and --check is standard input.
     std::string text_file;
+    // --dry-run, beside --import: nothing written, nothing locked.
+    bool dry_run = false;
 };
 
 // The command line as read: the options, or the status to end with at once

@@ -46,9 +46,9 @@ bool edit_entry(Kestravo& k, int page, int entry) {
     form_begin(kit, kPromptAttr, kActiveFieldAttr);
     define_field(kit, 2, 0, edited.name, "********************", Conversion::None, nullptr);
     define_field(kit, 4, 0, edited.program_path, path_picture.c_str(), Conversion::Upper,
-                 [&k](const char* text) { return check_program_path(k, text); });
+                 [&k](std::string& text) { return check_program_path(k, text); });
     define_field(kit, 6, 0, edited.data_directory, path_picture.c_str(), Conversion::Upper,
-                 [&k](const char* text) { return check_data_directory(k, text); });
+                 [&k](std::string& text) { return check_data_directory(k, text.c_str()); });
     define_field(kit, 8, 0, edited.command_tail, text_picture.c_str(), Conversion::None, nullptr);
     define_field(kit, 9, 56, start_from, "<DP>", Conversion::Upper, nullptr);
     // Completed or abandoned, the question follows.

@@ -1,11 +1,14 @@
 // The field checks of the program path and the data directory, over the
-// machine's DOS: host paths as written, the texts in the host's UTF-8.
+// machine's DOS: host paths as written, bare names on the search path, the
+// texts in the host's UTF-8.
 #include "maint/field_checks.h"
 
+#include <optional>
 #include <string>
 
 #include "common/entry_paths.h"
 #include "common/host_text.h"
+#include "maint/bare_program.h"
 #include "maint/check_message_box.h"
 #include "maint/kit/blank_text.h"
 
@@ -30,10 +33,10 @@ constexpr int kProgramBoxPressOffset = 4;
 
 }  // namespace
 
-int check_program_path(Kestravo& k, const char* text) {
-    if (is_blank(text))
+int check_program_path(Kestravo& k, std::string& text) {
+    if (is_blank(text.c_str()))
         return 1;
-    std::string path = up_to_first_blank(text);
+    std::string path = up_to_first_blank(text.c_str());
     Dos& dos = *k.machine.dos;
     // A host path names its program as written, and that program must be here.
     if (entry_path_is_host(path)) {
@@ -53,6 +56,13 @@ int check_program_path(Kestravo& k, const char* text) {
     // Programs of the host carry no extension: one the launcher finds passes.
     if (!path.empty() && dos.program_exists(host_text_from_screen_bytes(path).c_str()))
         return 0;
+    // A name as a shell takes it becomes the host path of the program the
+    // search path finds, the launcher searching none.
+    if (std::optional<std::string> found =
+            bare_program_on_search_path(dos, without_trailing_blanks(text.c_str()), text.size())) {
+        text = *found;
+        return 0;
+    }
     show_check_message(k, {.area = kProgramBox,
                            .press_offset = kProgramBoxPressOffset,
                            .line1 = "Progam name must include either",

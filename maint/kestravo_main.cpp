@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     if (!kestravo_needs_terminal(options)) {
         Machine& machine = host_files_machine(options.menu_list, own_menu_list);
         machine.audit = audit;
-        return text_commands_run(machine, options, stdout, stderr);
+        return text_commands_run(machine, options, stdin, stdout, stderr);
     }
     if (!start_checks_pass("kestravo", env))
         return 1;

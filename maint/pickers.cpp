@@ -77,20 +77,22 @@ std::optional<int> run_picker(Kit& kit, std::string_view verb, const Picker& pic
 }  // namespace
 
 std::optional<int> choose_page(Kestravo& k, std::string_view verb) {
-    return run_picker(k.kit, verb,
-                      {.question = " which page?",
-                       .check = [&k](const char* text) { return check_page_number(k, text); },
-                       .show = [&k](int page) { list_page_entries(k, page); },
-                       .unshow = [](int) {},
-                       .confirmation = "This Page? Y",
-                       .confirm_right = 6});
+    return run_picker(
+        k.kit, verb,
+        {.question = " which page?",
+         .check = [&k](std::string& text) { return check_page_number(k, text.c_str()); },
+         .show = [&k](int page) { list_page_entries(k, page); },
+         .unshow = [](int) {},
+         .confirmation = "This Page? Y",
+         .confirm_right = 6});
 }
 
 std::optional<int> choose_program(Kestravo& k, int page, std::string_view verb) {
     return run_picker(
         k.kit, verb,
         {.question = " which program?",
-         .check = [&k, page](const char* text) { return check_program_number(k, page, text); },
+         .check = [&k,
+                   page](std::string& text) { return check_program_number(k, page, text.c_str()); },
          .show = [&k, page](int entry) { mark_entry(k, page, entry, true); },
          .unshow = [&k, page](int entry) { mark_entry(k, page, entry, false); },
          .confirmation = "This Program? Y",

@@ -51,7 +51,7 @@ void run_kestravo(Kestravo& k) {
     // own, also while a system-wide menu is read. A lock that cannot be made
     // at all (a folder the user may not write) blocks no one: such a user
     // cannot save there either.
-    const LockResult lock = k.machine.files->lock_file(k.machine.menu_list_save_path);
+    const LockResult lock = lock_menu_list_file(k.machine);
     if (lock.status == LockStatus::Busy)
         end_as_file_in_use(k);
     if (lock.status == LockStatus::Refused)

@@ -1,8 +1,10 @@
-// Kestravo's text commands: --export, --import and --check, writing through
-// stdio (the program has none of the C++ streams).
+// Kestravo's text commands: --export, --import and --check, reading and
+// writing through stdio (the program has none of the C++ streams).
 #include "maint/text_commands.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -51,15 +53,89 @@ int export_text(Machine& machine, const std::string& file, std::FILE* out, std::
     return 1;
 }
 
+// The FILE that names standard input.
+constexpr std::string_view kStandardInput = "-";
+
+// Lines said on one stream, written in blocks: a text of many thousand
+// faults takes a few writes, not one for each line. The other stream is
+// flushed before a block goes out, so a terminal that shows both keeps
+// their order.
+class LineBlocks {
+  public:
+    LineBlocks(std::FILE* to, std::FILE* other) : to_(to), other_(other) {
+        pending_.reserve(kBlockBytes);
+    }
+    LineBlocks(const LineBlocks&) = delete;
+    LineBlocks& operator=(const LineBlocks&) = delete;
+    ~LineBlocks() { flush(); }
+
+    // Adds the line and its line end.
+    void add(std::string_view line) {
+        if (pending_.size() + line.size() + 1 > kBlockBytes)
+            flush();
+        if (line.size() + 1 > kBlockBytes) {
+            write(line);
+            write("\n");
+            return;
+        }
+        pending_.append(line);
+        pending_ += '\n';
+    }
+
+    // Writes what the block holds.
+    void flush() {
+        write(pending_);
+        pending_.clear();
+    }
+
+  private:
+    // The size of a pipe's buffer.
+    static constexpr size_t kBlockBytes = 64 * 1024;
+
+    void write(std::string_view text) {
+        if (text.empty())
+            return;
+        std::fflush(other_);
+        std::fwrite(text.data(), 1, text.size(), to_);
+        std::fflush(to_);
+    }
+
+    std::FILE* to_;
+    std::FILE* other_;
+    std::string pending_;
+};
+
+// Reads all of standard input, at most max_bytes of it, as a file is read.
+ReadResult read_standard_input(std::FILE* in, size_t max_bytes, std::vector<uint8_t>& bytes) {
+    constexpr size_t kChunk = 64 * 1024;
+    while (bytes.size() < max_bytes) {
+        const size_t had = bytes.size();
+        bytes.resize(std::min(max_bytes, had + kChunk));
+        const size_t got = std::fread(bytes.data() + had, 1, bytes.size() - had, in);
+        bytes.resize(had + got);
+        if (got == 0)
+            break;
+    }
+    if (std::ferror(in))
+        return {ReadStatus::ReadError, std::strerror(errno)};
+    return {};
+}
+
 // Reads the text file and checks all of it: the list when it has no fault,
 // else nothing, every fault said on err; and with a list, a warning on err
-// for each path that names nothing here.
-std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::FILE* err) {
+// for each path that names nothing here, the bare program names found on
+// the search path made host paths.
+std::optional<MenuList> checked_text(Machine& machine, const std::string& file, std::FILE* in,
+                                     std::FILE* out, std::FILE* err) {
     std::vector<uint8_t> bytes;
-    const ReadResult read = machine.files->read_file(file, kMaxMenuTextBytes + 1, bytes);
+    const bool standard_input = file == kStandardInput;
+    const ReadResult read = standard_input
+                                ? read_standard_input(in, kMaxMenuTextBytes + 1, bytes)
+                                : machine.files->read_file(file, kMaxMenuTextBytes + 1, bytes);
     const std::string shown = shown_text(file);
     if (read.status != ReadStatus::Ok) {
-        std::fprintf(err, "%scannot read %s: %s\n", kProgram, shown.c_str(), read.reason.c_str());
+        std::fprintf(err, "%scannot read %s: %s\n", kProgram,
+                     standard_input ? "standard input" : shown.c_str(), read.reason.c_str());
         return std::nullopt;
     }
     if (bytes.size() > kMaxMenuTextBytes) {
@@ -70,11 +146,12 @@ std::optional<MenuList> checked_text(Machine& machine, const std::string& file, 
     }
     MenuTextImport imported = import_menu_text(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), shown);
+    LineBlocks lines(err, out);
     for (const std::string& fault : imported.faults)
-        std::fprintf(err, "%s\n", fault.c_str());
+        lines.add(fault);
     // Paths that name nothing here are no fault of the text: a warning.
     for (const std::string& warning : path_warnings(*machine.dos, imported, shown))
-        std::fprintf(err, "%s\n", warning.c_str());
+        lines.add(warning);
     return imported.list;
 }
 
@@ -100,15 +177,24 @@ void warn_when_hidden_from_others(Machine& machine, std::FILE* err) {
 }
 
 // Makes the text the menu list: checked whole, then saved under the lock;
-// says on out whether the file was written or already held the list.
-int import_text(Machine& machine, const std::string& file, std::FILE* out, std::FILE* err) {
-    std::optional<MenuList> list = checked_text(machine, file, err);
+// says on out whether the file was written or already held the list. A dry
+// run says whether it would be written, and neither locks nor writes
+// anything, nor makes a folder.
+int import_text(Machine& machine, const KestravoOptions& options, std::FILE* in, std::FILE* out,
+                std::FILE* err) {
+    std::optional<MenuList> list = checked_text(machine, options.text_file, in, out, err);
     if (!list)
         return 1;
     const std::string target = shown_text(machine.menu_list_save_path);
+    if (options.dry_run) {
+        std::fprintf(out, "%s: %s\n", target.c_str(),
+                     menu_list_file_holds(machine, *list) ? "unchanged" : "would write");
+        std::fflush(out);
+        return 0;
+    }
     // A lock that cannot be made at all keeps no one out, as in the dialogs;
     // the save says then why it fails, if it does.
-    const LockResult lock = machine.files->lock_file(machine.menu_list_save_path);
+    const LockResult lock = lock_menu_list_file(machine);
     if (lock.status == LockStatus::Busy) {
         std::fprintf(err,
                      "%sthe menu list %s is being changed elsewhere (a Kestravo has it open); "
@@ -137,14 +223,15 @@ int import_text(Machine& machine, const std::string& file, std::FILE* out, std::
 }
 
 // Runs the command of the options.
-int run_command(Machine& machine, const KestravoOptions& options, std::FILE* out, std::FILE* err) {
+int run_command(Machine& machine, const KestravoOptions& options, std::FILE* in, std::FILE* out,
+                std::FILE* err) {
     switch (options.text_command) {
         case TextCommand::Export:
             return export_text(machine, options.text_file, out, err);
         case TextCommand::Import:
-            return import_text(machine, options.text_file, out, err);
+            return import_text(machine, options, in, out, err);
         case TextCommand::Check:
-            return checked_text(machine, options.text_file, err) ? 0 : 1;
+            return checked_text(machine, options.text_file, in, out, err) ? 0 : 1;
         case TextCommand::None:
             break;
     }
@@ -153,10 +240,10 @@ int run_command(Machine& machine, const KestravoOptions& options, std::FILE* out
 
 }  // namespace
 
-int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* out,
-                      std::FILE* err) {
+int text_commands_run(Machine& machine, const KestravoOptions& options, std::FILE* in,
+                      std::FILE* out, std::FILE* err) {
     try {
-        return run_command(machine, options, out, err);
+        return run_command(machine, options, in, out, err);
     } catch (const std::bad_alloc&) {
         // What the command held is given back by now; the message needs none.
         std::fprintf(err, "%sout of memory\n", kProgram);

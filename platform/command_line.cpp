@@ -53,6 +53,21 @@ bool stands_alone(const OptionEntry& option) {
     return option.kind == OptionKind::Help || option.kind == OptionKind::Version;
 }
 
+// The option's names as the help shows them, in the GNU layout: a short
+// name, then ", " and the long one ("-h, --help"); a long name alone stands
+// where the long names of the others do ("    --version").
+std::string shown_names(const OptionEntry& option) {
+    const std::string_view names = option.names;
+    const bool short_first = names.size() >= 2 && names[0] == '-' && names[1] != '-';
+    std::string shown = short_first ? "" : "    ";
+    for (const char ch : names) {
+        shown += ch;
+        if (ch == ',')
+            shown += ' ';
+    }
+    return shown;
+}
+
 // Writes the text and gives the status to end with: 0 when the text got
 // out, 1 when it could not be written (a full disk or a closed output must
 // not pass for success), said on err.
@@ -107,6 +122,7 @@ class Reader {
 
     // The command line as read, once every argument has been taken.
     ParsedCommandLine finish(const char* version, std::FILE* out, std::FILE* err) {
+        check_needs();
         ParsedCommandLine result;
         if (refused_ != nullptr) {
             std::fprintf(err, "%s\n", refused_->refusal);
@@ -128,6 +144,20 @@ class Reader {
     }
 
   private:
+    // Each option given that needs another one fails without it.
+    void check_needs() {
+        for (size_t i = 0; i < given_options_.size(); ++i) {
+            const char* needed = given_options_[i]->needs;
+            if (needed == nullptr)
+                continue;
+            const bool given =
+                std::any_of(given_options_.begin(), given_options_.end(),
+                            [&](const OptionEntry* other) { return has_name(*other, needed); });
+            if (!given)
+                fail("option " + quoted(written_[i]) + " needs " + quoted(needed));
+        }
+    }
+
     const CommandLineTable& table_;
     std::vector<GivenOption> given_;
     std::vector<const OptionEntry*> given_options_;
@@ -230,7 +260,7 @@ std::string command_line_help(const CommandLineTable& table) {
     std::string text =
         std::string(table.summary) + "\nUsage: " + table.program + " [OPTIONS]\n\nOptions:\n";
     for (const OptionEntry& option : table.options) {
-        std::string line = std::string("  ") + option.names;
+        std::string line = "  " + shown_names(option);
         if (option.value_name != nullptr)
             line += std::string(" ") + option.value_name;
         line.resize(std::max(line.size() + 1, kHelpColumn), ' ');

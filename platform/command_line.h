@@ -30,8 +30,10 @@ enum class OptionKind {
 
 // One option of a program's table.
 struct OptionEntry {
-    int id;             // the program's own name for it, handed back when given
-    const char* names;  // as the help shows them: "-h,--help", "--menu-list"
+    int id;  // the program's own name for it, handed back when given
+    // Its names, a short one first: "-h,--help", "--menu-list"; the help
+    // shows them in the GNU layout ("-h, --help", long names in one column).
+    const char* names;
     OptionKind kind;
     const char* value_name;  // the value in the help ("PATH", "[FILE]"), or nullptr
     const char* help;        // its help; a '\n' goes on in the help's column
@@ -39,6 +41,9 @@ struct OptionEntry {
     int group = 0;
     // For a refused option: the line said on standard error (no newline).
     const char* refusal = nullptr;
+    // The name of an option that must be given with this one ("--import"),
+    // or nullptr.
+    const char* needs = nullptr;
 };
 
 // A program's command line: its name, the texts around the options' help,

@@ -9,8 +9,8 @@
 #include <csignal>
 
 #include "platform/dos/command_tail.h"
-#include "platform/files/host_file_store.h"
 #include "platform/files/host_paths.h"
+#include "platform/files/path_walk.h"
 #include "platform/process/child_process.h"
 
 namespace {
@@ -59,15 +59,28 @@ void HostPrinter::end_job() {
         return;
     bool taken =
         setting_ && setting_->starts_with('/') ? append_to_file(*setting_) : feed_command();
-    if (!taken) {
-        host_file_store_make_directory_of(fallback_file_, config_home_);
-        append_to_file(fallback_file_);
-    }
+    if (!taken)
+        append_to_fallback();
     job_.clear();
 }
 
 bool HostPrinter::append_to_file(const std::string& path) const {
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    return append_to(
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+}
+
+bool HostPrinter::append_to_fallback() const {
+    // Walked as a save walks a path, its folders made: never through a
+    // link that another user planted in a shared folder.
+    const WalkedPath walk = path_walk(fallback_file_, {true, config_home_});
+    if (!walk.ok())
+        return false;
+    return append_to(openat(walk.folder.get(), walk.name.c_str(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                            0666));
+}
+
+bool HostPrinter::append_to(int fd) const {
     if (fd < 0)
         return false;
     bool ok = write_all(fd, job_);

@@ -29,6 +29,13 @@ class HostPrinter : public Printer {
   private:
     // Appends the job to the file; false when it cannot be opened or written.
     bool append_to_file(const std::string& path) const;
+    // Appends the job to the fallback file, its folders made first, opened
+    // under the rule of the links a save follows (path_walk); false when it
+    // cannot be opened or written.
+    bool append_to_fallback() const;
+    // Appends the job to the file open for appending (none: -1) and closes
+    // it; false when it cannot be written.
+    bool append_to(int fd) const;
     // Feeds the job to the command; true when it took every byte and ended
     // with status 0.
     bool feed_command() const;

@@ -213,7 +213,12 @@ class FormEditor {
             }
         }
         if (f.check) {
-            int n = f.check(f.working.c_str());
+            const std::string before = f.working;
+            int n = f.check(f.working);
+            if (f.working != before) {
+                f.working.resize(static_cast<size_t>(f.width), ' ');
+                draw(i, form_.active_attr);
+            }
             if (n > 0)
                 return n > f.width ? 1 : n;
         }

@@ -146,9 +146,10 @@ struct PictureElement {
     std::string allowed;  // for OneOf
 };
 
-// Checks a field's working text: 0 accepts, N > 0 refuses with the cursor
-// on position N (1 = first).
-using FieldCheck = std::function<int(const char*)>;
+// Checks a field's working text (the field's width of characters), which it
+// may replace with another, for example a name with the path it was found
+// at: 0 accepts, N > 0 refuses with the cursor on position N (1 = first).
+using FieldCheck = std::function<int(std::string& text)>;
 
 // One input field of a form.
 struct KitField {

@@ -73,6 +73,11 @@ class Dos {
     virtual bool program_exists(const char* path) = 0;
     // True when change_directory would enter the directory. Nothing changes.
     virtual bool directory_exists(const char* text) = 0;
+    // The host path of the program file called name (no '/' in it) in the
+    // first folder of the search path ($PATH) that holds one the user may
+    // start, "FOLDER/name"; nothing when none does. Folders that are no
+    // absolute path are passed over. run_child itself never searches.
+    virtual std::optional<std::string> find_on_search_path(const char* name) = 0;
     // Why the last run_child that returned -1 could not start its program.
     virtual StartFailure last_start_failure() const = 0;
 };

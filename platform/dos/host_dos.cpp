@@ -93,8 +93,8 @@ HostDos::HostDos(TerminalHandover* handover)
     : HostDos(DosPaths(dos_path_drive_roots(environment_of_process()), working_directory()),
               handover) {}
 
-HostDos::HostDos(DosPaths paths, TerminalHandover* handover)
-    : paths_(std::move(paths)), handover_(handover) {}
+HostDos::HostDos(DosPaths paths, TerminalHandover* handover, Environment env)
+    : paths_(std::move(paths)), handover_(handover), env_(std::move(env)) {}
 
 void HostDos::select_drive(int number) {
     if (!paths_.drive_ready(number))
@@ -147,6 +147,34 @@ std::string HostDos::get_current_directory() {
 bool HostDos::program_exists(const char* path) {
     StartFailure failure;
     return find_program(path, failure).has_value();
+}
+
+std::optional<std::string> HostDos::find_on_search_path(const char* name) {
+    const std::string_view file = name;
+    const char* path = env_("PATH");
+    if (file.empty() || file.find('/') != std::string_view::npos || path == nullptr)
+        return std::nullopt;
+    std::string_view folders = path;
+    for (;;) {
+        const size_t colon = folders.find(':');
+        std::string_view folder = folders.substr(0, colon);
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.remove_suffix(1);
+        // An empty or relative folder would be the working directory's, which
+        // a stored host path cannot name.
+        if (folder.starts_with('/')) {
+            std::string candidate(folder);
+            if (candidate != "/")
+                candidate += '/';
+            candidate.append(file);
+            StartFailure failure;
+            if (executable_file(candidate, failure))
+                return candidate;
+        }
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        folders.remove_prefix(colon + 1);
+    }
 }
 
 std::optional<std::string> HostDos::find_program(const char* text, StartFailure& failure) const {

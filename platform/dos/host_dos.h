@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/environment.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_path.h"
 #include "platform/terminal/terminal_handover.h"
@@ -16,8 +17,9 @@ class HostDos : public Dos {
     // from the process's working directory. The terminal is lent to every
     // child through handover (nullptr: no terminal to lend).
     explicit HostDos(TerminalHandover* handover);
-    // The given drives and current directories, for tests.
-    HostDos(DosPaths paths, TerminalHandover* handover);
+    // The given drives and current directories, and the environment whose
+    // PATH is searched, for tests.
+    HostDos(DosPaths paths, TerminalHandover* handover, Environment env = environment_of_process());
 
     // A drive selected also ends a host folder's standing as the current
     // place.
@@ -40,6 +42,8 @@ class HostDos : public Dos {
                   const ProgramStartNotice& started, const ProgramEndNotice& notice) override;
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;
+    // PATH as the environment has it when asked.
+    std::optional<std::string> find_on_search_path(const char* name) override;
     // The path tried and the system's words: for a file that is missing, a
     // directory or not executable, or an exec or fork that failed.
     StartFailure last_start_failure() const override;
@@ -61,6 +65,7 @@ class HostDos : public Dos {
 
     DosPaths paths_;
     TerminalHandover* handover_;
+    Environment env_;
     StartFailure last_failure_;
     // The host folder made current by a host path, while it stands.
     std::optional<std::string> host_folder_;

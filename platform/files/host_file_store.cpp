@@ -1,11 +1,10 @@
-// Whole files on the host file system: bounded reads that never block,
-// atomic replacement that keeps what the old file was, and the editing lock.
+// Whole files on the host file system: bounded reads that never block or
+// write, atomic replacement that keeps what the old file was, and the
+// editing lock.
 #include "platform/files/host_file_store.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,32 +12,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/files/access_acl.h"
+#include "platform/files/file_io.h"
 #include "platform/files/host_paths.h"
+#include "platform/files/in_place_write.h"
+#include "platform/files/path_walk.h"
 
 namespace {
 
-// The extended attribute that holds a file's access ACL.
-constexpr char kAclAttribute[] = "system.posix_acl_access";
 // Tries at a free random name before giving up.
 constexpr int kNameTries = 100;
-
-// The directory part of the path ("." when it has none).
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The name part of the path.
-std::string name_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The reason given for a path that leads through a link to nothing.
+constexpr char kLinkToNothingReason[] = "a symbolic link on its path leads to nothing";
 
 // A read that failed for the reason errno names.
 ReadResult read_failure(int error) {
@@ -62,40 +50,38 @@ mode_t new_file_mode() {
     return 0644 & ~mask;
 }
 
-// Six random letters and digits for a temporary name (getrandom(2), with
-// the clock and the process id when it has nothing to give).
-std::string random_suffix() {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[kTemporarySuffixLength];
-    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        timespec ts{};
-        clock_gettime(CLOCK_REALTIME, &ts);
-        unsigned long mix = static_cast<unsigned long>(ts.tv_nsec) ^
-                            (static_cast<unsigned long>(getpid()) << 20) ^
-                            static_cast<unsigned long>(ts.tv_sec);
-        for (unsigned char& b : bytes) {
-            mix = mix * 6364136223846793005ul + 1442695040888963407ul;
-            b = static_cast<unsigned char>(mix >> 33);
-        }
+// What an open that found no such file means: Missing when an entry of the
+// path is not there; a ReadError when a symbolic link on the way (the file
+// itself or a folder) leads to nothing, as a link to a share that is not
+// mounted yet does: that is no file to do without.
+ReadResult missing_or_unreadable(const std::string& path) {
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string prefix = end == std::string::npos ? path : path.substr(0, end);
+        struct stat st;
+        if (lstat(prefix.c_str(), &st) != 0)
+            break;
+        if (S_ISLNK(st.st_mode) && stat(prefix.c_str(), &st) != 0 && errno == ENOENT)
+            return {ReadStatus::ReadError, kLinkToNothingReason};
+        if (end == std::string::npos)
+            break;
     }
-    std::string suffix;
-    for (unsigned char b : bytes)
-        suffix.push_back(kAlphabet[b % (sizeof kAlphabet - 1)]);
-    return suffix;
+    return {ReadStatus::Missing, std::strerror(ENOENT)};
 }
 
-// True when the name is the prefix's name followed by a random suffix.
-bool is_temporary_name(const std::string& name, const std::string& prefix_name) {
-    if (name.size() != prefix_name.size() + kTemporarySuffixLength ||
-        name.compare(0, prefix_name.size(), prefix_name) != 0)
-        return false;
-    for (size_t i = prefix_name.size(); i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+// Where the file was read from has a keep copy of a write in place that did
+// not finish: its old bytes replace what was read. The copy is looked for
+// beside the file the path's links lead to, once that is the file read.
+void read_kept_instead(const std::string& path, const struct stat& read, size_t max_bytes,
+                       std::vector<uint8_t>& out) {
+    const WalkedPath walk = path_walk(path);
+    struct stat named;
+    if (!walk.ok() ||
+        fstatat(walk.folder.get(), walk.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != read.st_dev || named.st_ino != read.st_ino)
+        return;
+    if (std::optional<std::vector<uint8_t>> kept =
+            in_place_write_kept_bytes(walk.folder.get(), walk.name, read, out, max_bytes))
+        out = std::move(*kept);
 }
 
 // Takes the lock of a new file that guards its temporary name while it is
@@ -106,32 +92,20 @@ void guard_new_file(int fd) {
 }
 
 // Removes the temporary files that interrupted saves of the file left in the
-// directory: regular files under the file's own temporary names whose lock
-// no living save holds. Nothing else is touched.
-void remove_leftovers(const std::string& dir, const std::string& prefix) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr)
-        return;
-    const std::string prefix_name = name_of(prefix);
-    const int dir_fd = dirfd(d);
-    while (const dirent* entry = readdir(d)) {
-        const std::string name = entry->d_name;
-        if (!is_temporary_name(name, prefix_name))
+// folder: regular files under the file's own temporary names whose lock no
+// living save holds. Nothing else is touched.
+void remove_leftovers(int folder, const std::string& name) {
+    for (const std::string& listed : file_io_folder_names(folder)) {
+        if (!host_paths_is_temporary_name(listed, name))
             continue;
-        const int fd =
-            openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
+        const FileDescriptor fd(openat(folder, listed.c_str(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat held;
-        struct stat named;
         // Still the same file under the name once its lock is ours.
-        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(dir_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            unlinkat(dir_fd, name.c_str(), 0);
-        close(fd);
+        if (fd.valid() && fstat(fd.get(), &held) == 0 && S_ISREG(held.st_mode) &&
+            flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && file_io_names_file(folder, listed, fd.get()))
+            unlinkat(folder, listed.c_str(), 0);
     }
-    closedir(d);
 }
 
 // Reads an answer of unknown length, as the extended attribute calls give
@@ -155,6 +129,14 @@ ssize_t read_sized(std::string& buffer, Get get) {
 // one's owner, group or ACL: the old file must be written in place.
 constexpr int kNotKept = -1;
 
+// The path of the walk's file for the calls that take no folder: through
+// the folder's descriptor where /proc shows it, else as the walk spelled it.
+std::string path_of(const WalkedPath& walk) {
+    if (access("/proc/self/fd", X_OK) == 0)
+        return "/proc/self/fd/" + std::to_string(walk.folder.get()) + "/" + walk.name;
+    return walk.folder_path + "/" + walk.name;
+}
+
 // Gives the new file the old one's owner and group, its extended attributes
 // and its permission bits, in that order, since a change of owner clears the
 // set-id bits. 0; kNotKept when the owner, the group or the ACL cannot be
@@ -174,7 +156,7 @@ int copy_attributes(const struct stat& old, const std::string& target, int fd) {
     names.resize(size > 0 ? static_cast<size_t>(size) : 0);
     for (size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
         const char* name = names.c_str() + at;
-        const bool acl = std::strcmp(name, kAclAttribute) == 0;
+        const bool acl = std::strcmp(name, kAccessAclAttribute) == 0;
         std::string value;
         const ssize_t length = read_sized(value, [&](char* buffer, size_t capacity) {
             return lgetxattr(target.c_str(), name, buffer, capacity);
@@ -192,176 +174,23 @@ int copy_attributes(const struct stat& old, const std::string& target, int fd) {
     return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-// Writes all the bytes through the store's write; 0 or the errno of the
-// failure (EIO for a write that took nothing).
-template <typename WriteFn>
-int write_all(const std::vector<uint8_t>& bytes, WriteFn write_some) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write_some(bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
-// Gives the complete unnamed file a temporary name (linkat through
-// /proc/self/fd); 0 or the errno of the failure.
-int name_unnamed_file(int fd, const std::string& prefix, std::string& name) {
+// Gives the complete unnamed file a temporary name of the file's in the
+// folder (linkat through /proc/self/fd); 0 or the errno of the failure.
+int name_unnamed_file(int fd, int folder, const std::string& name, std::string& temp) {
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     for (int tries = 0; tries < kNameTries; ++tries) {
-        name = prefix + random_suffix();
-        if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        temp = host_paths_temporary_prefix(name) + host_paths_random_suffix();
+        if (linkat(AT_FDCWD, proc.c_str(), folder, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return 0;
         if (errno != EEXIST)
             break;
     }
     const int error = errno;
-    name.clear();
+    temp.clear();
     return error;
-}
-
-// Flushes the directory, so the rename survives a crash. A file system that
-// cannot flush directories is no failure: the file is in place already.
-void sync_directory(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
-
-// Reads the whole file from the descriptor's offset on; 0 or the errno.
-int read_all(int fd, std::vector<uint8_t>& out) {
-    out.clear();
-    uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return 0;
-        out.insert(out.end(), chunk, chunk + got);
-    }
-}
-
-// Puts the bytes into the open file from its start, cuts it to their length
-// and flushes it; 0 or the errno of the failure.
-template <typename WriteFn>
-int write_from_start(int fd, const std::vector<uint8_t>& bytes, WriteFn write_some) {
-    if (lseek(fd, 0, SEEK_SET) != 0)
-        return errno;
-    int error = write_all(bytes, write_some);
-    if (error == 0 && ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-        error = errno;
-    if (error == 0 && fsync(fd) != 0)
-        error = errno;
-    return error;
-}
-
-// Writes through write(2) itself.
-auto plain_write(int fd) {
-    return [fd](const uint8_t* data, size_t size) { return write(fd, data, size); };
-}
-
-// Opens the file for a write in place: never through a link at its name,
-// never waiting on a FIFO, only a regular file. The descriptor, or -1 with
-// errno.
-int open_in_place(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
-// Puts back the old bytes of a write in place of the (resolved) file that
-// did not finish, from its keep copy, and removes the copy. Nothing happens
-// without a copy, or with one this user may not open (another user's, whose
-// next run puts it back). 0 then and once the file is back; EBUSY while a
-// living save holds the copy (its write is running); else the errno of the
-// failure, with the copy left for the next try.
-int restore_kept(const std::string& target) {
-    const std::string keep = host_paths_keep_file(target);
-    const int fd = open(keep.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat held;
-    struct stat named;
-    int error = 0;
-    if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-        // Nothing a save made: left alone.
-    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK ? EBUSY : errno;
-    } else if (lstat(keep.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-               named.st_ino == held.st_ino) {
-        // Still the copy under the name once its lock is ours: no save
-        // removed it meanwhile.
-        std::vector<uint8_t> old;
-        error = read_all(fd, old);
-        const int file = error == 0 ? open_in_place(target) : -1;
-        if (error == 0 && file < 0)
-            error = errno == ENOENT ? 0 : errno;
-        if (file >= 0) {
-            error = write_from_start(file, old, plain_write(file));
-            close(file);
-        }
-        if (error == 0) {
-            unlink(keep.c_str());
-            sync_directory(directory_of(target));
-        }
-    }
-    close(fd);
-    return error;
-}
-
-// Puts back what a write in place of the file at path left, when a save
-// may follow the links at path; see restore_kept.
-int restore_kept_at(const std::string& path) {
-    const ResolvedFile resolved = host_paths_resolved_file(path);
-    return resolved.path.empty() ? 0 : restore_kept(resolved.path);
-}
-
-// The mode of a folder made for a file: 0700 in the private root or on
-// the way to it, else 0777 (less the umask).
-mode_t folder_mode(const std::string& dir, const std::string& private_root) {
-    if (private_root.empty())
-        return 0777;
-    const auto within = [](const std::string& inner, const std::string& outer) {
-        return inner == outer || inner.starts_with(outer.ends_with('/') ? outer : outer + "/");
-    };
-    return within(dir, private_root) || within(private_root, dir) ? 0700 : 0777;
 }
 
 }  // namespace
-
-bool host_file_store_make_directories(const std::string& dir, const std::string& private_root) {
-    struct stat st;
-    if (stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return true;
-        errno = ENOTDIR;
-        return false;
-    }
-    std::string parent = directory_of(dir);
-    if (parent != dir && !host_file_store_make_directories(parent, private_root))
-        return false;
-    return mkdir(dir.c_str(), folder_mode(dir, private_root)) == 0 || errno == EEXIST;
-}
-
-bool host_file_store_make_directory_of(const std::string& file, const std::string& private_root) {
-    return host_file_store_make_directories(directory_of(file), private_root);
-}
 
 HostFileStore::HostFileStore(std::string private_root)
     : private_root_(std::move(private_root)), lock_(private_root_) {}
@@ -369,26 +198,16 @@ HostFileStore::HostFileStore(std::string private_root)
 ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,
                                     std::vector<uint8_t>& out) {
     out.clear();
-    // A write in place that did not finish is undone before anyone reads.
-    restore_kept_at(path);
     // O_NONBLOCK: opening a FIFO or a device must not wait before fstat
     // tells what it is.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return {ReadStatus::Missing, std::strerror(ENOENT)};
-        return read_failure(errno);
-    }
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid())
+        return errno == ENOENT ? missing_or_unreadable(path) : read_failure(errno);
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        const int error = errno;
-        close(fd);
-        return read_failure(error);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        close(fd);
+    if (fstat(fd.get(), &st) != 0)
+        return read_failure(errno);
+    if (!S_ISREG(st.st_mode))
         return {ReadStatus::ReadError, not_regular_reason(st)};
-    }
     ReadResult result;
     // A buffer of the file's size and one byte, which tells a file that
     // grew; a file that grows while it is read (or says its size is 0, as
@@ -398,7 +217,7 @@ ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,
     while (done < max_bytes) {
         if (done == out.size())
             out.resize(std::min(max_bytes, std::max<size_t>(out.size() * 2, 4096)));
-        ssize_t got = read(fd, out.data() + done, out.size() - done);
+        ssize_t got = read(fd.get(), out.data() + done, out.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -408,156 +227,85 @@ ReadResult HostFileStore::read_file(const std::string& path, size_t max_bytes,
         done += static_cast<size_t>(got);
     }
     out.resize(done);
-    close(fd);
+    if (result.status == ReadStatus::Ok)
+        read_kept_instead(path, st, max_bytes, out);
     return result;
 }
 
 WriteResult HostFileStore::replace_file(const std::string& path,
                                         const std::vector<uint8_t>& bytes) {
-    const ResolvedFile resolved = host_paths_resolved_file(path);
-    if (resolved.refused)
+    const WalkedPath walk = path_walk(path);
+    if (walk.refused)
         return {WriteStatus::Refused, kRefusedLinkReason};
-    if (resolved.path.empty())
-        return write_failure(WriteStatus::CannotCreate, resolved.error);
-    const std::string& target = resolved.path;
-    const std::string dir = directory_of(target);
-    struct stat folder;
-    if (stat(dir.c_str(), &folder) != 0)
-        return write_failure(WriteStatus::CannotCreate, errno);
-    if (!S_ISDIR(folder.st_mode))
-        return write_failure(WriteStatus::CannotCreate, ENOTDIR);
+    if (!walk.ok())
+        return write_failure(WriteStatus::CannotCreate, walk.error);
+    const int folder = walk.folder.get();
+    const std::string& name = walk.name;
     struct stat old;
-    bool replacing = stat(target.c_str(), &old) == 0;
+    const bool replacing = fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
         return {WriteStatus::WriteFailed, not_regular_reason(old)};
     // The rename would never ask the old file: the user must be one who may
     // write it (the kernel's own check, ACLs included).
-    if (replacing && S_ISREG(old.st_mode) &&
-        faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    if (replacing && S_ISREG(old.st_mode) && faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0)
         return write_failure(WriteStatus::CannotCreate, errno);
-
-    const std::string prefix = host_paths_temporary_prefix(target);
-    remove_leftovers(dir, prefix);
-    // A write in place that did not finish is undone first, so its old
-    // bytes are what this save replaces and keeps.
-    if (replacing && S_ISREG(old.st_mode)) {
-        if (const int error = restore_kept(target); error != 0)
-            return write_failure(WriteStatus::WriteFailed, error);
-        replacing = stat(target.c_str(), &old) == 0;
-    }
+    remove_leftovers(folder, name);
 
     // The new file: unnamed until it is complete where the file system can,
     // else under a temporary name from the start.
     std::string temp;
-    int fd = -1;
+    FileDescriptor fd;
     if (unnamed_files_ && access("/proc/self/fd", X_OK) == 0) {
-        fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        fd.reset(openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (!fd.valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return write_failure(WriteStatus::CannotCreate, errno);
     }
-    for (int tries = 0; fd < 0 && tries < kNameTries; ++tries) {
-        temp = prefix + random_suffix();
-        fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+    for (int tries = 0; !fd.valid() && tries < kNameTries; ++tries) {
+        temp = host_paths_temporary_prefix(name) + host_paths_random_suffix();
+        fd.reset(
+            openat(folder, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.valid() && errno != EEXIST)
             break;
     }
-    if (fd < 0)
+    if (!fd.valid())
         return write_failure(WriteStatus::CannotCreate, errno);
-    guard_new_file(fd);
+    guard_new_file(fd.get());
 
-    int error = replacing && S_ISREG(old.st_mode) ? copy_attributes(old, target, fd)
-                                                  : (fchmod(fd, new_file_mode()) == 0 ? 0 : errno);
+    int error = replacing && S_ISREG(old.st_mode)
+                    ? copy_attributes(old, path_of(walk), fd.get())
+                    : (fchmod(fd.get(), new_file_mode()) == 0 ? 0 : errno);
     if (error == kNotKept)
-        return write_in_place(target, old, fd, temp, bytes);
+        return in_place_write(folder, name, old, std::move(fd), temp, bytes,
+                              [this](int to, const uint8_t* data, size_t size) {
+                                  return write_bytes(to, data, size);
+                              });
     if (error == 0)
-        error = write_all(
-            bytes, [&](const uint8_t* data, size_t size) { return write_bytes(fd, data, size); });
-    if (error == 0 && fsync(fd) != 0)
+        error = file_io_write_all(
+            bytes.data(), bytes.size(),
+            [&](const uint8_t* data, size_t size) { return write_bytes(fd.get(), data, size); });
+    if (error == 0 && fsync(fd.get()) != 0)
         error = errno;
     if (error == 0 && temp.empty())
-        error = name_unnamed_file(fd, prefix, temp);
-    if (error == 0 && rename(temp.c_str(), target.c_str()) != 0)
+        error = name_unnamed_file(fd.get(), folder, name, temp);
+    if (error == 0 && renameat(folder, temp.c_str(), folder, name.c_str()) != 0)
         error = errno;
     if (error != 0 && !temp.empty())
-        unlink(temp.c_str());
+        unlinkat(folder, temp.c_str(), 0);
     // Closed only now: its lock kept the temporary name safe until the rename.
-    close(fd);
+    fd.reset();
     if (error != 0)
         return write_failure(WriteStatus::WriteFailed, error);
-    sync_directory(dir);
-    return {};
-}
-
-WriteResult HostFileStore::write_in_place(const std::string& target, const struct stat& old, int fd,
-                                          const std::string& temp,
-                                          const std::vector<uint8_t>& bytes) {
-    const std::string dir = directory_of(target);
-    const std::string keep = host_paths_keep_file(target);
-    // Gives up the new file, which never got a name but its temporary one.
-    const auto fail = [&](WriteStatus status, int error) {
-        if (!temp.empty())
-            unlink(temp.c_str());
-        close(fd);
-        return write_failure(status, error);
-    };
-    const int file = open_in_place(target);
-    if (file < 0)
-        return fail(WriteStatus::CannotCreate, errno);
-    struct stat now;
-    if (fstat(file, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
-        // Another file took the name since it was looked at.
-        close(file);
-        return fail(WriteStatus::WriteFailed, EAGAIN);
-    }
-    // The copy of the old bytes, complete and flushed before it is named;
-    // its lock (taken when it was made) tells readers the write is running.
-    std::vector<uint8_t> old_bytes;
-    int error = read_all(file, old_bytes);
-    if (error == 0)
-        error = write_all(old_bytes, plain_write(fd));
-    if (error == 0 && fsync(fd) != 0)
-        error = errno;
-    if (error == 0 && temp.empty()) {
-        const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-        if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, keep.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            error = errno;
-    } else if (error == 0 && rename(temp.c_str(), keep.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        close(file);
-        return fail(WriteStatus::CannotCreate, error);
-    }
-    sync_directory(dir);
-
-    error = write_from_start(file, bytes, [&](const uint8_t* data, size_t size) {
-        return write_bytes(file, data, size);
-    });
-    // A failed write puts the old bytes back at once; when even that fails,
-    // the copy stays for the next read or save.
-    const bool whole = error == 0 || write_from_start(file, old_bytes, plain_write(file)) == 0;
-    close(file);
-    if (whole) {
-        unlink(keep.c_str());
-        sync_directory(dir);
-    }
-    // Closed only now: its lock told others the write was running.
-    close(fd);
-    if (error != 0)
-        return write_failure(WriteStatus::WriteFailed, error);
+    file_io_sync_folder(folder);
     return {};
 }
 
 WriteResult HostFileStore::make_folder_of(const std::string& path) {
-    // The folder of the file the links lead to, as replace_file writes it.
-    const ResolvedFile resolved = host_paths_resolved_file(path);
-    if (resolved.refused)
+    const WalkedPath walk = path_walk(path, {true, private_root_});
+    if (walk.refused)
         return {WriteStatus::Refused, kRefusedLinkReason};
-    if (resolved.path.empty())
-        return write_failure(WriteStatus::CannotCreate, resolved.error);
-    if (host_file_store_make_directory_of(resolved.path, private_root_))
-        return {};
-    return write_failure(WriteStatus::CannotCreate, errno);
+    if (!walk.ok())
+        return write_failure(WriteStatus::CannotCreate, walk.error);
+    return {};
 }
 
 void HostFileStore::wait_for_writer() {
@@ -567,6 +315,16 @@ void HostFileStore::wait_for_writer() {
 
 LockResult HostFileStore::lock_file(const std::string& path) {
     return lock_.take(path);
+}
+
+WriteResult HostFileStore::recover_file(const std::string& path, size_t max_bytes) {
+    const WalkedPath walk = path_walk(path);
+    if (!walk.ok() || !lock_.holds(walk.folder.get(), walk.name))
+        return {};
+    const int error = in_place_write_undo(walk.folder.get(), walk.name, max_bytes);
+    if (error != 0)
+        return write_failure(WriteStatus::WriteFailed, error);
+    return {};
 }
 
 ssize_t HostFileStore::write_bytes(int fd, const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 // The host paths of the programs' fixed files.
 #include "platform/files/host_paths.h"
 
-#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,11 +10,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace {
-
-// Links followed before a path is taken as a loop, as the kernel's limit.
-constexpr int kMaxLinks = 40;
 
 // The directory part of the path up to and with its last slash; empty when
 // it has none.
@@ -34,6 +33,18 @@ std::string name_hash(const std::string& name) {
     char digits[17];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(h));
     return digits;
+}
+
+// True when the text is a suffix of a temporary or keep name: letters and
+// digits, kTemporarySuffixLength of them.
+bool is_suffix(const std::string& text) {
+    if (text.size() != kTemporarySuffixLength)
+        return false;
+    for (const char c : text) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
 }
 
 // A hidden name beside the file, made from its name's hash and the ending.
@@ -189,45 +200,24 @@ std::string host_paths_sibling_program(const std::string& name) {
     return self.substr(0, self.rfind('/') + 1) + name;
 }
 
-ResolvedFile host_paths_resolved_file(const std::string& path) {
-    std::string current = path;
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        const std::string dir = directory_prefix(current);
-        const std::string name = current.substr(dir.size());
-        // O_PATH: the folder only needs to be looked into, not read.
-        const int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        struct stat link;
-        if (dir_fd < 0)
-            return {current};
-        if (name.empty() || fstatat(dir_fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(link.st_mode)) {
-            close(dir_fd);
-            return {current};
-        }
-        struct stat folder;
-        const bool shared = fstat(dir_fd, &folder) != 0 ||
-                            (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-        if (shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid) {
-            close(dir_fd);
-            return {std::string(), 0, true};
-        }
-        char target[PATH_MAX];
-        const ssize_t length = readlinkat(dir_fd, name.c_str(), target, sizeof target);
-        close(dir_fd);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
-            return {current};
-        std::string next(target, static_cast<size_t>(length));
-        current = next[0] == '/' ? next : dir + next;
-    }
-    return {std::string(), ELOOP};
-}
-
 std::string host_paths_lock_file(const std::string& resolved) {
     return name_beside(resolved, ".lock");
 }
 
-std::string host_paths_keep_file(const std::string& resolved) {
-    return name_beside(resolved, ".keep");
+std::string host_paths_keep_file(const std::string& resolved, const std::string& suffix) {
+    return name_beside(resolved, suffix.empty() ? ".keep" : ("." + suffix + ".keep").c_str());
+}
+
+bool host_paths_is_keep_name(const std::string& name, const std::string& resolved) {
+    const std::string first =
+        host_paths_keep_file(resolved.substr(directory_prefix(resolved).size()));
+    if (name == first)
+        return true;
+    // The first name with ".SUFFIX" before its ".keep".
+    const size_t stem = first.size() - std::strlen(".keep");
+    return name.size() == first.size() + 1 + kTemporarySuffixLength &&
+           name.compare(0, stem, first, 0, stem) == 0 && name[stem] == '.' &&
+           is_suffix(name.substr(stem + 1, kTemporarySuffixLength)) && name.ends_with(".keep");
 }
 
 std::string host_paths_config_home(const Environment& env) {
@@ -239,6 +229,34 @@ std::string host_paths_config_home(const Environment& env) {
 
 std::string host_paths_temporary_prefix(const std::string& resolved) {
     return name_beside(resolved, "-");
+}
+
+bool host_paths_is_temporary_name(const std::string& name, const std::string& resolved) {
+    const std::string prefix =
+        host_paths_temporary_prefix(resolved.substr(directory_prefix(resolved).size()));
+    return name.size() == prefix.size() + kTemporarySuffixLength && name.starts_with(prefix) &&
+           is_suffix(name.substr(prefix.size()));
+}
+
+std::string host_paths_random_suffix() {
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kTemporarySuffixLength];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        unsigned long mix = static_cast<unsigned long>(ts.tv_nsec) ^
+                            (static_cast<unsigned long>(getpid()) << 20) ^
+                            static_cast<unsigned long>(ts.tv_sec);
+        for (unsigned char& b : bytes) {
+            mix = mix * 6364136223846793005ul + 1442695040888963407ul;
+            b = static_cast<unsigned char>(mix >> 33);
+        }
+    }
+    std::string suffix;
+    for (unsigned char b : bytes)
+        suffix.push_back(kAlphabet[b % (sizeof kAlphabet - 1)]);
+    return suffix;
 }
 
 bool host_paths_same_file(const std::string& a, const std::string& b) {

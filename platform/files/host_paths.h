@@ -101,35 +101,19 @@ std::string host_paths_printer_file(const std::string& menu_list_path);
 // /proc/self/exe); the name alone when that cannot be read.
 std::string host_paths_sibling_program(const std::string& name);
 
-// What following the links at a path to be written found.
-struct ResolvedFile {
-    std::string path;      // the file the links lead to; empty on a failure
-    int error = 0;         // ELOOP when the links go round in a loop
-    bool refused = false;  // a link another user made in a shared folder
-};
-
-// The reason given for a link that is not followed (ResolvedFile::refused).
-inline constexpr const char* kRefusedLinkReason =
-    "refusing to follow a link that another user made in a shared folder";
-
-// The file that path names once symbolic links are followed as far as they
-// lead: the target of a dangling link (which does not exist yet), or path
-// itself when it is no link. A link that sits in a sticky folder that
-// everyone may write in (/tmp) is followed only when it is the user's own or
-// the folder owner's, the rule the kernel keeps for the links it follows
-// itself (fs.protected_symlinks): each link is judged on the folder it was
-// read from, held open, so the answer holds for the link that is followed.
-// Links in the folders of the path are the kernel's to follow and to judge.
-ResolvedFile host_paths_resolved_file(const std::string& path);
-
 // The lock file of a (resolved) file: a hidden name beside it whose length
 // does not depend on the file's name, made from a hash of that name.
 std::string host_paths_lock_file(const std::string& resolved);
 
 // The copy of the (resolved) file's old bytes that a write in place keeps
 // beside it until the new bytes are in place: a hidden name made from the
-// same hash, ending in ".keep".
-std::string host_paths_keep_file(const std::string& resolved);
+// same hash, ending in ".keep". With a suffix (random letters and digits),
+// another such name, for a save that finds the first one taken.
+std::string host_paths_keep_file(const std::string& resolved, const std::string& suffix = {});
+// True when the name (in the folder of the file) is one of the file's keep
+// names: the first one, or another one with a suffix of
+// kTemporarySuffixLength letters and digits.
+bool host_paths_is_keep_name(const std::string& name, const std::string& resolved);
 
 // The user's own configuration folder: $XDG_CONFIG_HOME when it is an
 // absolute path, else ~/.config. Folders made in it or for it get the mode
@@ -141,3 +125,9 @@ std::string host_paths_config_home(const Environment& env);
 // same hash; a save adds six letters or digits (kTemporarySuffixLength).
 std::string host_paths_temporary_prefix(const std::string& resolved);
 inline constexpr size_t kTemporarySuffixLength = 6;
+// True when the name is one of the (resolved) file's temporary names: its
+// prefix and kTemporarySuffixLength letters and digits.
+bool host_paths_is_temporary_name(const std::string& name, const std::string& resolved);
+// kTemporarySuffixLength random letters and digits (getrandom(2), with the
+// clock and the process id when it has nothing to give).
+std::string host_paths_random_suffix();

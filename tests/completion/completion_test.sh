@@ -61,7 +61,8 @@ expect 'menu.toml|my menu.dat|settings.toml' parvelin --menu-list =
 expect 'menu.toml' kestravo --export me
 expect '--menu-list' kestravo --export --m
 expect '--export' kestravo --menu-list M --ex
-expect '--help|--version|--menu-list|--export|--import|--check' kestravo --check settings.toml --
+expect '--help|--version|--menu-list|--export|--import|--check|--dry-run' kestravo --check settings.toml --
+expect '--dry-run' kestravo --import menu.toml --d
 expect '' parvelin --import
 expect '' kestravo --login
 expect '' parvelin -c

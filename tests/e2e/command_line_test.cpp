@@ -62,8 +62,8 @@ TEST(CommandLine, HelpVersionAndArgumentsNotUnderstood) {
     const CommandLineCase cases[] = {
         {"parvelin", {"--version"}, 0, {"parvelin " + kVersion + "\n"}, ""},
         {"kestravo", {"--version"}, 0, {"kestravo " + kVersion + "\n"}, ""},
-        {"parvelin", {"--help"}, 0, {"Usage: parvelin [OPTIONS]", "-h,--help", "--version"}, ""},
-        {"kestravo", {"-h"}, 0, {"Usage: kestravo [OPTIONS]", "-h,--help", "--version"}, ""},
+        {"parvelin", {"--help"}, 0, {"Usage: parvelin [OPTIONS]", "-h, --help", "--version"}, ""},
+        {"kestravo", {"-h"}, 0, {"Usage: kestravo [OPTIONS]", "-h, --help", "--version"}, ""},
         // Both programs in one voice, over one table.
         {"parvelin", {"--bogus"}, 2, {}, p + "unknown option '--bogus'\n" + tp},
         {"kestravo", {"--bogus"}, 2, {}, k + "unknown option '--bogus'\n" + tk},

@@ -1,7 +1,10 @@
-// Kestravo's main menu, its endings and its first run without a menu list
-// file, in a real pseudo-terminal.
+// Kestravo's main menu, its endings, its first run without a menu list
+// file, and a run that saves nothing leaving nothing behind, in a real
+// pseudo-terminal.
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/menu_fixture.h"
 #include "tests/e2e/pty_screen.h"
@@ -79,6 +82,34 @@ TEST_F(KestravoStart, FirstRunLeadsToTheEntryFormAndWritesOnePage) {
     EXPECT_EQ(std::string(file.begin() + 40, file.begin() + 55), "Z:\\BIN\\TRUE.EXE");
     s().send("q");
     EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+TEST_F(KestravoStart, ARunThatSavesNothingLeavesNoLockFileAndNoFolder) {
+    // Over a menu list file: nothing beside it afterwards.
+    start_with_menu();
+    s().send("q");
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"MENULIST.DAT"});
+
+    // A first run over the user's own file, left without saving: no
+    // configuration folder.
+    std::filesystem::remove(home.menu_list());
+    PtyOptions o = home.options_for(kKestravoPath);
+    o.env.erase("VANTRELO_MENULIST");
+    o.env["XDG_CONFIG_HOME"] = home.path() + "/config";
+    screen.emplace(o);
+    ASSERT_TRUE(s().wait_for_text(9, 0, "Enter name to be displayed on Parvelin:"));
+    EXPECT_TRUE(std::filesystem::exists(home.path() + "/config/vantrelo")) << "locked meanwhile";
+    s().send(key::Esc);
+    ASSERT_TRUE(s().wait_for_text(20, 31, "Save or Exit? S"));
+    s().send("e");
+    ASSERT_TRUE(s().wait_for_text(8, 4, "Add program"));
+    s().send("q");
+    EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/config"));
 }
 
 }  // namespace

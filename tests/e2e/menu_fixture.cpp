@@ -2,6 +2,7 @@
 // the picture of Parvelin's menu screen.
 #include "tests/e2e/menu_fixture.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +120,39 @@ void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+std::vector<uint8_t> bytes_of_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+Untouched Untouched::of(const std::string& path) {
+    const timespec a_day_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
+    utimensat(AT_FDCWD, path.c_str(), a_day_ago, 0);
+    return now(path);
+}
+
+Untouched Untouched::now(const std::string& path) {
+    Untouched u;
+    u.bytes = bytes_of_file(path);
+    struct stat st {};
+    stat(path.c_str(), &st);
+    u.inode = st.st_ino;
+    u.modified = st.st_mtim;
+    return u;
+}
+
+void PrintTo(const Untouched& u, std::ostream* os) {
+    *os << u.bytes.size() << " bytes, inode " << u.inode << ", modified " << u.modified.tv_sec
+        << "." << u.modified.tv_nsec;
+}
+
 std::vector<std::string> menu_picture(PtyScreen& s) {
     std::vector<std::string> rows;
     for (int row = 0; row < 25; ++row) {
@@ -178,9 +212,15 @@ std::optional<PtyOptions> unprivileged_options(const TempHome& home, const std::
         why_not = "the home or the program cannot be given to the unprivileged user";
         return std::nullopt;
     }
-    const std::string id = std::to_string(kUnprivilegedId);
-    o.argv = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", program};
+    o.argv = as_user({program});
     return o;
+}
+
+std::vector<std::string> as_user(std::vector<std::string> argv, int id) {
+    const std::string ids = std::to_string(id);
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=" + ids, "--regid=" + ids, "--clear-groups"});
+    return argv;
 }
 
 }  // namespace e2e

@@ -5,10 +5,14 @@
 // that two moments can be compared by.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,29 @@ void write_text(const std::string& path, const std::string& text);
 // The lines of a text file, such as a helper's record.
 std::vector<std::string> lines_of(const std::string& path);
 
+// A file's contents as bytes.
+std::vector<uint8_t> bytes_of_file(const std::string& path);
+
+// The text with the first `from` in it replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
+// What shows that a file was left alone: its bytes, inode and modification
+// time (set back a day by of(), so that a rewrite within the same clock tick
+// still shows).
+struct Untouched {
+    std::vector<uint8_t> bytes;
+    ino_t inode = 0;
+    timespec modified{};
+
+    static Untouched of(const std::string& path);
+    static Untouched now(const std::string& path);
+    bool operator==(const Untouched& o) const {
+        return bytes == o.bytes && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+void PrintTo(const Untouched& u, std::ostream* os);
+
 // A fresh directory removed at the end of the test, holding the menu list
 // file and serving as HOME (drive C:).
 class TempHome {
@@ -90,5 +117,9 @@ inline constexpr int kUnprivilegedId = 65534;
 // the reason in why_not, when that cannot be done.
 std::optional<PtyOptions> unprivileged_options(const TempHome& home, const std::string& program,
                                                std::string& why_not);
+
+// The command line that runs the rest of it as the user and group id
+// through setpriv, without supplementary groups.
+std::vector<std::string> as_user(std::vector<std::string> argv, int id = kUnprivilegedId);
 
 }  // namespace e2e

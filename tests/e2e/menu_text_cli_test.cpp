@@ -43,73 +43,12 @@ constexpr bool kAddressSanitizer = false;
 
 const std::array<int, 7> kColours = {0, 7, 15, 0, 15, 15, 15};
 
-// Runs the command line in a session of its own with no controlling
-// terminal, standard input /dev/null, standard output and errors pipes,
-// with exactly PATH and the given variables as its environment: no TERM.
-ProgramRun run_command(const std::vector<std::string>& argv,
-                       const std::map<std::string, std::string>& env, const std::string& cwd) {
-    std::map<std::string, std::string> vars = env;
-    vars.emplace("PATH", "/usr/bin:/bin");
-    return run_program(RunOptions{.argv = argv,
-                                  .env = environment_strings(vars),
-                                  .in = Stream::Null,
-                                  .out = Stream::Pipe,
-                                  .terminal = false,
-                                  .cwd = cwd});
-}
-
 // Runs Kestravo so.
 ProgramRun run_plain(const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, const std::string& cwd) {
     std::vector<std::string> argv = {kKestravoPath};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_command(argv, env, cwd);
-}
-
-// A file's contents as bytes.
-std::vector<uint8_t> bytes_of_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// What shows that a file was left alone: its bytes, inode and modification
-// time (set back a day first, so that a rewrite within the same clock tick
-// still shows).
-struct Untouched {
-    std::vector<uint8_t> bytes;
-    ino_t inode = 0;
-    timespec modified{};
-
-    static Untouched of(const std::string& path) {
-        const timespec a_day_ago[2] = {{time(nullptr) - 86400, 0}, {time(nullptr) - 86400, 0}};
-        utimensat(AT_FDCWD, path.c_str(), a_day_ago, 0);
-        return now(path);
-    }
-    static Untouched now(const std::string& path) {
-        Untouched u;
-        u.bytes = bytes_of_file(path);
-        struct stat st {};
-        stat(path.c_str(), &st);
-        u.inode = st.st_ino;
-        u.modified = st.st_mtim;
-        return u;
-    }
-    bool operator==(const Untouched& o) const {
-        return bytes == o.bytes && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
-    }
-};
-void PrintTo(const Untouched& u, std::ostream* os) {
-    *os << u.bytes.size() << " bytes, inode " << u.inode << ", modified " << u.modified.tv_sec
-        << "." << u.modified.tv_nsec;
-}
-
-// The text with the first `from` in it replaced by `to`.
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const size_t at = text.find(from);
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // The names in the directory, sorted.
@@ -143,13 +82,6 @@ class MenuTextCli : public ::testing::Test {
     // Runs a command line (a shell, setpriv) as run_plain runs Kestravo.
     ProgramRun command(const std::vector<std::string>& argv) {
         return run_command(argv, env, home.path());
-    }
-    // The command line that runs the rest of it as the unprivileged user.
-    static std::vector<std::string> as_unprivileged(std::vector<std::string> argv) {
-        const std::string id = std::to_string(kUnprivilegedId);
-        argv.insert(argv.begin(),
-                    {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
-        return argv;
     }
     std::string at(const std::string& relative) const { return home.path() + "/" + relative; }
 };
@@ -265,8 +197,8 @@ TEST_F(MenuTextCli, AFaultyImportLeavesTheOldFileAsItWas) {
          {{"bad.toml:2:21: ", "40000"}, {"bad.toml:16:14: ", "start_from"}}},
         {"a syntax error", good + "[[page\n", {{"bad.toml:17:", ""}}},
         {"an unknown key and a missing one",
-         replaced(good, "command_tail = ''", "tail = ''"),
-         {{"bad.toml:11:1: ", "command_tail"}, {"bad.toml:15:1: ", "tail"}}},
+         replaced(good, "program_path = ", "path = "),
+         {{"bad.toml:11:1: ", "program_path"}, {"bad.toml:13:1: ", "path"}}},
     };
     for (const Case& c : cases) {
         write_text(at("bad.toml"), c.text);
@@ -400,9 +332,10 @@ TEST_F(MenuTextCli, ALinkAnotherUserPlantedInASharedFolderIsNotWrittenThrough) {
     home.write_menu(menu_file_bytes(kColours, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
     fs::create_directories(at("shared"));
     ASSERT_EQ(chmod(at("shared").c_str(), 01777), 0);
-    for (const char* name : {"victim.toml", "MENULIST.DAT"}) {
-        const ProgramRun planted =
-            command(as_unprivileged({"/bin/ln", "-s", at("root/") + name, at("shared/") + name}));
+    // Links at the files, and one at a folder on their way.
+    for (const char* name : {"victim.toml", "MENULIST.DAT", ""}) {
+        const std::string link = at("shared/") + (*name != '\0' ? name : "dl");
+        const ProgramRun planted = command(as_user({"/bin/ln", "-s", at("root/") + name, link}));
         ASSERT_EQ(planted.status, ExitStatus::exited(0)) << planted.err;
     }
     const Untouched text = Untouched::of(at("root/victim.toml"));
@@ -410,18 +343,21 @@ TEST_F(MenuTextCli, ALinkAnotherUserPlantedInASharedFolderIsNotWrittenThrough) {
     const std::string refusal =
         ": refusing to follow a link that another user made in a shared folder\n";
 
-    const ProgramRun exported = kestravo({"--export", "shared/victim.toml"});
-    EXPECT_EQ(exported.status, ExitStatus::exited(1));
-    EXPECT_EQ(exported.err, "kestravo: cannot write shared/victim.toml" + refusal);
-    const ProgramRun imported =
-        kestravo({"--import", "menu.toml", "--menu-list", "shared/MENULIST.DAT"});
-    EXPECT_EQ(imported.status, ExitStatus::exited(1));
-    EXPECT_EQ(imported.err,
-              "kestravo: cannot save the menu list " + at("shared/MENULIST.DAT") + refusal);
+    for (const char* file : {"shared/victim.toml", "shared/dl/victim.toml"}) {
+        const ProgramRun exported = kestravo({"--export", file});
+        EXPECT_EQ(exported.status, ExitStatus::exited(1));
+        EXPECT_EQ(exported.err, std::string("kestravo: cannot write ") + file + refusal);
+    }
+    // The import would make the folder "new" on its way.
+    for (const char* list : {"shared/MENULIST.DAT", "shared/dl/new/MENULIST.DAT"}) {
+        const ProgramRun imported = kestravo({"--import", "menu.toml", "--menu-list", list});
+        EXPECT_EQ(imported.status, ExitStatus::exited(1));
+        EXPECT_EQ(imported.err, "kestravo: cannot save the menu list " + at(list) + refusal);
+    }
     EXPECT_EQ(Untouched::now(at("root/victim.toml")), text);
     EXPECT_EQ(Untouched::now(at("root/MENULIST.DAT")), list);
     EXPECT_EQ(listing(at("root")), (std::vector<std::string>{"MENULIST.DAT", "victim.toml"}))
-        << "no lock file, no temporary file";
+        << "no folder, no lock file, no temporary file";
     // Reading follows the link, as the kernel allows.
     const ProgramRun read = kestravo({"--export", "--menu-list", "shared/MENULIST.DAT"});
     EXPECT_NE(read.out.find("name = \"Root's\""), std::string::npos) << read.out << read.err;
@@ -444,7 +380,7 @@ TEST_F(MenuTextCli, AnImportThroughGroupRightsKeepsTheFilesOwnerAndGroup) {
     ASSERT_EQ(stat(list.c_str(), &before), 0);
 
     const ProgramRun run =
-        command(as_unprivileged({kKestravoPath, "--import", "menu.toml", "--menu-list", list}));
+        command(as_user({kKestravoPath, "--import", "menu.toml", "--menu-list", list}));
     EXPECT_EQ(run.status, ExitStatus::exited(0)) << run.err;
     EXPECT_EQ(name_at(bytes_of_file(list), record_at({}, 0)), padded("Mail"));
     struct stat after;
@@ -453,7 +389,8 @@ TEST_F(MenuTextCli, AnImportThroughGroupRightsKeepsTheFilesOwnerAndGroup) {
     EXPECT_EQ(after.st_gid, static_cast<gid_t>(kUnprivilegedId));
     EXPECT_EQ(after.st_mode & 07777, 0660u);
     EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
-    EXPECT_EQ(listing(at("group")).size(), 2u) << "the file and its lock, no copy left";
+    EXPECT_EQ(listing(at("group")), std::vector<std::string>{"MENULIST.DAT"})
+        << "no lock file, no copy left";
 }
 
 TEST_F(MenuTextCli, MissingFoldersControlCharactersAndTooLittleMemory) {
@@ -586,6 +523,100 @@ TEST_F(MenuTextCli, ASystemMenuOtherUsersCannotReadIsNamedWithItsMode) {
     // The user's own file is no system menu: nothing to warn of.
     run = kestravo({"--import", "system.toml"});
     EXPECT_EQ(run.err, "");
+}
+
+// A dry run of the real program: both lines, and nothing written, no lock
+// file and no folder made, for a file that is missing or holds the list.
+TEST_F(MenuTextCli, ADryRunWritesNothingAndTakesNoLock) {
+    write_text(at("menu.toml"), menu_text_named("Mail"));
+    env["VANTRELO_MENULIST"] = at("cfg/vantrelo/MENULIST.DAT");
+    const ProgramRun fresh = kestravo({"--import", "menu.toml", "--dry-run"});
+    EXPECT_EQ(fresh.status, ExitStatus::exited(0)) << fresh.err;
+    EXPECT_EQ(fresh.out, at("cfg/vantrelo/MENULIST.DAT") + ": would write\n");
+    EXPECT_EQ(fresh.err, "");
+    EXPECT_FALSE(fs::exists(at("cfg"))) << "no folder made";
+
+    ASSERT_EQ(kestravo({"--import", "menu.toml"}).status, ExitStatus::exited(0));
+    // The real import leaves its folder and file; a lock file beside them
+    // is the file store's to keep or remove.
+    const std::vector<std::string> folder = listing(at("cfg/vantrelo"));
+    const Untouched before = Untouched::of(at("cfg/vantrelo/MENULIST.DAT"));
+    const ProgramRun same = kestravo({"--dry-run", "--import", "menu.toml"});
+    EXPECT_EQ(same.out, at("cfg/vantrelo/MENULIST.DAT") + ": unchanged\n");
+    write_text(at("menu.toml"), menu_text_named("Mail 2"));
+    const ProgramRun changed = kestravo({"--import", "menu.toml", "--dry-run"});
+    EXPECT_EQ(changed.out, at("cfg/vantrelo/MENULIST.DAT") + ": would write\n");
+    EXPECT_EQ(changed.err, "");
+    const ProgramRun faulty = command({"/bin/sh", "-c",
+                                       "printf '[colours]\\nscreen_background = 1.5\\n' | exec "
+                                       "\"$0\" --import - --dry-run",
+                                       kKestravoPath});
+    EXPECT_EQ(faulty.status, ExitStatus::exited(1));
+    EXPECT_EQ(faulty.out, "");
+    EXPECT_EQ(faulty.err, "-:2:21: screen_background must be an integer, not a float\n");
+    EXPECT_EQ(Untouched::now(at("cfg/vantrelo/MENULIST.DAT")), before);
+    EXPECT_EQ(listing(at("cfg/vantrelo")), folder) << "no lock file made";
+
+    // While a Kestravo holds the lock, a dry run still answers.
+    PtyOptions o = home.options_for(kKestravoPath);
+    o.env["VANTRELO_MENULIST"] = at("cfg/vantrelo/MENULIST.DAT");
+    PtyScreen s(o);
+    ASSERT_TRUE(main_menu(s));
+    const ProgramRun beside = kestravo({"--import", "menu.toml", "--dry-run"});
+    EXPECT_EQ(beside.status, ExitStatus::exited(0)) << beside.err;
+    EXPECT_EQ(beside.out, at("cfg/vantrelo/MENULIST.DAT") + ": would write\n");
+    s.send("q");
+    ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
+}
+
+// A text on standard input through a pipe, short as an administrator writes
+// it: imported, exported whole with every key, and its faults placed at "-".
+TEST_F(MenuTextCli, AShortTextOnStandardInputImportsAndExportsWhole) {
+    write_text(at("short.toml"),
+               "[[page]]\n[[page.entry]]\nname = 'True'\nprogram_path = 'true'\n"
+               "[[page.entry]]\nname = 'Listing'\nprogram_path = 'Z:\\BIN\\LS'\n"
+               "command_tail = '-l'\n");
+    const ProgramRun imported =
+        command({"/bin/sh", "-c", "cat short.toml | exec \"$0\" --import -", kKestravoPath});
+    EXPECT_EQ(imported.status, ExitStatus::exited(0)) << imported.err;
+    EXPECT_EQ(imported.out, home.menu_list() + ": written\n");
+    EXPECT_EQ(imported.err,
+              "-:4:16: warning: program_path \"true\" is taken as \"/usr/bin/true\", found on "
+              "PATH\n");
+    const ProgramRun exported = kestravo({"--export"});
+    EXPECT_EQ(exported.out,
+              "# Vantrelo menu list as text (see vantrelo-menu(5)); load it with: kestravo "
+              "--import FILE\n\n[colours]\nscreen_background = 0\nitem_foreground = 7\n"
+              "selected_foreground = 15\nselected_background = 0\ntitle_foreground = 15\n"
+              "time_date_foreground = 15\npage_foreground = 15\n\n[[page]]\n\n[[page.entry]]\n"
+              "name = 'True'\nprogram_path = '/usr/bin/true'\ndata_directory = ''\n"
+              "command_tail = ''\nstart_from = 'D'\n\n[[page.entry]]\nname = 'Listing'\n"
+              "program_path = 'Z:\\BIN\\LS'\ndata_directory = ''\ncommand_tail = '-l'\n"
+              "start_from = 'D'\n");
+    const ProgramRun checked = command({"/bin/sh", "-c",
+                                        "printf '[[page]]\\n[[page.entry]]\\nname = 1\\n' | exec "
+                                        "\"$0\" --check -",
+                                        kKestravoPath});
+    EXPECT_EQ(checked.status, ExitStatus::exited(1));
+    EXPECT_EQ(checked.err,
+              "-:2:1: missing key program_path in [[page.entry]]\n"
+              "-:3:8: name must be a string, not an integer\n");
+}
+
+// A bare name typed in the form is looked up on PATH; the host path found
+// is what is saved, and what Parvelin then starts.
+TEST_F(MenuTextCli, ABareProgramNameTypedInTheFormIsSavedAsItsHostPath) {
+    PtyOptions o = home.options_for(kKestravoPath);
+    o.env["PATH"] = "/usr/local/nowhere:/usr/bin:/bin";
+    PtyScreen s(o);
+    ASSERT_TRUE(fill_entry_form(s, "True", "true"));
+    ASSERT_TRUE(main_menu(s));
+    s.send("q");
+    ASSERT_EQ(s.wait_exit(), ExitStatus::exited(1));
+    EXPECT_EQ(name_at(home.read_menu(), record_at({}, 0)), padded("True"));
+    const ProgramRun exported = kestravo({"--export"});
+    EXPECT_NE(exported.out.find("program_path = '/usr/bin/true'\n"), std::string::npos)
+        << exported.out;
 }
 
 TEST_F(MenuTextCli, ParvelinOverASystemMenuAndInsMakingTheUsersOwnCopy) {

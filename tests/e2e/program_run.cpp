@@ -141,4 +141,16 @@ ProgramRun run_program(const RunOptions& options) {
     return run;
 }
 
+ProgramRun run_command(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& vars, const std::string& cwd) {
+    std::map<std::string, std::string> env = vars;
+    env.emplace("PATH", "/usr/bin:/bin");
+    return run_program(RunOptions{.argv = argv,
+                                  .env = environment_strings(env),
+                                  .in = Stream::Null,
+                                  .out = Stream::Pipe,
+                                  .terminal = false,
+                                  .cwd = cwd});
+}
+
 }  // namespace e2e

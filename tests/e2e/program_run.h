@@ -8,6 +8,7 @@
 
 #include <termios.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,5 +52,12 @@ struct ProgramRun {
 // has ended and closed its streams, or until the wait is up, when its
 // process group is killed; throws std::runtime_error when it cannot be set up.
 ProgramRun run_program(const RunOptions& options);
+
+// Runs the command line as a script or cron runs it: in a session of its own
+// with no controlling terminal, standard input /dev/null, standard output and
+// errors pipes, in the folder cwd, with exactly PATH (/usr/bin:/bin unless
+// the variables set it) and the variables as its environment: no TERM.
+ProgramRun run_command(const std::vector<std::string>& argv,
+                       const std::map<std::string, std::string>& vars, const std::string& cwd);
 
 }  // namespace e2e

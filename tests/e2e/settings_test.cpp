@@ -3,9 +3,9 @@
 // XDG_CONFIG_HOME at folders of the test. Each right of [allow] turned off
 // in each file, a later file that tries to give one back, a kiosk's fixed
 // files that the user's own XDG folder and VANTRELO_MENULIST cannot widen or
-// replace, a faulty and an unreadable fixed file (the box, the rights off,
-// Esc still leaving), faulty XDG and user files (ignored, their boxes),
-// Kestravo refusing the user's own file under own_menu = false, the
+// replace, a faulty, an unreadable and a dangling fixed file (the box, the
+// rights off, Esc still leaving), faulty XDG and user files (ignored, their
+// boxes), Kestravo refusing the user's own file under own_menu = false, the
 // environment of a program started while the menu is locked, --show-settings
 // read back as TOML and --check-settings, and a login shell's read error
 // that waits.
@@ -329,6 +329,21 @@ TEST_F(FixedSettingsE2e, AFixedFileTheUserCannotReadFailsClosed) {
         o->env[name] = value;
     PtyScreen s(*o);
     ASSERT_TRUE(fault_box(s, fixed_file, "settings.toml: Permission denied"));
+    s.send("x");
+    ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
+    EXPECT_TRUE(right_is_off(s, "maintenance", printout));
+    s.send(key::Esc);
+    EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+}
+
+TEST_F(FixedSettingsE2e, AFixedFileThatLinksToNothingFailsClosed) {
+    write_bytes(system.at("MENULIST.DAT"), menu);
+    // A link to a share that is not mounted yet is no file to do without.
+    ASSERT_EQ(symlink((home.path() + "/srv/notmounted/settings.toml").c_str(), fixed_file.c_str()),
+              0);
+    PtyScreen s(options());
+    ASSERT_TRUE(
+        fault_box(s, fixed_file, "settings.toml: a symbolic link on its path leads to nothing"));
     s.send("x");
     ASSERT_TRUE(s.wait_until([&] { return !s.find(kHint); }, "the menu back"));
     EXPECT_TRUE(right_is_off(s, "maintenance", printout));

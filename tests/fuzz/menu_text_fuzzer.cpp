@@ -2,7 +2,9 @@
 // either faults, each one well-formed line that names its place, or a list
 // within the model's limits that exports and imports back unchanged. The
 // same bytes read as a binary menu list file must export to a text that
-// imports as the same menu.
+// imports as the same menu. A text the parser can be given as it is must
+// parse behind the guard (whose copy may leave comments' texts out) as the
+// parser parses it: the same fault at the same place, or the same document.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "common/menu_list.h"
 #include "common/menu_text.h"
+#include "common/toml_guard.h"
 #include "tests/fuzz/fault_lines.h"
 #include "tests/fuzz/list_limits.h"
 
@@ -82,6 +85,38 @@ MenuList import_sound(const std::string& text, const char* what) {
     return *result.list;
 }
 
+// True when the text holds a control character, which a fault line shows
+// escaped.
+bool has_control(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// The guard's parse against the parser's own, for a text that needs no
+// character replaced and nests within the limit.
+void check_guard_changes_nothing(std::string_view text) {
+    const TomlGuardedText guarded = guard_toml_text(text);
+    if (!guarded.replaced.empty() || guarded.too_deep)
+        return;
+    toml::parse_result raw = toml::parse(text);
+    const TomlDocument behind = parse_guarded_toml(text);
+    const std::string detail(text);
+    if (raw) {
+        check(!behind.fault, "the guard refuses a text the parser takes", detail);
+        check(behind.table == raw.table(), "the guard's parse gives another document", detail);
+        return;
+    }
+    check(behind.fault.has_value(), "the guard takes a text the parser refuses", detail);
+    const toml::source_position at = raw.error().source().begin;
+    check(behind.fault->line == at.line && behind.fault->column == at.column,
+          "the guard moves the parser's fault", detail);
+    const std::string_view said = raw.error().description();
+    check(has_control(said) || behind.fault->message == said,
+          "the guard changes the parser's words", detail);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // end is caught by the address sanitizer.
     const std::vector<char> bytes(data, data + size);
     const std::string_view input(bytes.data(), bytes.size());
+
+    check_guard_changes_nothing(input);
 
     const MenuTextImport result = import_menu_text(input, kFuzzFile);
     check(result.list.has_value() == result.faults.empty(), "both a list and faults, or neither");

@@ -45,6 +45,8 @@ std::string asks_of(const KestravoOptions& o) {
     const char* names[] = {"", " export=", " import=", " check="};
     if (o.text_command != TextCommand::None)
         text += names[static_cast<int>(o.text_command)] + o.text_file;
+    if (o.dry_run)
+        text += " dry-run";
     return text;
 }
 
@@ -155,6 +157,21 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
          {"--export", "--check", "b"},
          2,
          k + "'--export' and '--check' cannot be used together\n" + tk},
+        {"kestravo", {"--import", "-"}, -1, "", "", " import=-"},
+        {"kestravo", {"--check", "-"}, -1, "", "", " check=-"},
+        {"kestravo", {"--import", "-", "--dry-run"}, -1, "", "", " import=- dry-run"},
+        {"kestravo", {"--dry-run", "--import=m"}, -1, "", "", " import=m dry-run"},
+        // --dry-run only beside --import, whatever else is given.
+        {"kestravo", {"--dry-run"}, 2, k + "option '--dry-run' needs '--import'\n" + tk},
+        {"kestravo",
+         {"--check", "m", "--dry-run"},
+         2,
+         k + "option '--dry-run' needs '--import'\n" + tk},
+        {"kestravo", {"--dry-run", "--bogus"}, 2, k + "unknown option '--bogus'\n" + tk},
+        {"kestravo",
+         {"--dry-run", "--version"},
+         2,
+         k + "'--dry-run' and '--version' cannot be used together\n" + tk},
         {"kestravo", {"-l"}, 2, k + "unknown option '-l'\n" + tk},
         {"kestravo", {"-c", "ls"}, 2, k + "unknown option '-c'\n" + tk},
         // Parvelin as a login shell: -l changes nothing, -c is refused
@@ -215,13 +232,13 @@ TEST(CommandLine, HelpListsEveryOptionInItsColumns) {
            "Usage: parvelin [OPTIONS]\n"
            "\n"
            "Options:\n"
-           "  -h,--help                   Print this help and exit\n"
-           "  --version                   Print the version and exit\n"
-           "  --menu-list PATH            The menu list file of this run\n"
-           "  --show-settings             Print the settings in force, and where each\n"
+           "  -h, --help                  Print this help and exit\n"
+           "      --version               Print the version and exit\n"
+           "      --menu-list PATH        The menu list file of this run\n"
+           "      --show-settings         Print the settings in force, and where each\n"
            "                              comes from, and exit\n"
-           "  --check-settings FILE       Check a settings file, and exit\n"
-           "  -l,--login                  Accepted from a login, changes nothing\n"
+           "      --check-settings FILE   Check a settings file, and exit\n"
+           "  -l, --login                 Accepted from a login, changes nothing\n"
            "  -c COMMAND                  Refused (status 1): a menu runs no commands\n"
            "\n"
            "See the manual page parvelin(1).\n"});
@@ -233,9 +250,11 @@ TEST(CommandLine, HelpListsEveryOptionInItsColumns) {
         help.starts_with("Kestravo: changes the pages, programs and colours of the "
                          "Parvelin menu.\nUsage: kestravo [OPTIONS]\n"))
         << help;
-    for (const char* line : {"\n  --export [FILE]             Write the menu list as text",
-                             "\n  --import FILE               Check the text in FILE",
-                             "\n  --check FILE                Check the text in FILE without",
+    for (const char* line : {"\n  -h, --help                  Print this help",
+                             "\n      --export [FILE]         Write the menu list as text",
+                             "\n      --import FILE           Check the text in FILE",
+                             "\n      --check FILE            Check the text in FILE without",
+                             "\n      --dry-run               With --import: check as it does",
                              "\nSee the manual pages kestravo(1) and vantrelo-menu(5).\n"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
     size_t start = 0;

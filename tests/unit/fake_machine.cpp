@@ -121,6 +121,14 @@ bool FakeDos::program_exists(const char* path) {
     return std::find(programs.begin(), programs.end(), t) != programs.end();
 }
 
+std::optional<std::string> FakeDos::find_on_search_path(const char* name) {
+    searched.push_back(name);
+    auto it = on_search_path.find(name);
+    if (it == on_search_path.end())
+        return std::nullopt;
+    return it->second;
+}
+
 std::string FakeDos::get_current_directory() {
     if (!host_cwd.empty())
         return host_cwd;
@@ -153,9 +161,12 @@ ReadResult FakeFileStore::read_file(const std::string& path, size_t max_bytes,
         throw std::bad_alloc();
     if (auto error = read_errors.find(path); error != read_errors.end())
         return {ReadStatus::ReadError, error->second};
-    auto it = files.find(path);
-    if (it == files.end())
-        return {ReadStatus::Missing, "No such file or directory"};
+    auto it = kept.find(path);
+    if (it == kept.end()) {
+        it = files.find(path);
+        if (it == files.end())
+            return {ReadStatus::Missing, "No such file or directory"};
+    }
     out.assign(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                             max_bytes, it->second.size())));
     if (read_status_override != ReadStatus::Ok)
@@ -192,6 +203,16 @@ LockResult FakeFileStore::lock_file(const std::string& path) {
     if (!failed)
         return {lock_status};
     return {lock_status, "Read-only file system", "/fake/vantrelo/.lock"};
+}
+
+WriteResult FakeFileStore::recover_file(const std::string& path, size_t) {
+    recoveries.push_back(path);
+    const bool held = lock_status == LockStatus::Held && !locks.empty() && locks.back() == path;
+    if (auto it = kept.find(path); held && it != kept.end()) {
+        files[path] = it->second;
+        kept.erase(it);
+    }
+    return {};
 }
 
 FakeMachine::FakeMachine() {

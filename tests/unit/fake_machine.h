@@ -95,6 +95,10 @@ class FakeDos : public Dos {
     std::map<int, std::string> cwd;     // per drive, e.g. {2, "\\"}
     std::string host_cwd;               // the host folder made current, if any
     std::vector<std::string> programs;  // e.g. "C:\\BIN\\PLAIN", "/usr/bin/top"
+    // The search path: a program's name to its host path, and the names
+    // looked for, in order.
+    std::map<std::string, std::string> on_search_path;
+    std::vector<std::string> searched;
     int run_result = 0;
     // What last_start_failure gives (run_result -1 says a start failed).
     StartFailure start_failure{"/fake/bin/kestravo", "No such file or directory"};
@@ -116,6 +120,7 @@ class FakeDos : public Dos {
     StartFailure last_start_failure() const override { return start_failure; }
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;
+    std::optional<std::string> find_on_search_path(const char* name) override;
 
   private:
     // The directory the text names, "D:\\DIR" or a host path as written,
@@ -132,7 +137,9 @@ class FakePrinter : public Printer {
 };
 
 // Files in memory; a path can be made to fail, and the lock to be held
-// elsewhere.
+// elsewhere. A file may have kept bytes, as a save in place killed half way
+// leaves them: reads give those, and only a recovery under a held lock of
+// that file puts them in place.
 class FakeFileStore : public FileStore {
   public:
     std::map<std::string, std::vector<uint8_t>> files;
@@ -150,12 +157,18 @@ class FakeFileStore : public FileStore {
     std::function<void()> on_writer_wait;         // called in each
     std::vector<std::string> folders;             // paths make_folder_of was asked for
     std::optional<OthersBlocked> others_blocked;  // what kept_from_others gives
+
+    // The old bytes of a save killed half way, by path.
+    std::map<std::string, std::vector<uint8_t>> kept;
+    // The paths recover_file was asked for.
+    std::vector<std::string> recoveries;
     ReadResult read_file(const std::string& path, size_t max_bytes,
                          std::vector<uint8_t>& out) override;
     void wait_for_writer() override;
     WriteResult replace_file(const std::string& path, const std::vector<uint8_t>& bytes) override;
     WriteResult make_folder_of(const std::string& path) override;
     LockResult lock_file(const std::string& path) override;
+    WriteResult recover_file(const std::string& path, size_t max_bytes) override;
     std::optional<OthersBlocked> kept_from_others(const std::string&) override {
         return others_blocked;
     }

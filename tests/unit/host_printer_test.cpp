@@ -1,15 +1,17 @@
 // The host printer: jobs to a file, to a command, and to PRN when the
-// target cannot take them.
+// target cannot take them, never through a link another user planted.
 #include "platform/host_printer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <map>
 
 #include "tests/unit/temp_tree.h"
+#include "tests/unit/unprivileged.h"
 
 namespace {
 
@@ -116,6 +118,40 @@ TEST_F(HostPrinterTest, JobsThePrinterCannotTakeGoToPrn) {
     EXPECT_EQ(TempTree::read(prn),
               "command fails\ncommand missing\ncommand path missing\nempty command\n"
               "file cannot be opened\nno lp on PATH\n");
+}
+
+TEST_F(HostPrinterTest, PrnIsNeverWrittenThroughALinkAnotherUserMadeInASharedFolder) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    struct Case {
+        const char* what;
+        std::string link;      // the link in the shared folder, to the private folder or file
+        std::string fallback;  // the printer's fallback file
+        uid_t link_owner;
+        bool followed;
+    } cases[] = {
+        {"another user's link at PRN", "shared/PRN", "shared/PRN", kUnprivilegedUid, false},
+        {"another user's link to PRN's folder", "shared/cfg", "shared/cfg/PRN", kUnprivilegedUid,
+         false},
+        {"the user's own link at PRN", "shared/PRN", "shared/PRN", 0, true},
+    };
+    vars["VANTRELO_PRINTER"] = tree.at("no/such/dir/lpt1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string victim = tree.write_file("private/PRN", "root's own|");
+        const std::string shared = tree.make_dir("shared");
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const std::string link = tree.at(c.link);
+        const bool to_folder = !c.link.ends_with("PRN");
+        ASSERT_EQ(symlink(to_folder ? tree.at("private").c_str() : victim.c_str(), link.c_str()),
+                  0);
+        ASSERT_EQ(lchown(link.c_str(), c.link_owner, static_cast<gid_t>(-1)), 0);
+        prn = tree.at(c.fallback);
+        EXPECT_EQ(print("job\n"), "");
+        EXPECT_EQ(TempTree::read(victim), c.followed ? "root's own|job\n" : "root's own|");
+        EXPECT_TRUE(TempTree::exists(link)) << "the link stays";
+        ASSERT_EQ(unlink(link.c_str()), 0);
+    }
 }
 
 TEST_F(HostPrinterTest, AnEmptyJobGoesNowhere) {

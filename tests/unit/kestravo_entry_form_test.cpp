@@ -71,7 +71,8 @@ TEST_F(KestravoEntryFormTest, CheckProgramPath) {
         if (c.message != Shown::None)
             type_later({keys::Space});
         std::string field = padded(c.text, 80);
-        EXPECT_EQ(check_program_path(k, field.c_str()), c.result);
+        EXPECT_EQ(check_program_path(k, field), c.result);
+        EXPECT_EQ(field, padded(c.text, 80)) << "the text stays as typed";
         EXPECT_TRUE(fm.console.script.empty());
         EXPECT_EQ(snapshot(), before);
         if (c.message == Shown::None) {
@@ -86,11 +87,75 @@ TEST_F(KestravoEntryFormTest, CheckProgramPath) {
     }
 }
 
+// A bare name that no DOS program answers to is looked for on the search
+// path as typed, then in lower case; what is found replaces the text.
+TEST_F(KestravoEntryFormTest, ABareProgramNameBecomesTheHostPathTheSearchPathFinds) {
+    fm.dos.programs = {"C:\\BIN\\PLAIN", "PLAIN"};
+    fm.dos.on_search_path = {{"man", "/usr/bin/man"},
+                             {"TOOL", "/opt/Tools/TOOL"},
+                             {"tool", "/usr/bin/tool"},
+                             {"plain", "/usr/bin/plain"},
+                             {"cafe", "/srv/Caf\xc3\xa9/cafe"},
+                             {"euro", "/srv/\xe2\x82\xac/euro"},
+                             {"long", "/" + std::string(75, 'x') + "/long"},
+                             {"fits", "/" + std::string(73, 'x') + "/fits"}};
+    const struct {
+        const char* text;
+        int result;
+        std::string stored;  // the field afterwards, blanks dropped
+        std::vector<std::string> searched;
+    } cases[] = {
+        {"MAN", 0, "/usr/bin/man", {"MAN", "man"}},
+        {"MAN -K  WORD", 0, "/usr/bin/man -K  WORD", {"MAN", "man"}},
+        {"TOOL", 0, "/opt/Tools/TOOL", {"TOOL"}},
+        {"CAFE", 0, "/srv/Caf\x82/cafe", {"CAFE", "cafe"}},
+        {"FITS", 0, "/" + std::string(73, 'x') + "/fits", {"FITS", "fits"}},
+        // The DOS lookup comes first, and a name that is no bare one is never searched.
+        {"PLAIN", 0, "PLAIN", {}},
+        {"MAN.EXE", 0, "MAN.EXE", {}},
+        {"C:MAN", 5, "C:MAN", {}},
+        {"BIN\\MAN", 7, "BIN\\MAN", {}},
+        // Nothing found, a path the field cannot hold: the design's message.
+        {"NONE", 4, "NONE", {"NONE", "none"}},
+        {"LONG", 4, "LONG", {"LONG", "long"}},
+        {"FITS X", 4, "FITS X", {"FITS", "fits"}},
+        {"EURO", 4, "EURO", {"EURO", "euro"}},
+        {"42", 2, "42", {"42"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        box_lines.clear();
+        fm.dos.searched.clear();
+        watch();
+        if (c.result != 0)
+            type_later({keys::Space});
+        std::string field = padded(c.text, 80);
+        EXPECT_EQ(check_program_path(k, field), c.result);
+        EXPECT_EQ(field.substr(0, field.find_last_not_of(' ') + 1), c.stored);
+        EXPECT_EQ(fm.dos.searched, c.searched);
+        EXPECT_EQ(box_lines.size(), c.result == 0 ? 0u : 1u);
+        EXPECT_TRUE(fm.console.script.empty());
+    }
+}
+
+// In the form, the found path shows in the field and is what is saved.
+TEST_F(KestravoEntryFormTest, TheFormShowsAndSavesTheHostPathOfABareName) {
+    set_entry(blank_entry);
+    fm.dos.on_search_path = {{"man", "/usr/bin/man"}};
+    std::string shown;
+    fm.console.on_take = [&](KeyCode) { shown = text(12, 0, 14); };
+    fm.console.type({'N', keys::Tab, 'm', 'a', 'n', keys::CtrlEnter, keys::Enter});
+    EXPECT_TRUE(edit_entry(k, 0, 0));
+    EXPECT_EQ(shown, "/usr/bin/man  ") << "the field as the form goes on";
+    EXPECT_EQ(std::string(the_entry().program_path), padded("/usr/bin/man", 80));
+}
+
 TEST_F(KestravoEntryFormTest, TheProgramPathMessageBoxLayout) {
     std::vector<Cell> seen;
     fm.console.on_take = [&](KeyCode) { seen = snapshot(); };
     type_later({keys::Space});
-    check_program_path(k, padded("C:\\WP\\WP", 80).c_str());
+    std::string field = padded("C:\\WP\\WP", 80);
+    check_program_path(k, field);
     auto at = [&](int row, int col) { return seen[row * 80 + col]; };
     EXPECT_EQ(at(14, 10), (Cell{0xDA, 0x4F}));
     EXPECT_EQ(at(19, 44), (Cell{0xD9, 0x4F}));

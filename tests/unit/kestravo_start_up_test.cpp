@@ -158,6 +158,20 @@ TEST_F(KestravoStartUpTest, TheLockIsTakenOnTheMenuListBeforeTheFileIsRead) {
     EXPECT_EQ(reads_before_lock, std::vector<size_t>{0});
 }
 
+TEST_F(KestravoStartUpTest, ASaveKilledHalfWayIsPutBackOnceTheLockIsHeld) {
+    write_file({1});
+    const std::vector<uint8_t> kept = file();
+    fm.files.files[fm.machine.menu_list_path] = {1, 2, 3};
+    fm.files.kept[fm.machine.menu_list_path] = kept;
+    std::vector<size_t> recoveries_at_lock;
+    fm.files.on_lock = [&] { recoveries_at_lock.push_back(fm.files.recoveries.size()); };
+    fm.console.type({'q'});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(recoveries_at_lock, std::vector<size_t>{0});
+    EXPECT_EQ(fm.files.recoveries, std::vector<std::string>{fm.machine.menu_list_path});
+    EXPECT_EQ(file(), kept);
+}
+
 TEST_F(KestravoStartUpTest, ASecondKestravoOnTheFileSaysSoWaitsForAKeyAndWritesNothing) {
     struct Case {
         const char* what;
@@ -196,6 +210,7 @@ TEST_F(KestravoStartUpTest, ASecondKestravoOnTheFileSaysSoWaitsForAKeyAndWritesN
         EXPECT_EQ(screen_attr(machine.machine.display, 12, 20), 0x07);
         EXPECT_TRUE(machine.console.script.empty());
         EXPECT_TRUE(machine.files.read_limits.empty()) << "the file is not even read";
+        EXPECT_TRUE(machine.files.recoveries.empty()) << "nor put back";
         EXPECT_EQ(machine.files.writes, 0);
         EXPECT_EQ(machine.files.files.size(), c.with_file ? 1u : 0u);
     }

@@ -426,7 +426,7 @@ TEST_F(KitFormTest, CtrlEnterTestsOnlyTheFieldItLeaves) {
 TEST_F(KitFormTest, ChecksRunOnLeavingEvenForBlankTextsAndPlaceTheCursor) {
     std::vector<std::string> checked;
     const int answers[] = {3, 99, 0};
-    define_two("", [&](const char* t) {
+    define_two("", [&](std::string& t) {
         checked.push_back(t);
         return answers[checked.size() - 1];
     });
@@ -436,6 +436,24 @@ TEST_F(KitFormTest, ChecksRunOnLeavingEvenForBlankTextsAndPlaceTheCursor) {
     EXPECT_EQ(cursor[2], std::make_pair(10, 2));  // refused with 3: position 3
     EXPECT_EQ(cursor[3], std::make_pair(10, 0));  // beyond the width: position 1
     EXPECT_EQ(cursor[4], std::make_pair(8, 0));
+}
+
+// A check may replace the text it tests: the field shows the new text at
+// its width, as the form goes on or refuses, and completes with it.
+TEST_F(KitFormTest, ACheckThatReplacesTheTextLeavesItInTheField) {
+    const char* replacements[] = {"/abc", "/a-text-longer-than-ten"};
+    size_t checks = 0;
+    define_two("x", [&](std::string& t) {
+        t = replacements[checks];
+        return checks++ == 0 ? 2 : 0;
+    });
+    std::vector<std::string> shown;
+    fm.console.on_take = [&](KeyCode) { shown.push_back(text(10, 0, 10)); };
+    EXPECT_TRUE(run({keys::Tab, keys::Tab, keys::Tab, CE}));
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2], "/abc      ") << "refused, the new text shown";
+    EXPECT_EQ(shown[3], "/a-text-lo") << "accepted, cut to the width";
+    EXPECT_STREQ(f2, "/a-text-lo");
 }
 
 TEST_F(KitFormTest, DefineFieldRefusesBadPositionsPicturesAndNoForm) {

@@ -345,6 +345,39 @@ std::string times(int count, const std::string& text) {
     return out;
 }
 
+// Keys left out: the [colours] table or any of its words, and an entry's
+// data_directory, command_tail and start_from, take the values of a new
+// menu list and a new entry.
+TEST(MenuTextImport, KeysLeftOutTakeTheValuesOfANewMenu) {
+    const std::string two = "[[page]]\n[[page.entry]]\nname = 'A'\nprogram_path = 'C:\\A.EXE'\n";
+    MenuList defaults = empty_list();
+    add_page(defaults, {entry_of("A", "C:\\A.EXE", "", "")});
+    MenuList some_colours = defaults;
+    some_colours.colours.screen_background = 1;
+    some_colours.colours.page_foreground = 14;
+    MenuList given = defaults;
+    given.entries[0][0] = entry_of("A", "C:\\A.EXE", "C:\\", "-x", 'P');
+    const struct {
+        const char* what;
+        std::string text;
+        MenuList list;
+    } cases[] = {
+        {"name and program_path alone", two, defaults},
+        {"some colour words", "[colours]\nscreen_background = 1\npage_foreground = 14\n" + two,
+         some_colours},
+        {"an empty colours table", "[colours]\n" + two, defaults},
+        {"the other keys given",
+         two + "data_directory = 'C:\\'\ncommand_tail = '-x'\nstart_from = 'P'\n", given},
+        {"colours alone: a menu without pages", "[colours]\n", empty_list()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + "\n" + c.text);
+        const MenuTextImport result = import_menu_text(c.text, "m.toml");
+        ASSERT_TRUE(result.list.has_value()) << testing::PrintToString(result.faults);
+        EXPECT_EQ(std::memcmp(&*result.list, &c.list, sizeof c.list), 0);
+    }
+}
+
 TEST(MenuTextImport, CharactersBeyondAsciiInStringsAndComments) {
     // A byte order mark, comments, the four kinds of string, a line
     // continued in a multi-line string, a quoted key: all read as they are.
@@ -442,9 +475,9 @@ TEST(MenuTextImport, FaultsWithTheirPlaces) {
 
         // Keys.
         {"missing keys, at their table's header",
-         sound_text_with({{"command_tail", "# none"}, {"start_from", "# none"}}),
-         {"m.toml:2:1: missing key command_tail in [[page.entry]]",
-          "m.toml:2:1: missing key start_from in [[page.entry]]"}},
+         sound_text_with({{"name", "# none"}, {"program_path", "# none"}}),
+         {"m.toml:2:1: missing key name in [[page.entry]]",
+          "m.toml:2:1: missing key program_path in [[page.entry]]"}},
         {"unknown key in an entry",
          sound_text_with({{"start_from", "start_from = 'D'\nstart = 'P'"}}),
          {"m.toml:8:1: unknown key \"start\" in [[page.entry]]"}},
@@ -467,14 +500,19 @@ TEST(MenuTextImport, FaultsWithTheirPlaces) {
                           {"title_foreground", "title_foreground = 7.0"}}),
          {"m.toml:10:19: item_foreground must be an integer, not a string",
           "m.toml:13:20: title_foreground must be an integer, not a float"}},
-        {"missing colour word",
-         sound_text_with({{"selected_background", "# none"}}),
-         {"m.toml:8:1: missing key selected_background in [colours]"}},
         {"unknown colour key",
          sound_text_with({{"page_foreground", "page_foreground = 15\nborder = 1"}}),
          {"m.toml:16:1: unknown key \"border\" in [colours]"}},
-        {"no colours table", kPage + kEntry, {"m.toml:1:1: missing table [colours]"}},
-        {"an empty text", "", {"m.toml:1:1: missing table [colours]"}},
+        {"an empty text",
+         "",
+         {"m.toml:1:1: the text holds no menu: no [colours] table and no [[page]]"}},
+        {"comments only",
+         "# colours\n\n# page\n",
+         {"m.toml:1:1: the text holds no menu: no [colours] table and no [[page]]"}},
+        {"an unknown table only",
+         "[colour]\nscreen_background = 1\n",
+         {"m.toml:1:1: the text holds no menu: no [colours] table and no [[page]]",
+          "m.toml:1:2: unknown key \"colour\" at the top level"}},
         {"a text longer than any menu",
          std::string((1 << 20) + 1, '#'),
          {"m.toml:1:1: the text is 1048577 bytes long, more than the 1048576 of a menu text"}},
@@ -524,9 +562,7 @@ TEST(MenuTextImport, FaultsWithTheirPlaces) {
          {"m.toml:1:31: page_foreground is 40000, outside -32768..32767",
           "m.toml:1:180: screen_background is 40000, outside -32768..32767",
           "m.toml:3:1: missing key name in [[page.entry]]",
-          "m.toml:3:1: missing key program_path in [[page.entry]]",
-          "m.toml:3:1: missing key data_directory in [[page.entry]]",
-          "m.toml:3:1: missing key command_tail in [[page.entry]]"}},
+          "m.toml:3:1: missing key program_path in [[page.entry]]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + "\n" + c.text);

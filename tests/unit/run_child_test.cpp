@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/dos/host_dos.h"
+#include "tests/unit/fake_machine.h"
 #include "tests/unit/temp_tree.h"
 
 namespace {
@@ -305,6 +306,34 @@ TEST_F(RunChildTest, TriesTheNameBareThenComThenExeThenWithoutExtension) {
         ASSERT_EQ(dos.run_child(c.path, {"x"}), 0) << c.path;
         EXPECT_EQ(record().argv.at(0), c.started) << c.path;
     }
+}
+
+// The search of PATH for a bare name: the first folder that holds a regular
+// file of that name the user may start; folders that are no absolute path,
+// a directory of the name and a file without execute rights passed over.
+TEST_F(RunChildTest, FindsAProgramOnTheSearchPathItselfNeverSearches) {
+    tree.make_dir("one/tool");
+    copy_helper("two/tool", 0644);
+    copy_helper("three/tool");
+    copy_helper("four/tool");
+    copy_helper("c/Work/tool");  // in the working directory, for an empty or relative folder
+    const std::string path = ":.:relative:" + tree.at("one") + ":" + tree.at("two") + ":" +
+                             tree.at("three") + "//:" + tree.at("four");
+    HostDos dos(DosPaths(roots, tree.at("c/Work")), &handover, environment_of({{"PATH", path}}));
+    EXPECT_EQ(dos.find_on_search_path("tool"), tree.at("three/tool"));
+    EXPECT_EQ(dos.find_on_search_path("TOOL"), std::nullopt) << "names are matched as written";
+    EXPECT_EQ(dos.find_on_search_path("none"), std::nullopt);
+    EXPECT_EQ(dos.find_on_search_path(""), std::nullopt);
+    EXPECT_EQ(dos.find_on_search_path("three/tool"), std::nullopt);
+    EXPECT_EQ(dos.find_on_search_path(".."), std::nullopt);
+    HostDos unset(DosPaths(roots, tree.at("c/Work")), &handover, environment_of({}));
+    EXPECT_EQ(unset.find_on_search_path("tool"), std::nullopt);
+    HostDos root(DosPaths(roots, tree.at("c/Work")), &handover, environment_of({{"PATH", "/"}}));
+    EXPECT_EQ(root.find_on_search_path("bin"), std::nullopt) << "a directory";
+    // The launcher does not search: a bare name is found on a drive or not at all.
+    EXPECT_EQ(dos.run_child("TOOL", {"x"}), 0);
+    EXPECT_EQ(record().argv.at(0), tree.at("c/Work/tool"));
+    EXPECT_EQ(dos.run_child("OTHER", {"x"}), -1);
 }
 
 TEST_F(RunChildTest, GivesMinusOneWhenNoProgramCanStart) {

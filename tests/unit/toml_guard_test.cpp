@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace {
@@ -90,6 +92,117 @@ TEST(TomlGuard, ACharacterTheParserCannotBeGivenIsNamedAtItsPlace) {
     EXPECT_EQ(document.fault->line, 2u);
     EXPECT_EQ(document.fault->column, 7u);
     EXPECT_EQ(document.fault->message, "unexpected character U+00E9 outside a string");
+}
+
+// Whether the guard's parse of a text that needs no character replaced
+// answers as the parser does for the text as it is: the same fault at the
+// same place, or the same document.
+testing::AssertionResult answers_as_the_parser(const std::string& text) {
+    toml::parse_result raw = toml::parse(text);
+    const TomlDocument guarded = parse_guarded_toml(text);
+    if (!raw) {
+        const toml::source_position at = raw.error().source().begin;
+        const std::string said(raw.error().description());
+        if (!guarded.fault)
+            return testing::AssertionFailure() << "parsed; the parser says " << said;
+        if (guarded.fault->line != at.line || guarded.fault->column != at.column ||
+            guarded.fault->message != said)
+            return testing::AssertionFailure()
+                   << guarded.fault->line << ":" << guarded.fault->column << ": "
+                   << guarded.fault->message << "; the parser says " << at.line << ":" << at.column
+                   << ": " << said;
+        return testing::AssertionSuccess();
+    }
+    if (guarded.fault)
+        return testing::AssertionFailure() << "refused: " << guarded.fault->message;
+    if (guarded.table != raw.table())
+        return testing::AssertionFailure() << "another document";
+    return testing::AssertionSuccess();
+}
+
+// A first line of a comment longer than the rest of the text, so the guard
+// gives the parser a copy without the comments' texts.
+std::string mostly_comment(const std::string& text) {
+    return "# " + std::string(2 * text.size() + 16, 'x') + "\n" + text;
+}
+
+TEST(TomlGuard, CommentsLeftOutOfTheParsersCopyChangeNoPlaceAndNoDocument) {
+    // Faults at the end of a line or of the text after a comment left out,
+    // whose columns count the comment's characters, and comments that stay;
+    // a text with a byte that is no UTF-8 keeps all its comments.
+    const struct {
+        std::string text;
+        bool left_out;
+    } cases[] = {
+        {"x = [ # open to the end", true},
+        {"x = [ # caf\xc3\xa9 \xe2\x98\xba\n", true},
+        {"s = \"\"\"\nno end # in the string\n", true},
+        {"[t]\nx = { a = 1 # no comment here\n}\n", true},
+        {"x = 1 # ends with a lone CR\r", true},
+        {"x = 1 # a control character \x01 stays\n", true},
+        {"x = 1 # a DEL \x7f stays\n", true},
+        {"x = [1, # c\r\n 2 # d\r\n", true},
+        {"x = 1 # not UTF-8 \xff\n", false},
+        {"= 1 # a fault in the block of a byte that is no UTF-8 \xff\n", false},
+        {"x = 1 # overlong \xc0\xaf\n", false},
+        {"x = 1 # surrogate \xed\xa0\x80\n", false},
+        {"x = 1 # cut short \xe2\x98", false},
+    };
+    for (const auto& c : cases) {
+        const std::string whole = mostly_comment(c.text);
+        SCOPED_TRACE(whole);
+        EXPECT_EQ(guard_toml_text(whole).left_out.empty(), !c.left_out);
+        EXPECT_TRUE(answers_as_the_parser(whole));
+    }
+
+    // Texts made at random of lines that hold every kind of string, tables,
+    // arrays and faults, each with or without a comment of its own.
+    const char* lines[] = {"a = 1",
+                           "b = 'x # y'",
+                           "c = \"x # \\\" y\"",
+                           "[t]",
+                           "[[p]]",
+                           "d = [",
+                           "1,",
+                           "]",
+                           "e = {x = 1}",
+                           "f = \"\"\"",
+                           "'''",
+                           "g # h",
+                           "= 1",
+                           "k = 1979-05-27 07:32:00",
+                           "m = '''x # '''",
+                           "n = \"a\\",
+                           "[bad",
+                           "",
+                           "x.y = 2",
+                           "'q#' = 3",
+                           "z = [1, 2]"};
+    const char* comments[] = {"",          " plain",       " caf\xc3\xa9 \xe2\x98\xba",
+                              "\t tab",    " ctl \x01 x",  " del \x7f",
+                              " bad \xff", " c1 \xc2\x85", " # again"};
+    const char* line_ends[] = {"\n", "\n", "\n", "\r\n", ""};
+    std::mt19937 random(20260104);
+    auto pick = [&](const auto& table) { return table[random() % std::size(table)]; };
+    int compared = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            text += pick(lines);
+            if (random() % 2)
+                text += std::string(" #") + pick(comments);
+            text += pick(line_ends);
+        }
+        const std::string whole = mostly_comment(text);
+        const TomlGuardedText guarded = guard_toml_text(whole);
+        // What the guard replaces, the parser alone cannot be given.
+        if (!guarded.replaced.empty())
+            continue;
+        compared += !guarded.left_out.empty();
+        ASSERT_TRUE(answers_as_the_parser(whole)) << whole;
+    }
+    EXPECT_GT(compared, 2000) << "texts given to the parser without their comments' texts";
 }
 
 }  // namespace

@@ -20,10 +20,13 @@ int wait_child(pid_t pid) {
 }  // namespace
 
 int run_unprivileged(const std::function<int()>& fn) {
+    return run_as(kUnprivilegedUid, kUnprivilegedGid, fn);
+}
+
+int run_as(uid_t uid, gid_t gid, const std::function<int()>& fn) {
     const bool root = geteuid() == 0;
     const int result = run_in_child([&] {
-        if (root && (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGid) != 0 ||
-                     setuid(kUnprivilegedUid) != 0))
+        if (root && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
             return 126;
         return fn();
     });
