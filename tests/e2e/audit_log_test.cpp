@@ -188,6 +188,22 @@ TEST_F(AuditLogE2e, ASessionEndedByTheTerminalOrBySignalSaysSo) {
     }
 }
 
+// Where nothing listens on /dev/log, the audit log costs the session
+// nothing: the menu, a program and Esc as ever, nothing said on the screen.
+TEST_F(AuditLogE2e, WithoutALoggerTheSessionRunsAsEver) {
+    fixed_settings("[log]\naudit = true\n");
+    PtyOptions o = parvelin();
+    o.argv = logger.around_no_logger({kParvelinPath});
+    PtyScreen s(o);
+    ASSERT_TRUE(s.wait_for_text(4, 30, "Status three"));
+    const std::vector<std::string> menu = menu_picture(s);
+    s.send("1");
+    ASSERT_TRUE(s.wait_until([&] { return menu_picture(s) == menu; }, "the menu back"));
+    s.send(key::Esc);
+    EXPECT_EQ(s.wait_exit(), ExitStatus::exited(1));
+    EXPECT_TRUE(logger.lines().empty());
+}
+
 TEST_F(AuditLogE2e, ARefusedCommandAndKestravosImport) {
     fixed_settings("[log]\naudit = true\n");
     const std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",

@@ -141,6 +141,15 @@ std::vector<std::string> SystemLogger::around(const std::vector<std::string>& co
     return argv;
 }
 
+std::vector<std::string> SystemLogger::around_no_logger(
+    const std::vector<std::string>& command) const {
+    const std::string nobody = folder_ + "/no-logger";
+    write_text(nobody, "");
+    std::vector<std::string> argv = {kWithDevLog, nobody};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return argv;
+}
+
 std::vector<std::string> SystemLogger::lines() const {
     return lines_of(folder_ + "/messages");
 }

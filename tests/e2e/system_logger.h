@@ -35,6 +35,9 @@ class SystemLogger {
     // a login record file, /run/utmp that file).
     std::vector<std::string> around(const std::vector<std::string>& command,
                                     const std::string& utmp = "") const;
+    // The argv that runs the command where /dev/log is there, but no logger
+    // listens on it (an empty file in the folder).
+    std::vector<std::string> around_no_logger(const std::vector<std::string>& command) const;
     // The lines written so far.
     std::vector<std::string> lines() const;
     // Waits until a line holds the text; the lines then, or the failure
