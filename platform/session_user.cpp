@@ -50,6 +50,14 @@ std::string login_host(const std::string& tty) {
     return host;
 }
 
+// The text, or "-" for none. (Appended: GCC 12 warns falsely, -Wrestrict,
+// about a literal assigned to a string.)
+std::string or_none(std::string text) {
+    if (text.empty())
+        text.push_back('-');
+    return text;
+}
+
 }  // namespace
 
 SessionUser host_session_user() {
@@ -58,11 +66,8 @@ SessionUser host_session_user() {
     user.name = login_name(user.uid);
     if (user.name.empty())
         user.name = std::to_string(user.uid);
-    user.tty = terminal_name();
-    user.client = login_host(user.tty);
-    if (user.tty.empty())
-        user.tty = "-";
-    if (user.client.empty())
-        user.client = "-";
+    const std::string tty = terminal_name();
+    user.client = or_none(login_host(tty));
+    user.tty = or_none(tty);
     return user;
 }
