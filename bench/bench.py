@@ -7,7 +7,9 @@ figure is the median over the runs. The columns: the programs measured
 (Parvelin, or Kestravo in its rows), the build before (--before), the two
 peers and the floor, a small static C program (bench/floor.c, built here
 with cc) that puts the terminal in raw mode, draws the same first frame and
-then only the cells that change. Measured:
+then only the cells that change, and the same floor keeping the programs'
+rule (rule-floor: a byte a read, an update only when nothing is queued).
+Measured:
 
   menu          start-up to the first full frame; idle processor time and
                 output; the clock label's lag behind the wall clock's second;
@@ -20,7 +22,14 @@ then only the cells that change. Measured:
                 at 400 x 200
   blanker       Parvelin's wake-ups a minute while its blank screen shows
   --check       peak memory of `kestravo --check` of a 1 MiB text of 87,000
-                unknown keys, beside python3's tomllib reading the same text
+                unknown keys, beside python3's tomllib reading the same text,
+                and the time of a valid 1 MiB text beside tomllib's parse
+  footprint     private memory of one copy and the proportional share of each
+                of 10 copies at the first screen (smaps_rollup)
+  resize storm  400 resizes between 200 x 60 and 400 x 200: processor time a
+                resize
+  long paste    100,000 Downs beside the same-rule floor, which reads a byte
+                at a time as the programs do
 
 A small terminal emulator keeps the screen (characters and colours), answers
 cursor-position and device-attribute queries, and sends cursor keys the way
@@ -54,6 +63,14 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 CLOCK_AT = (0, 69, 8)
 BURST_KEYS = 1004
 PASTE_KEYS = 20004
+LONG_PASTE_KEYS = 100000
+# The resize storm: this many resizes, between these two sizes (rows, columns).
+STORM_RESIZES = 400
+STORM_SIZES = ((60, 200), (200, 400))
+# Copies of a program running together when its proportional share is taken.
+PSS_COPIES = 10
+# The interpreter whose tomllib the text commands are measured against.
+PYTHON3 = "/usr/bin/python3"
 BLANK_AFTER = 66  # seconds from the start by which Parvelin's blanker shows
 BLANKER_TEXT = "Press any key to return to Parvelin."
 
@@ -107,6 +124,25 @@ def write_check_text(path):
     head = "# 87,000 unknown keys\n"
     pad = (1 << 20) - len(head) - len(keys) - 2
     Path(path).write_text(head + keys + "#" + "x" * pad + "\n")
+
+
+def write_valid_text(path, child):
+    """A menu text of exactly 1 MiB with no fault: the fixture's five entries, padded by
+    comment lines."""
+    head = "[colours]\n" + "".join(
+        f"{key} = {value}\n" for key, value in zip(
+            ("screen_background", "item_foreground", "selected_foreground",
+             "selected_background", "title_foreground", "time_date_foreground",
+             "page_foreground"), COLOUR_WORDS)) + "\n[[page]]\n"
+    for name in ENTRY_NAMES:
+        head += (f"\n[[page.entry]]\nname = '{name}'\nprogram_path = '{dos_path(child)}'\n"
+                 f"data_directory = 'C:\\'\ncommand_tail = '{CHILD_MARKER}'\n"
+                 "start_from = 'D'\n")
+    line = "# " + "padding of the text to 1 MiB, " * 2 + "\n"
+    pad = (1 << 20) - len(head)
+    text = head + line * (pad // len(line) - 1)
+    text += "#" * ((1 << 20) - len(text) - 1) + "\n"
+    Path(path).write_text(text)
 
 
 # ---------------------------------------------------------------------------
@@ -997,6 +1033,88 @@ def measure_size(prog, env, rows, cols, starts, log):
     return r
 
 
+def smaps_rollup(pid):
+    """The figures of /proc/<pid>/smaps_rollup in KiB by name (Pss, Private_Clean, ...), or {}."""
+    out = {}
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3 and parts[2] == "kB":
+                    out[parts[0].rstrip(":")] = int(parts[1])
+    except OSError:
+        pass
+    return out
+
+
+def measure_footprint(prog, env, log):
+    """The memory the program costs the machine at its first screen: the private memory of
+    one copy running alone (Private_Clean + Private_Dirty, the pages no other process maps),
+    and the proportional share (Pss) of each of PSS_COPIES copies running together, their
+    median."""
+    r = {}
+    copies = []
+    try:
+        for i in range(PSS_COPIES):
+            # Each copy on a menu list of its own: Kestravo edits one file at a time.
+            own = dict(env)
+            fixture = Path(env["VANTRELO_MENULIST"])
+            own["VANTRELO_MENULIST"] = str(fixture.with_name(f"copy-{i}.DAT"))
+            shutil.copyfile(fixture, own["VANTRELO_MENULIST"])
+            c = start(prog, own, log)
+            if not c:
+                return r
+            copies.append(c)
+            c.quiet(0.1)
+            m = smaps_rollup(c.pid)
+            if i == 0 and "Private_Clean" in m and "Private_Dirty" in m:
+                r["private_kib"] = m["Private_Clean"] + m["Private_Dirty"]
+        shares = [smaps_rollup(c.pid).get("Pss") for c in copies]
+        shares = [x for x in shares if x is not None]
+        if shares:
+            r["pss_kib"] = statistics.median(shares)
+    finally:
+        for c in copies:
+            c.close()
+    return r
+
+
+def measure_resize_storm(prog, env, log):
+    """STORM_RESIZES resizes between the two storm sizes, each one's repaint taken in before
+    the next: the processor time the program spent on them (schedstat), per resize."""
+    s = start(prog, env, log, *STORM_SIZES[0])
+    if not s:
+        return {}
+    try:
+        s.quiet(0.2)
+        s.feeding = False
+        ns0 = sched_ns(s.pid)
+        for i in range(STORM_RESIZES):
+            rows, cols = STORM_SIZES[(i + 1) % 2]
+            fcntl.ioctl(s.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+            if s.pump(1.0) is None:
+                log(f"  {prog.name}: no repaint after resize {i + 1}")
+                return {}
+            s.quiet(0.002)
+        ns1 = sched_ns(s.pid)
+    finally:
+        s.close()
+    if ns0 is None or ns1 is None:
+        return {}
+    return {"storm_us": (ns1 - ns0) / STORM_RESIZES / 1e3}
+
+
+def run_ms(argv, env, times=5):
+    """The median wall-clock time of a command run to its end, its output thrown away (ms)."""
+    spans = []
+    for _ in range(times):
+        t = time.perf_counter()
+        subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=False)
+        spans.append(time.perf_counter() - t)
+    return statistics.median(spans) * 1e3
+
+
 def peak_of_run(argv, env):
     """Peak resident memory (KiB) of a command run to its end, its output thrown away.
 
@@ -1051,7 +1169,7 @@ class BlankerWatch(threading.Thread):
 # The table
 
 # The columns, by the role of the program in a row.
-COLUMNS = ["ours", "before", "dialog", "whiptail", "floor"]
+COLUMNS = ["ours", "before", "dialog", "whiptail", "floor", "rule-floor"]
 
 
 PEERS = ("dialog", "whiptail", "floor")
@@ -1084,6 +1202,7 @@ def rows_shown(results):
     rss80 = median_of(results.get("parvelin", []), "rss_25_kib")
     k_rss80 = median_of(results.get("kestravo", []), "rss_25_kib")
     py = median_of(results.get("python3-tomllib", []), "check_kib")
+    py_ms = median_of(results.get("python3-tomllib", []), "check_ms")
     lt = lambda other: lambda f: f(other) is None or f("ours") < f(other)  # noqa: E731
     le = lambda other: lambda f: f(other) is None or f("ours") <= f(other)  # noqa: E731
     burst = [
@@ -1130,7 +1249,24 @@ def rows_shown(results):
             check=lambda f: rss80 is not None and f("ours") <= rss80 * 1.1, peers=()),
         Row("blanker_wakeups", "blanker: wake-ups a minute", "{:.2f}", goal="<= 2",
             check=lambda f: f("ours") <= 2, peers=()),
+        Row("paste100k_ms", f"{LONG_PASTE_KEYS:,}-key paste: until the screen settles (ms)",
+            "{:.1f}", goal="<= 110 % of rule-floor's",
+            check=lambda f: f("rule-floor") is None or f("ours") <= f("rule-floor") * 1.1,
+            peers=("floor", "rule-floor")),
+        Row("paste100k_bytes", f"{LONG_PASTE_KEYS:,}-key paste: bytes sent", "{:.0f}",
+            peers=("floor", "rule-floor")),
     ]
+    storm = (f"resize storm, {STORM_RESIZES} between {STORM_SIZES[0][1]} x {STORM_SIZES[0][0]} "
+             f"and {STORM_SIZES[1][1]} x {STORM_SIZES[1][0]}: CPU a resize (us)")
+    for ours, name in (("parvelin", ""), ("kestravo", "Kestravo: ")):
+        rows += [
+            Row("private_kib", f"{name}private memory at the first screen (KiB)", "{:.0f}",
+                ours=ours, goal="<= dialog's", check=le("dialog"), peers=("dialog", "whiptail")),
+            Row("pss_kib", f"{name}PSS at the first screen, {PSS_COPIES} copies (KiB)", "{:.0f}",
+                ours=ours, peers=("dialog", "whiptail")),
+            Row("storm_us", name + storm, "{:.1f}", ours=ours, goal="<= before's",
+                check=le("before"), peers=()),
+        ]
     for name, key in burst:
         rows.append(Row(f"{key}_ms", f"Kestravo: {name}: until the screen settles (ms)",
                         "{:.1f}", ours="kestravo", goal="< dialog's", check=lt("dialog")))
@@ -1147,6 +1283,10 @@ def rows_shown(results):
             ours="kestravo",
             goal=f"< python3 tomllib's ({py:.0f})" if py else "< python3 tomllib's",
             check=lambda f: py is None or f("ours") < py, peers=()),
+        Row("check_ms", "Kestravo: --check of a valid 1 MiB text, the whole run (ms)", "{:.1f}",
+            ours="kestravo",
+            goal=f"<= tomllib's parse ({py_ms:.1f})" if py_ms else "<= tomllib's parse",
+            check=lambda f: py_ms is None or f("ours") <= py_ms, peers=()),
     ]
     return rows
 
@@ -1255,6 +1395,8 @@ def main():
         env = child_environment(home, menu_list)
         check_text = home / "check.toml"
         write_check_text(check_text)
+        valid_text = home / "valid.toml"
+        write_valid_text(valid_text, Path(echo).resolve())
         log = lambda msg: print(msg, flush=True)  # noqa: E731
 
         def usable(path, what, hint):
@@ -1291,10 +1433,11 @@ def main():
         floor = build_floor(repo, tmp) if raw else None
         if floor:
             write_floor_screens(home / "floor.screens", raw)
-            f = Program("floor", [floor, str(home / "floor.screens")], "Parvelin", (0, 35),
-                        clock=True, esc=False)
-            if take_reference(f, env, log):
-                menus.append(f)
+            for name, rule in (("floor", []), ("rule-floor", ["--same-rule"])):
+                f = Program(name, [floor, *rule, str(home / "floor.screens")], "Parvelin",
+                            (0, 35), clock=True, esc=False)
+                if take_reference(f, env, log):
+                    menus.append(f)
         menus = [p for p in menus if p.reference]
         kestravos = [p for p in kestravos if p.reference]
         if not menus and not kestravos:
@@ -1321,7 +1464,10 @@ def main():
                 print(f"run {run}/{opts.runs}: {p.name} ...", flush=True)
                 gc.collect()
                 r = measure_menu(p, env, opts, log)
-                for key, count in (("burst", BURST_KEYS), ("paste", PASTE_KEYS)):
+                pastes = [("burst", BURST_KEYS), ("paste", PASTE_KEYS)]
+                if p.name.startswith(("parvelin", "floor", "rule-floor")):
+                    pastes.append(("paste100k", LONG_PASTE_KEYS))
+                for key, count in pastes:
                     gc.collect()
                     r.update(measure_burst(p, env, count, key, log))
                 add(p.name, r)
@@ -1332,18 +1478,25 @@ def main():
                     gc.collect()
                     r.update(measure_burst(p, env, count, key, log))
                 r["check_kib"] = peak_of_run(p.argv + ["--check", str(check_text)], env)
+                r["check_ms"] = run_ms(p.argv + ["--check", str(valid_text)], env)
                 add(p.name, r)
             for p in menus + kestravos:
+                if p.name.startswith(("floor", "rule-floor")):
+                    continue
+                gc.collect()
+                r = measure_footprint(p, env, log)
                 if p.name.startswith(("parvelin", "kestravo")):
-                    r = {}
                     for rows, cols in ((25, 80), (200, 400)):
                         r.update(measure_size(p, env, rows, cols, opts.starts, log))
-                    results[p.name][-1].update(r)
-            python3 = shutil.which("python3")
-            if python3 and kestravos:
-                add("python3-tomllib", {"check_kib": peak_of_run(
-                    [python3, "-c", "import sys, tomllib; tomllib.load(open(sys.argv[1], 'rb'))",
-                     str(check_text)], env)})
+                    r.update(measure_resize_storm(p, env, log))
+                results[p.name][-1].update(r)
+            if os.access(PYTHON3, os.X_OK) and kestravos:
+                load = "import sys, tomllib; tomllib.load(open(sys.argv[1], 'rb'))"
+                parse_ms = (run_ms([PYTHON3, "-c", load, str(valid_text)], env) -
+                            run_ms([PYTHON3, "-c", "import sys, tomllib", str(valid_text)], env))
+                add("python3-tomllib", {
+                    "check_kib": peak_of_run([PYTHON3, "-c", load, str(check_text)], env),
+                    "check_ms": parse_ms})
         for w in watches:
             w.join()
             add(w.prog.name, w.result)

@@ -3,7 +3,10 @@
  * first of the screens it is given and then only the cells that change: Down
  * and Up step through the screens in a ring, every key read at once before
  * one update, and the clock label (when given) turns at each second of the
- * wall clock. 'q' ends it.
+ * wall clock. 'q' ends it. With --same-rule it keeps the rule of the
+ * programs measured: one byte a read, so that what follows a key stays
+ * queued for whoever reads next, and an update only when the count of
+ * queued bytes (FIONREAD, asked once that count is used up) reads 0.
  *
  * The screens file (written by bench.py from the menu it measures, little
  * endian): the screen count, the clock label's row and column (-1: none),
@@ -12,7 +15,8 @@
  * attribute bits (8 bits: 1 bold, 2 underline, 4 blink, 8 reverse) with 3
  * bytes of padding.
  *
- * Built by bench.py with: cc -O2 -static -o floor floor.c */
+ * Built by bench.py with: cc -O2 -static -o floor floor.c
+ * Usage: floor [--same-rule] SCREENS */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <poll.h>
@@ -20,6 +24,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -315,12 +320,35 @@ static struct timespec to_next_second(void) {
     return left;
 }
 
+/* Takes one byte of input: Down and Up (CSI or SS3 forms) step the screen
+ * `at` through the ring, 'q' ends (0 is returned), the rest is dropped. */
+static int take_byte(unsigned char b, int* at) {
+    static unsigned char held[8];
+    static size_t held_len;
+    if (held_len == 0 && b == 'q')
+        return 0;
+    if (held_len == 0 && b != 0x1b)
+        return 1;
+    held[held_len++] = b;
+    if (held_len < 3)
+        return 1;
+    if (held[1] == '[' || held[1] == 'O') {
+        if (held[2] == 'B')
+            *at = (*at + 1) % screen_count;
+        else if (held[2] == 'A')
+            *at = (*at + screen_count - 1) % screen_count;
+    }
+    held_len = 0;
+    return 1;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fputs("usage: floor SCREENS\n", stderr);
+    const int same_rule = argc == 3 && strcmp(argv[1], "--same-rule") == 0;
+    if (argc != 2 && !same_rule) {
+        fputs("usage: floor [--same-rule] SCREENS\n", stderr);
         return 2;
     }
-    load(argv[1]);
+    load(argv[argc - 1]);
     struct termios modes, raw;
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
         raw = modes;
@@ -351,8 +379,6 @@ int main(int argc, char** argv) {
     render(screens[at]);
     flush_out();
 
-    unsigned char held[8];
-    size_t held_len = 0;
     for (;;) {
         struct pollfd p = {STDIN_FILENO, POLLIN, 0};
         const struct timespec left = to_next_second();
@@ -360,26 +386,26 @@ int main(int argc, char** argv) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n > 0) {
-            unsigned char buf[65536];
-            const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
-            if (got <= 0)
-                break;
-            for (ssize_t i = 0; i < got; ++i) {
-                const unsigned char b = buf[i];
-                if (held_len == 0 && b == 'q')
-                    goto end;
-                if (held_len == 0 && b != 0x1b)
-                    continue;
-                held[held_len++] = b;
-                if (held_len < 3)
-                    continue;
-                if (held[1] == '[' || held[1] == 'O') {
-                    if (held[2] == 'B')
-                        at = (at + 1) % screen_count;
-                    else if (held[2] == 'A')
-                        at = (at + screen_count - 1) % screen_count;
+            if (same_rule) {
+                /* One byte a read, as long as the count of queued bytes
+                 * lasts; drawn only when it reads 0. */
+                for (int queued = 1; queued > 0;) {
+                    unsigned char b;
+                    if (read(STDIN_FILENO, &b, 1) != 1)
+                        goto end;
+                    if (!take_byte(b, &at))
+                        goto end;
+                    if (--queued == 0 && ioctl(STDIN_FILENO, FIONREAD, &queued) != 0)
+                        queued = 0;
                 }
-                held_len = 0;
+            } else {
+                unsigned char buf[65536];
+                const ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+                if (got <= 0)
+                    break;
+                for (ssize_t i = 0; i < got; ++i)
+                    if (!take_byte(buf[i], &at))
+                        goto end;
             }
         }
         set_clock();

@@ -1,11 +1,13 @@
 // The settings both programs read at start from the optional settings files:
 // where the screen stands, the cursor, the help hint, the idle logout, the
-// pause after a program, what the user may do, the Esc wait and the audit
-// log. The defaults are what the programs do without a settings file.
+// pause after a program and its confinement, what the user may do, the Esc
+// wait and the audit log. The defaults are what the programs do without a
+// settings file.
 #pragma once
 
 #include <optional>
 
+#include "platform/process/confinement.h"
 #include "platform/system_log.h"
 
 enum class ScreenPosition { TopLeft, Centre };
@@ -22,6 +24,9 @@ struct Settings {
     } screen;
     struct Programs {
         PauseAfterProgram pause = PauseAfterProgram::Never;
+        // Whether the programs started from the menu are confined, and the
+        // lists that widen what a confined one may do.
+        ConfinementRules confinement;
     } programs;
     // What the user may do; every key true unless a settings file turns it off.
     struct Allow {

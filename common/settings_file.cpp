@@ -42,6 +42,16 @@ constexpr SettingKeyEntry right_kept_under_faults(SettingKey key, std::string_vi
     return right_row(key, name, std::nullopt);
 }
 
+// A list that widens what a confined program may do: read from the fixed
+// system file alone.
+constexpr SettingKeyEntry widening_list(SettingKey key, std::string_view name, SettingType type) {
+    return {.key = key,
+            .table = "programs",
+            .name = name,
+            .type = type,
+            .rule = SettingRule::FixedFileOnly};
+}
+
 constexpr SettingKeyEntry kKeys[] = {
     {.key = SettingKey::Position,
      .table = "screen",
@@ -73,6 +83,17 @@ constexpr SettingKeyEntry kKeys[] = {
      .type = SettingType::Choice,
      .rule = SettingRule::LaterFileWins,
      .words = kPauseWords},
+    // A faulty fixed file may have asked for it: the programs stay confined.
+    {.key = SettingKey::Confine,
+     .table = "programs",
+     .name = "confine",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::OnInAny,
+     .when_fixed_file_faulty = 1},
+    widening_list(SettingKey::MayRun, "may_run", SettingType::PathList),
+    widening_list(SettingKey::Unconfined, "unconfined", SettingType::PathList),
+    widening_list(SettingKey::Environment, "environment", SettingType::NameList),
+    widening_list(SettingKey::Helpers, "helpers", SettingType::PathTable),
     right(SettingKey::Maintenance, "maintenance"),
     // Leaving stays possible: a broken file must not trap a user in the menu.
     right_kept_under_faults(SettingKey::Leave, "leave"),
@@ -152,6 +173,37 @@ std::optional<int> word_value(const SettingKeyEntry& entry, std::string_view wor
     return std::nullopt;
 }
 
+// True for an absolute path, which a list of paths holds.
+bool absolute_path(std::string_view text) {
+    return !text.empty() && text[0] == '/' && text.find('\0') == std::string_view::npos;
+}
+
+// True for the name of an environment variable: a letter or '_', then
+// letters, digits or '_'.
+bool variable_name(std::string_view text) {
+    auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    return !text.empty() && letter(text[0]) && std::all_of(text.begin(), text.end(), [&](char c) {
+        return letter(c) || (c >= '0' && c <= '9');
+    });
+}
+
+// The member of the confinement rules that holds the list of texts of the
+// key; none for a key that is no such list.
+std::vector<std::string> ConfinementRules::*text_list(SettingKey key) {
+    switch (key) {
+        case SettingKey::MayRun:
+            return &ConfinementRules::may_run;
+        case SettingKey::Unconfined:
+            return &ConfinementRules::unconfined;
+        case SettingKey::Environment:
+            return &ConfinementRules::environment;
+        default:
+            return nullptr;
+    }
+}
+
 // The faults found so far.
 class Checker {
   public:
@@ -171,7 +223,7 @@ class Checker {
         switch (entry.type) {
             case SettingType::Boolean:
                 if (const toml::value<bool>* flag = value.as_boolean())
-                    take(entry, at, flag->get() ? 1 : 0);
+                    result.values[index(entry)] = flag->get() ? 1 : 0;
                 else
                     fault(at, name + " must be true or false, not " + toml_text_kind(value));
                 return;
@@ -182,7 +234,7 @@ class Checker {
                     return;
                 }
                 if (const std::optional<int> chosen = word_value(entry, word->get()))
-                    take(entry, at, *chosen);
+                    result.values[index(entry)] = *chosen;
                 else
                     fault(at, name + " must be " + word_list(entry.words) + ", not " +
                                   toml_text_quoted(word->get()));
@@ -199,10 +251,81 @@ class Checker {
                     fault(at, name + " is " + std::to_string(n) + ", outside " +
                                   std::to_string(entry.min) + ".." + std::to_string(entry.max));
                 else
-                    take(entry, at, static_cast<int>(n));
+                    result.values[index(entry)] = static_cast<int>(n);
                 return;
             }
+            case SettingType::PathList:
+            case SettingType::NameList: {
+                SettingList list;
+                if (read_texts(name, entry.type == SettingType::PathList, value, list.items))
+                    result.lists[index(entry)] = std::move(list);
+                return;
+            }
+            case SettingType::PathTable:
+                read_path_table(entry, value);
+                return;
         }
+    }
+
+    // Takes an array of absolute paths (else of variable names) into
+    // texts; false, with a fault for each that is not one, when it is not
+    // all of them. what names the key in the faults.
+    bool read_texts(const std::string& what, bool paths, const toml::node& value,
+                    std::vector<std::string>& texts) {
+        const toml::array* array = value.as_array();
+        if (array == nullptr) {
+            fault(value.source().begin,
+                  what + " must be an array of strings, not " + toml_text_kind(value));
+            return false;
+        }
+        bool sound = true;
+        for (const toml::node& item : *array) {
+            const toml::value<std::string>* text = item.as_string();
+            if (text == nullptr) {
+                fault(item.source().begin,
+                      what + " must hold strings, not " + toml_text_kind(item));
+                sound = false;
+            } else if (paths ? !absolute_path(text->get()) : !variable_name(text->get())) {
+                fault(item.source().begin, what +
+                                               (paths ? " must hold absolute paths, not "
+                                                      : " must hold variable names, not ") +
+                                               toml_text_quoted(text->get()));
+                sound = false;
+            } else {
+                texts.push_back(text->get());
+            }
+        }
+        return sound;
+    }
+
+    // Takes a table whose keys are programs' absolute paths and whose values
+    // are arrays of absolute paths.
+    void read_path_table(const SettingKeyEntry& entry, const toml::node& value) {
+        const std::string name(entry.name);
+        const toml::table* table = value.as_table();
+        if (table == nullptr) {
+            fault(value.source().begin, name + " must be a table ([" + std::string(entry.table) +
+                                            "." + name + "]), not " + toml_text_kind(value));
+            return;
+        }
+        SettingList list;
+        bool sound = true;
+        for (auto&& [key, paths] : *table) {
+            const std::string program(key.str());
+            if (!absolute_path(program)) {
+                fault(key.source().begin, name + " must name programs by absolute paths, not " +
+                                              toml_text_quoted(program));
+                sound = false;
+                continue;
+            }
+            ProgramHelpers helpers{program, {}};
+            if (read_texts(name + "." + toml_text_quoted(program), true, paths, helpers.paths))
+                list.table.push_back(std::move(helpers));
+            else
+                sound = false;
+        }
+        if (sound)
+            result.lists[index(entry)] = std::move(list);
     }
 
     // Takes the keys of one of the known tables.
@@ -234,12 +357,7 @@ class Checker {
     }
 
   private:
-    // The key's value, at its place in the text.
-    void take(const SettingKeyEntry& entry, const toml::source_position& at, int value) {
-        const size_t index = static_cast<size_t>(entry.key);
-        result.values[index] = value;
-        result.places[index] = {at.line, at.column};
-    }
+    static size_t index(const SettingKeyEntry& entry) { return static_cast<size_t>(entry.key); }
 };
 
 }  // namespace
@@ -264,6 +382,13 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.screen.logout_after_minutes;
         case SettingKey::Pause:
             return static_cast<int>(s.programs.pause);
+        case SettingKey::Confine:
+            return s.programs.confinement.on;
+        case SettingKey::MayRun:
+        case SettingKey::Unconfined:
+        case SettingKey::Environment:
+        case SettingKey::Helpers:
+            return std::nullopt;
         case SettingKey::Maintenance:
             return s.allow.maintenance;
         case SettingKey::Leave:
@@ -299,6 +424,14 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
         case SettingKey::Pause:
             s.programs.pause = static_cast<PauseAfterProgram>(value);
             return;
+        case SettingKey::Confine:
+            s.programs.confinement.on = value != 0;
+            return;
+        case SettingKey::MayRun:
+        case SettingKey::Unconfined:
+        case SettingKey::Environment:
+        case SettingKey::Helpers:
+            return;
         case SettingKey::Maintenance:
             s.allow.maintenance = value != 0;
             return;
@@ -323,6 +456,23 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
     }
 }
 
+SettingList setting_list(const Settings& s, SettingKey key) {
+    const ConfinementRules& rules = s.programs.confinement;
+    if (key == SettingKey::Helpers)
+        return {{}, rules.helpers};
+    if (const auto member = text_list(key))
+        return {rules.*member};
+    return {};
+}
+
+void set_setting_list(Settings& s, SettingKey key, const SettingList& list) {
+    ConfinementRules& rules = s.programs.confinement;
+    if (key == SettingKey::Helpers)
+        rules.helpers = list.table;
+    else if (const auto member = text_list(key))
+        rules.*member = list.items;
+}
+
 std::string setting_value_text(SettingKey key, int value) {
     const SettingKeyEntry& entry = setting_key(key);
     switch (entry.type) {
@@ -335,13 +485,12 @@ std::string setting_value_text(SettingKey key, int value) {
             return word;
         }
         case SettingType::Number:
+        case SettingType::PathList:
+        case SettingType::NameList:
+        case SettingType::PathTable:
             break;
     }
     return std::to_string(value);
-}
-
-bool settings_fault_before(const SettingsFault& a, const SettingsFault& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
 }
 
 std::string settings_fault_line(std::string_view file_name, const SettingsFault& fault) {
@@ -369,6 +518,8 @@ SettingsText read_settings_text(std::string_view text) {
     }
     checker.read_document(document.table);
     std::stable_sort(checker.result.faults.begin(), checker.result.faults.end(),
-                     settings_fault_before);
+                     [](const SettingsFault& a, const SettingsFault& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
     return checker.result;
 }

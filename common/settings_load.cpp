@@ -5,25 +5,6 @@
 #include <cstdio>
 #include <string_view>
 
-namespace {
-
-// A warning at the place of each key that only the fixed file may set, set
-// in another file; the merge leaves such a value out.
-void warn_of_fixed_file_keys(SettingsFileRead& read, const SettingPlaces& places) {
-    if (read.role == SettingsFileRole::Fixed)
-        return;
-    for (const SettingKeyEntry& entry : setting_keys()) {
-        const size_t index = static_cast<size_t>(entry.key);
-        if (entry.rule == SettingRule::FixedFileOnly && read.values[index])
-            read.warnings.push_back(
-                {places[index].line, places[index].column,
-                 "warning: " + std::string(entry.name) +
-                     " counts only in the fixed system file; it is ignored here"});
-    }
-}
-
-}  // namespace
-
 SettingsFileRead read_settings_file(FileStore& files, const std::string& path,
                                     SettingsFileRole role) {
     SettingsFileRead read;
@@ -55,9 +36,8 @@ SettingsFileRead read_settings_file(FileStore& files, const std::string& path,
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     read.state = text.faults.empty() ? SettingsFileState::Sound : SettingsFileState::Faulty;
     read.values = text.values;
+    read.lists = std::move(text.lists);
     read.faults = std::move(text.faults);
-    if (read.state == SettingsFileState::Sound)
-        warn_of_fixed_file_keys(read, text.places);
     return read;
 }
 

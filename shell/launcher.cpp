@@ -1,5 +1,6 @@
 // Starting the program of a menu entry: its drive and directory, its
-// arguments, the wait for its end, and the red box when it cannot start.
+// arguments, its confinement, the wait for its end, and the red box when it
+// cannot start or confinement refuses it.
 #include "shell/launcher.h"
 
 #include <cstring>
@@ -134,20 +135,24 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
     int64_t started_ns = 0;
     int result = dos.run_child(
         host_text_from_screen_bytes(entry_program_file(program_path)).c_str(), args,
-        [&](const ProgramStart& start) {
-            started_ns = clock.clock_nanoseconds();
-            audit_launch(audit, entry, start, command_tail);
-        },
         [&](const ProgramEnd& end) {
             audit_end(audit, entry, end, clock.clock_nanoseconds() - started_ns);
             return pause_line(pause, end);
+        },
+        s.settings.programs.confinement,
+        [&](const ProgramStart& start) {
+            started_ns = clock.clock_nanoseconds();
+            audit_launch(audit, entry, start, command_tail);
         });
     redraw_menu_screen(s);
     if (result == -1) {
-        // Where confinement refuses a program (a set-user-ID one), that is
-        // logged as refused what=confined-setuid, with
-        // audit_refused_confined_setuid, in place of this line.
-        audit_launch_failed(audit, entry, dos.last_start_failure());
+        // A start that confinement refused (a set-user-ID program among
+        // them) gets the same box.
+        const StartFailure failure = dos.last_start_failure();
+        if (failure.refused == StartRefusal::SetUserId)
+            audit_refused_confined_setuid(audit, failure.path);
+        else
+            audit_launch_failed(audit, entry, failure);
         show_launch_failure(s);
         redraw_menu_screen(s);
     }

@@ -84,11 +84,12 @@ int last_page_of(const ShellState& s) {
     return pages_in_use(s.list) > 0 ? pages_in_use(s.list) - 1 : 0;
 }
 
-// While the user may not change the menu or leave it, the programs it starts
-// are told to allow no shell escapes: less (and man through it) and the
-// pagers of systemd then refuse them.
+// While the user may not change the menu or leave it, or its programs are
+// confined, the programs it starts are told to allow no shell escapes: less
+// (and man through it) and the pagers of systemd then refuse them.
 void secure_children(ShellState& s) {
-    if (s.settings.allow.maintenance && s.settings.allow.leave)
+    if (s.settings.allow.maintenance && s.settings.allow.leave &&
+        !s.settings.programs.confinement.on)
         return;
     s.machine->process->set_environment("LESSSECURE", "1");
     s.machine->process->set_environment("SYSTEMD_PAGERSECURE", "1");

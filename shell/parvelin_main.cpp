@@ -8,6 +8,7 @@
 #include "platform/files/host_paths.h"
 #include "platform/host_machine.h"
 #include "platform/host_system_log.h"
+#include "platform/process/kernel_confinement.h"
 #include "platform/start_checks.h"
 #include "shell/command_line.h"
 #include "shell/main_loop.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
         return 1;
     // The shell's whole state lives in static storage for the program's run.
     static ShellState shell;
-    take_settings(shell, load_settings(host_file_store(), host_paths_settings_places(env)));
+    take_settings(shell, load_settings(host_file_store(), host_paths_settings_places(env)),
+                  confinement_support());
     // A login shell is started with a name that begins with '-'.
     shell.login_shell = argc > 0 && argv[0][0] == '-';
     Machine& machine = host_machine(command_line.options.menu_list, shell.settings.allow.own_menu,

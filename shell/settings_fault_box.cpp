@@ -34,9 +34,21 @@ std::vector<SettingsFaultNotice> settings_fault_notices(const SettingsLoad& load
     return notices;
 }
 
-void take_settings(ShellState& s, const SettingsLoad& load) {
+std::optional<SettingsFaultNotice> confinement_notice(const SettingsLoad& load,
+                                                      const ConfinementSupport& kernel) {
+    const std::optional<std::string> missing = confinement_missing(kernel);
+    if (!load.merged.settings.programs.confinement.on || !missing)
+        return std::nullopt;
+    const SettingOrigin origin = load.merged.origins[static_cast<size_t>(SettingKey::Confine)];
+    return SettingsFaultNotice{load.files[origin.file].path, *missing,
+                               "No program of the menu can be started."};
+}
+
+void take_settings(ShellState& s, const SettingsLoad& load, const ConfinementSupport& kernel) {
     s.settings = load.merged.settings;
     s.settings_notices = settings_fault_notices(load);
+    if (std::optional<SettingsFaultNotice> notice = confinement_notice(load, kernel))
+        s.settings_notices.push_back(*notice);
 }
 
 bool show_settings_fault_boxes(ShellState& s) {
@@ -47,11 +59,9 @@ bool show_settings_fault_boxes(ShellState& s) {
         // The fault keeps its beginning, where its place is; the box cuts the rest.
         const std::string fault =
             host_text_screen_bytes(notice.first_fault).substr(0, kWideBoxTextWidth);
-        draw_text_box(s.video,
-                      wide_failure_box({{15, kWideBoxTextColumn, path},
-                                        {16, kWideBoxTextColumn, fault},
-                                        {17, kWideBoxTextColumn,
-                                         "Run parvelin --show-settings for all faults."}}));
+        draw_text_box(s.video, wide_failure_box({{15, kWideBoxTextColumn, path},
+                                                 {16, kWideBoxTextColumn, fault},
+                                                 {17, kWideBoxTextColumn, notice.last_line}}));
         wait_for_key_or_seconds(*s.machine->console, *s.machine->clock, kBoxSeconds, WaitKey::Take);
     }
     s.settings_notices.clear();

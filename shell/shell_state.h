@@ -24,18 +24,21 @@ struct ShellAttributes {
     uint8_t page;
 };
 
-// A settings file with faults, as its box names it: the file's path, and its
-// first fault with the file's own name in front ("settings.toml:3:12: ...").
+// A settings file with faults, as its box names it: the file's path, its
+// first fault with the file's own name in front ("settings.toml:3:12: ..."),
+// and the line under them.
 struct SettingsFaultNotice {
     std::string path;
     std::string first_fault;
+    std::string last_line = "Run parvelin --show-settings for all faults.";
 };
 
 struct ShellState {
     Machine* machine = nullptr;
     Settings settings;
-    // The settings files with faults, the system file's first, each shown in
-    // a box once over the first screen.
+    // The settings files with faults, the system file's first, then the
+    // confinement the kernel cannot give, each shown in a box once over the
+    // first screen.
     std::vector<SettingsFaultNotice> settings_notices;
     // Started as a login shell (argv[0] begins with '-').
     bool login_shell = false;

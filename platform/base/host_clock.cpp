@@ -14,6 +14,15 @@ constexpr int64_t kStepNs = 1'000'000;
 // were interrupted: they say nothing about the phase.
 constexpr int64_t kReadingGapNs = 50'000;
 
+// clock_seconds looks at the wall clock again at its first call after a
+// pause of this long (a wait for a key that a setting of the wall clock
+// ended included), and at least this often while calls come closer together
+// (a loop that reads key after key): such a loop does not pay for a reading
+// of the wall clock with every key, and a setting is still followed within
+// a millisecond.
+constexpr int64_t kPauseNs = 50'000;
+constexpr int64_t kRecheckNs = 1'000'000;
+
 // Nanoseconds of a clock.
 int64_t read_ns(clockid_t id) {
     struct timespec t = {};
@@ -72,8 +81,21 @@ void HostClock::follow_wall_clock() {
 }
 
 int32_t HostClock::clock_seconds() {
-    follow_wall_clock();
-    return static_cast<int32_t>(now_ns() / kNsPerSecond);
+    const int64_t mono = read_ns(CLOCK_MONOTONIC);
+    int64_t now = mono + offset_ns_;
+    const bool look = mono - last_call_ns_ >= kPauseNs || mono - last_look_ns_ >= kRecheckNs;
+    last_call_ns_ = mono;
+    // One reading of the wall clock tells that the two are in step, as they
+    // are but after a setting of the wall clock; the careful check is for
+    // when they seem not to be.
+    if (look) {
+        last_look_ns_ = mono;
+        if (wall_aligned(now, read_ns(CLOCK_REALTIME)) != now) {
+            follow_wall_clock();
+            now = now_ns();
+        }
+    }
+    return static_cast<int32_t>(now / kNsPerSecond);
 }
 
 int64_t HostClock::now_ns() {

@@ -42,6 +42,10 @@ class HostClock : public Clock, public NanoClock {
     void follow_wall_clock();
     struct tm local_now();
 
-    int64_t offset_ns_ = 0;        // added to CLOCK_MONOTONIC
+    int64_t offset_ns_ = 0;  // added to CLOCK_MONOTONIC
+    // CLOCK_MONOTONIC at clock_seconds' last call and at its last look at
+    // the wall clock.
+    int64_t last_call_ns_ = INT64_MIN / 2;
+    int64_t last_look_ns_ = INT64_MIN / 2;
     time_t zone_checked_at_ = -1;  // the wall clock's second of the last look at the zone
 };

@@ -110,6 +110,15 @@ bool may_exist(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
+// True when both paths name one file: the same device and inode, however
+// each is spelt; where either cannot be looked up, the same path text.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b;
+}
+
 // True when the file is there to be read.
 bool exists(const std::string& path) {
     struct stat st;
@@ -169,7 +178,7 @@ SettingsPlaces host_paths_settings_places(const Environment& env,
     SettingsPlaces places;
     places.fixed = system_folder + kSettingsInFolder;
     for (std::string& place : under_system_config(env, kSettingsUnderConfig)) {
-        if (host_paths_same_file(place, places.fixed))
+        if (same_file(place, places.fixed))
             break;
         places.xdg.push_back(std::move(place));
     }
@@ -257,11 +266,4 @@ std::string host_paths_random_suffix() {
     for (unsigned char b : bytes)
         suffix.push_back(kAlphabet[b % (sizeof kAlphabet - 1)]);
     return suffix;
-}
-
-bool host_paths_same_file(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return a == b;
 }

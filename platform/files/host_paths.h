@@ -71,10 +71,6 @@ struct SettingsPlaces {
     std::string user;
 };
 
-// True when both paths name one file: the same device and inode, however
-// each is spelt; where either cannot be looked up, the same path text.
-bool host_paths_same_file(const std::string& a, const std::string& b);
-
 // The settings files' places for this run, from the environment.
 SettingsPlaces host_paths_settings_places(
     const Environment& env, const std::string& system_folder = host_paths_system_folder());

@@ -37,23 +37,30 @@ KeyRead KeyReader::wait(int64_t deadline_ns) {
 }
 
 // Reads the bytes there are, one at a time, until a key is held; then
-// decodes an unfinished sequence whose time is up. input_seen: the source
-// has just said input is there, so one byte is read even when it counts
-// none ready, and the read tells whether the input has ended.
+// decodes an unfinished sequence whose time is up. The count of queued bytes
+// is asked for again only once the last count is used up. input_seen: the
+// source has just said input is there, so one byte is read even when it
+// counts none queued, and the read tells whether the input has ended.
 KeyRead KeyReader::read_ready(bool input_seen) {
     while (keys_.empty()) {
-        std::size_t n = source_.ready();
-        if (n == 0 && input_seen)
-            n = 1;
-        input_seen = false;
-        if (n == 0)
-            break;
-        for (; n > 0 && keys_.empty(); --n) {
-            const std::optional<uint8_t> byte = source_.read_byte();
-            if (!byte)
-                return KeyRead::Ended;
-            add_byte(*byte);
+        if (queued_ == 0) {
+            queued_ = source_.ready();
+            if (queued_ == 0 && input_seen)
+                queued_ = 1;
+            input_seen = false;
+            if (queued_ == 0)
+                break;
+            queued_at_ns_ = clock_.now_ns();
         }
+        const KeySource::Byte byte = source_.read_byte();
+        if (byte.status == KeySource::Byte::Status::Ended)
+            return KeyRead::Ended;
+        if (byte.status == KeySource::Byte::Status::None) {
+            queued_ = 0;
+            break;
+        }
+        --queued_;
+        add_byte(byte.value);
     }
     if (keys_.empty())
         resolve_if_due();
@@ -62,13 +69,18 @@ KeyRead KeyReader::read_ready(bool input_seen) {
 
 // Adds a byte read to the unfinished key and decodes what is complete.
 void KeyReader::add_byte(uint8_t byte) {
-    const int64_t now = clock_.now_ns();
+    // The byte had come by the time it was counted.
+    const int64_t now = queued_at_ns_;
     // A tail must begin within its window; once begun, it waits as any
     // other sequence does.
     if (pending_.empty() && !cut_.empty() && now >= cut_until_ns_)
         cut_.clear();
     pending_.push_back(static_cast<char>(byte));
     last_byte_ns_ = now;
+    // Esc, or Esc and the "[" or "O" that open a CSI or SS3 sequence, is the
+    // beginning of a form however it goes on: nothing to decode yet.
+    if (cut_.empty() && pending_.size() <= 2 && starts_csi_or_ss3(pending_))
+        return;
     decode(false);
     // Only a CSI, SS3 or string grows this long unfinished: a few bytes that
     // end where it ends stand for it from here on, and it is dropped whole
@@ -149,6 +161,7 @@ KeyCode KeyReader::take() {
 
 void KeyReader::discard() {
     source_.flush();
+    queued_ = 0;
     pending_.clear();
     overlong_ = false;
     keys_.clear();

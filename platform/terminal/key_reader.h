@@ -32,10 +32,19 @@ class KeySource {
     virtual ~KeySource() = default;
     // Waits up to timeout_ns (-1: without limit) for input or a signal.
     virtual Wait wait(int64_t timeout_ns) = 0;
+    // What a read of one byte found.
+    struct Byte {
+        enum class Status {
+            Read,   // the byte
+            None,   // no byte after all (someone else took it): wait again
+            Ended,  // the input has ended
+        } status;
+        uint8_t value = 0;
+    };
     // The number of bytes that can be read now without waiting.
     virtual std::size_t ready() = 0;
-    // Reads one byte; empty when the input has ended.
-    virtual std::optional<uint8_t> read_byte() = 0;
+    // Reads one byte, without waiting for one that is not there.
+    virtual Byte read_byte() = 0;
     // Throws away every byte waiting to be read.
     virtual void flush() = 0;
 };
@@ -69,11 +78,18 @@ class KeyReader {
     KeyRead wait(int64_t deadline_ns);
     // True when a decoded key is held.
     bool holds_key() const { return !keys_.empty(); }
+    // The clock's time when the reader last counted the bytes queued: every
+    // byte read since had come by then.
+    int64_t counted_at_ns() const { return queued_at_ns_; }
     // Takes the oldest key held; only when holds_key().
     KeyCode take();
     // Throws away every key typed ahead: the keys held, the bytes of an
     // unfinished sequence (a lone Esc too) and the source's queue.
     void discard();
+    // Forgets the count of bytes the source said were queued, which the
+    // reader uses up before it asks again: someone else may read from the
+    // queue from now on (a child the terminal is lent to).
+    void recount() { queued_ = 0; }
 
   private:
     KeyRead read_ready(bool input_seen);
@@ -86,6 +102,10 @@ class KeyReader {
     NanoClock& clock_;
     const KeyTable& table_;
     const int64_t wait_ns_;
+    // Bytes the source said were queued and not read yet, and the time it
+    // said so: the time each of them had come by.
+    std::size_t queued_ = 0;
+    int64_t queued_at_ns_ = 0;
     // Bytes read of a key not yet complete, and the time the last came.
     std::string pending_;
     int64_t last_byte_ns_ = 0;

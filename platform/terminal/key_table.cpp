@@ -131,7 +131,7 @@ constexpr Sequence kSequences[] = {
     {"\x1bOy", 0x4939},
 };
 
-using Bindings = std::map<std::string, KeyCode, std::less<>>;
+using Bindings = KeyTable::Bindings;
 
 // Builds the table: the layout's characters and Ctrl combinations, then the
 // fixed sequences (which override the Ctrl codes of Ctrl-H, I, J and M).

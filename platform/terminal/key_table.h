@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/terminal/key_codes.h"
@@ -88,10 +88,20 @@ class KeyTable {
     // Empty input is Partial.
     DecodeResult decode(std::string_view input, bool more_may_come) const;
 
+    // Byte strings and their keys, looked up by a view of the input
+    // without a copy: a key's lookup is a hash and a compare.
+    struct BytesHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using Bindings = std::unordered_map<std::string, KeyCode, BytesHash, std::equal_to<>>;
+
   private:
     // This table's own bindings, looked at before the built-in ones that
     // every table shares.
-    std::map<std::string, KeyCode, std::less<>> added_;
+    Bindings added_;
 };
 
 // A few bytes that stand for an unfinished CSI, SS3 or string form (Alt

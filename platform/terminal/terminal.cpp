@@ -26,26 +26,19 @@
 
 #include "platform/base/cp437.h"
 #include "platform/base/termination.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/key_table.h"
+#include "platform/terminal/size_notice.h"
+#include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminfo_keys.h"
 
 namespace {
-
-// What a terminal smaller than the screen shows: what is needed and what
-// there is.
-std::string size_notice(int rows, int cols) {
-    return "Make the terminal at least " + std::to_string(kScreenCols) + " x " +
-           std::to_string(kScreenRows) + "; it is " + std::to_string(cols) + " x " +
-           std::to_string(rows) + ".";
-}
 
 // How far off the timer that a setting of the wall clock cancels expires: it
 // is there to be cancelled, not to expire.
 constexpr time_t kClockSetTimerSeconds = 365 * 24 * 3600;
 
 volatile std::sig_atomic_t g_resized = 0;
-volatile std::sig_atomic_t g_stop_requested = 0;
-volatile std::sig_atomic_t g_continued = 0;
 
 // Notes the new terminal size for the next update and wakes any wait.
 void on_resize_signal(int) {
@@ -53,55 +46,31 @@ void on_resize_signal(int) {
     notify_signal_wake();
 }
 
-// Notes a request to stop (SIGTSTP): the program gives the terminal up at
-// its next wait and then stops itself.
-void on_stop_signal(int) {
-    g_stop_requested = 1;
-    notify_signal_wake();
-}
-
-// Notes that the program was continued after a stop: it takes the terminal
-// back and repaints at its next wait.
-void on_continue_signal(int) {
-    g_continued = 1;
-    notify_signal_wake();
-}
-
-// Installs a handler; restarted, so a resize or a stop never fails a file
-// read elsewhere (the wake-up pipe still ends a wait at once).
-void catch_signal(int signal, void (*handler)(int)) {
+// Catches resizes; restarted, so a resize never fails a file read elsewhere
+// (the wake-up pipe still ends a wait at once).
+void catch_resizes() {
     struct sigaction sa {};
-    sa.sa_handler = handler;
+    sa.sa_handler = on_resize_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(signal, &sa, nullptr);
+    sigaction(SIGWINCH, &sa, nullptr);
 }
 
 // Takes O_NONBLOCK off the open file of fd, which a child may have left on
-// (it would make every later blocking read of the terminal fail at once).
-void make_blocking(int fd) {
+// (it would make every later blocking read of the terminal fail at once),
+// or puts it on.
+void set_blocking(int fd, bool blocking) {
     const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0 && (flags & O_NONBLOCK))
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (flags >= 0 && ((flags & O_NONBLOCK) != 0) == blocking)
+        fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
 }
 
-// Holds SIGTTOU blocked, so the program may make its process group the
-// terminal's foreground group again while another has it, as a shell does.
-class TtouBlocked {
-  public:
-    TtouBlocked() {
-        sigset_t ttou;
-        sigemptyset(&ttou);
-        sigaddset(&ttou, SIGTTOU);
-        sigprocmask(SIG_BLOCK, &ttou, &old_);
-    }
-    ~TtouBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-    TtouBlocked(const TtouBlocked&) = delete;
-    TtouBlocked& operator=(const TtouBlocked&) = delete;
-
-  private:
-    sigset_t old_;
-};
+// The terminal's open file (standard input and output share it) blocking
+// again, as a shell expects it.
+void make_blocking() {
+    set_blocking(STDIN_FILENO, true);
+    set_blocking(STDOUT_FILENO, true);
+}
 
 // Reads the terminfo entry of TERM for the terminal on standard output, once
 // for the program's life; false when there is none.
@@ -142,101 +111,12 @@ void arm_clock_set_timer(int fd) {
     timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &at, nullptr);
 }
 
-// A program stopped in the background that the stop signal does not stop
-// after this many tries is in an orphaned process group: it cannot wait.
-constexpr int kMaxUnstoppedTries = 16;
-
-// True when the program's process group is the terminal's foreground group,
-// or when job control has no say in it (the terminal is not the
-// controlling one, or no group is in its foreground).
-bool in_foreground() {
-    const pid_t group = tcgetpgrp(STDIN_FILENO);
-    return group <= 0 || group == getpgrp();
-}
-
-// Stops the program's process group as the kernel stops a background job
-// that reads its terminal (SIGTTIN to the whole group, at its default action
-// for the moment); true when the program was stopped and continued.
-bool stop_as_background_job() {
-    struct sigaction dfl {};
-    struct sigaction old {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTTIN, &dfl, &old);
-    g_continued = 0;
-    kill(0, SIGTTIN);
-    sigaction(SIGTTIN, &old, nullptr);
-    return g_continued != 0;
-}
-
-// A terminfo string capability, or nullptr when the terminal lacks it.
-const char* capability(const char* name) {
-    char* s = tigetstr(name);
-    return s == reinterpret_cast<char*>(-1) ? nullptr : s;
-}
-
-// True when the terminal has the boolean capability.
-bool has_flag(const char* name) {
-    return tigetflag(name) > 0;
-}
-
-// The output capabilities of the terminal whose terminfo entry is loaded.
-TerminalCaps terminal_caps() {
-    TerminalCaps c;
-    c.cup = capability("cup");
-    c.hpa = capability("hpa");
-    c.vpa = capability("vpa");
-    c.cr = capability("cr");
-    c.cub1 = capability("cub1");
-    c.cuf1 = capability("cuf1");
-    c.cuu1 = capability("cuu1");
-    c.cub = capability("cub");
-    c.cuf = capability("cuf");
-    c.cuu = capability("cuu");
-    c.cud = capability("cud");
-    c.csr = capability("csr");
-    c.clear = capability("clear");
-    c.el = capability("el");
-    c.ech = capability("ech");
-    c.sgr0 = capability("sgr0");
-    c.bold = capability("bold");
-    c.blink = capability("blink");
-    c.rev = capability("rev");
-    c.smul = capability("smul");
-    c.rmul = capability("rmul");
-    c.smso = capability("smso");
-    c.rmso = capability("rmso");
-    c.setaf = capability("setaf");
-    c.setab = capability("setab");
-    c.setf = capability("setf");
-    c.setb = capability("setb");
-    c.op = capability("op");
-    c.smacs = capability("smacs");
-    c.rmacs = capability("rmacs");
-    c.enacs = capability("enacs");
-    c.acsc = capability("acsc");
-    c.rmam = capability("rmam");
-    c.smam = capability("smam");
-    c.rmkx = capability("rmkx");
-    c.rmir = capability("rmir");
-    c.rmcup = capability("rmcup");
-    c.civis = capability("civis");
-    c.cnorm = capability("cnorm");
-    c.ss = capability("Ss");
-    c.se = capability("Se");
-    c.am = has_flag("am");
-    c.xenl = has_flag("xenl");
-    c.bce = has_flag("bce");
-    c.msgr = has_flag("msgr");
-    c.colours = std::max(tigetnum("colors"), 0);
-    return c;
-}
-
 }  // namespace
 
 Terminal::Terminal(DisplayMemory& display, NanoClock& clock, int64_t escape_wait_ns)
     : display_(display),
       clock_(clock),
+      tty_output_(STDOUT_FILENO, clock),
       input_(STDIN_FILENO),
       reader_(input_, clock, key_table_, escape_wait_ns) {
     // A program that ends before it ever showed the display (a message at
@@ -272,15 +152,13 @@ void Terminal::start() {
     if (started_)
         return;
     install_termination_handlers();
-    catch_signal(SIGWINCH, on_resize_signal);
-    catch_signal(SIGTSTP, on_stop_signal);
-    catch_signal(SIGCONT, on_continue_signal);
+    catch_resizes();
+    catch_stop_signals();
     // Started as a background job (at a shell prompt with &, under timeout),
     // the program waits, stopped, until it is the foreground job.
     wait_for_foreground();
-    g_continued = 0;
-    make_blocking(STDIN_FILENO);
-    make_blocking(STDOUT_FILENO);
+    clear_continued();
+    make_blocking();
 
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -294,7 +172,7 @@ void Terminal::start() {
 
     // The program and its children share the one screen the terminal shows:
     // the alternate screen is never entered.
-    const TerminalCaps caps = terminal_caps();
+    const TerminalCaps caps = loaded_terminal_caps();
     if (!caps.cup) {
         if (have_modes_)
             set_tty_modes(shell_modes_);
@@ -406,23 +284,25 @@ void Terminal::update_screen() {
     up_to_date_ns_ = clock_.now_ns();
 }
 
-// Writes the collected output to the terminal in one write.
+// Writes the collected output to the terminal in one write, however slowly
+// it takes it. An ending signal that comes while it takes nothing ends the
+// program, the bytes not sent going out first with the last output; what a
+// terminal that takes no more did not get is sent again, whole, by the next
+// update.
 void Terminal::flush_output() {
     std::string& bytes = output_->bytes();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            break;
+    const TtyOutput::Sent sent =
+        restored_ ? tty_output_.send_last(bytes) : tty_output_.send_update(bytes);
+    if (sent == TtyOutput::Sent::Ending)
+        end_process(1);
+    if (sent == TtyOutput::Sent::Failed) {
+        bytes.clear();
+        output_->forget();
     }
-    bytes.clear();
 }
 
 bool Terminal::key_pending() {
-    const int64_t now = clock_.now_ns();
-    wait_for_key((now / kNsPerSecond + 1) * kNsPerSecond, true);
+    wait_for_key(kUntilNextSecond, true);
     return reader_.holds_key();
 }
 
@@ -469,9 +349,9 @@ void Terminal::repaint_screen() {
 // a resize repaints.
 void Terminal::handle_signals() {
     end_if_termination_requested();
-    if (g_stop_requested)
+    if (stop_requested())
         suspend();
-    if (g_continued)
+    if (continued())
         resume();
     if (g_resized)
         present();
@@ -481,7 +361,7 @@ void Terminal::handle_signals() {
 // default action of SIGTSTP would; goes on, taking the terminal back, when
 // the program is continued.
 void Terminal::suspend() {
-    g_stop_requested = 0;
+    clear_stop_request();
     if (handed_over_ || restored_)
         return;
     if (in_foreground()) {
@@ -490,11 +370,9 @@ void Terminal::suspend() {
         flush_output();
         set_tty_modes(shell_modes_);
     }
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    // Continued (or not stopped at all, in an orphaned process group).
-    catch_signal(SIGTSTP, on_stop_signal);
-    g_continued = 1;
+    // Others may read the terminal while the program is stopped.
+    reader_.recount();
+    stop_now();
 }
 
 // Takes the terminal back after the program was stopped and continued: its
@@ -502,13 +380,12 @@ void Terminal::suspend() {
 // Continued in the background (bg), it first waits, stopped again, until it
 // is the foreground job.
 void Terminal::resume() {
-    g_continued = 0;
+    clear_continued();
     if (handed_over_ || restored_)
         return;
     wait_for_foreground();
-    g_continued = 0;
-    make_blocking(STDIN_FILENO);
-    make_blocking(STDOUT_FILENO);
+    clear_continued();
+    make_blocking();
     set_tty_modes(program_modes_);
     apply_resize();
     output_->take_over();
@@ -531,11 +408,14 @@ bool Terminal::check_key(KeyRead r) {
 }
 
 // Waits until a key is held or the deadline (clock nanoseconds; -1 for
-// none) has passed, or with until_clock_set the wall clock was set, acting on
-// signals meanwhile. The screen is brought up to date before the wait, when
-// the reader holds no whole key and the tty has no byte queued (the reader
-// has just read them all), and while keys wait only when it has been behind
-// for kMaxUpdateDelayNs: a burst of keys costs the screen of its end.
+// none; kUntilNextSecond for the next second of the count when the wait
+// begins) has passed, or with until_clock_set the wall clock was set, acting
+// on signals meanwhile. The screen is brought up to date before the wait,
+// when the reader holds no whole key and the tty has no byte queued (the
+// reader has just read them all), and while keys wait only when it has been
+// behind for kMaxUpdateDelayNs, as of the time the reader counted the bytes
+// of its key: a burst of keys costs the screen of its end, and no reading of
+// the clock for each key.
 void Terminal::wait_for_key(int64_t deadline_ns, bool until_clock_set) {
     if (!restored_) {
         start();
@@ -546,12 +426,14 @@ void Terminal::wait_for_key(int64_t deadline_ns, bool until_clock_set) {
         while (!check_key(reader_.poll())) {
         }
         if (reader_.holds_key()) {
-            if (!restored_ && up_to_date_ns_ <= clock_.now_ns() - kMaxUpdateDelayNs)
+            if (!restored_ && up_to_date_ns_ <= reader_.counted_at_ns() - kMaxUpdateDelayNs)
                 update_screen();
             return;
         }
         if (!restored_)
             update_screen();
+        if (deadline_ns == kUntilNextSecond)
+            deadline_ns = (clock_.now_ns() / kNsPerSecond + 1) * kNsPerSecond;
         const KeyRead r = reader_.wait(deadline_ns);
         // The terminal showed the display all through the wait.
         up_to_date_ns_ = clock_.now_ns();
@@ -585,18 +467,14 @@ bool Terminal::wall_clock_set() {
 // terminal is then another job's: nothing of it is put back). In a group
 // that cannot be stopped it would wait for ever: it ends, saying why.
 void Terminal::wait_for_foreground() {
-    for (int unstopped = 0; !in_foreground();) {
-        if (termination_requested()) {
-            restored_ = true;
-            end_process(1);
-        }
-        if (!stop_as_background_job() && ++unstopped == kMaxUnstoppedTries) {
-            restored_ = true;
-            std::fputs("The terminal is in use by another job, and this one cannot wait for it.\n",
-                       stderr);
-            end_process(1);
-        }
-    }
+    const ForegroundWait wait = wait_until_foreground();
+    if (wait == ForegroundWait::Foreground)
+        return;
+    restored_ = true;
+    if (wait == ForegroundWait::Orphaned)
+        std::fputs("The terminal is in use by another job, and this one cannot wait for it.\n",
+                   stderr);
+    end_process(1);
 }
 
 // The terminal is gone or closed its input: end the program as on SIGHUP.
@@ -612,12 +490,14 @@ void Terminal::hand_over() {
     // Stopped with the child (Ctrl-Z, possible as soon as the modes below
     // are in place), the program stops at once and leaves the terminal to
     // the child on stop and continue alike.
-    signal(SIGTSTP, SIG_DFL);
+    stop_at_once();
     compose_update();
     output_->release(display_.cursor_row, display_.cursor_col);
     flush_output();
     set_tty_modes(shell_modes_);
     handed_over_ = true;
+    // The child reads from the queue the reader counted.
+    reader_.recount();
 }
 
 void Terminal::pause_with(const std::string& line) {
@@ -637,14 +517,9 @@ void Terminal::pause_with(const std::string& line) {
 // session leader's group, the shell's, has it, the program is a background
 // job itself and waits); then the tty blocking and in the program's modes.
 void Terminal::take_tty_back() {
-    const pid_t group = tcgetpgrp(STDIN_FILENO);
-    if (group > 0 && group != getpgrp() && group != getsid(0)) {
-        TtouBlocked ttou;
-        tcsetpgrp(STDIN_FILENO, getpgrp());
-    }
+    take_foreground_from_child();
     wait_for_foreground();
-    make_blocking(STDIN_FILENO);
-    make_blocking(STDOUT_FILENO);
+    make_blocking();
     set_tty_modes(program_modes_);
 }
 
@@ -653,9 +528,9 @@ void Terminal::take_back() {
         return;
     take_tty_back();
     handed_over_ = false;
-    catch_signal(SIGTSTP, on_stop_signal);
-    g_stop_requested = 0;
-    g_continued = 0;
+    catch_stop_signals();
+    clear_stop_request();
+    clear_continued();
     // The size may have changed under the child; what it may have left
     // (screen, mouse and other modes, colours, keypad mode, insert mode,
     // scroll region) is undone with the repaint.
@@ -671,8 +546,6 @@ void Terminal::restore() {
     // gave its own modes up when it was stopped.
     if (!in_foreground())
         return;
-    make_blocking(STDIN_FILENO);
-    make_blocking(STDOUT_FILENO);
     if (!hung_up_) {
         if (!handed_over_)
             compose_update();
@@ -682,7 +555,11 @@ void Terminal::restore() {
             output_->release(-1, 0);
         else
             output_->release(display_.cursor_row, display_.cursor_col);
+        // The last output waits for a terminal that takes nothing only so
+        // long (TtyOutput::send_last), whatever the open file was left in.
+        set_blocking(STDOUT_FILENO, false);
         flush_output();
     }
+    make_blocking();
     set_tty_modes(shell_modes_);
 }

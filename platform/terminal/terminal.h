@@ -1,12 +1,12 @@
 // The terminal back end: shows the display memory on the terminal (the
 // terminfo entry, read once through ncursesw's setupterm, gives the
 // terminal's strings; the tty modes are set through termios; the output goes
-// through TerminalOutput, one write per update, and none while keys wait to
-// be read) and reads the keyboard from file descriptor 0 through a
-// KeyReader, which leaves every byte after the key it reads in the kernel's
-// queue. It is the Console of the running program, lends the terminal to
-// children, and gives it up and takes it back when the program is stopped
-// and continued.
+// through TerminalOutput, one update written whole however slowly the
+// terminal takes it (TtyOutput), and none while keys wait to be read) and
+// reads the keyboard from file descriptor 0 through a KeyReader, which
+// leaves every byte after the key it reads in the kernel's queue. It is the
+// Console of the running program, lends the terminal to children, and gives
+// it up and takes it back when the program is stopped and continued.
 #pragma once
 
 #include <termios.h>
@@ -23,6 +23,7 @@
 #include "platform/terminal/terminal_handover.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/tty_input.h"
+#include "platform/terminal/tty_output.h"
 
 class Terminal : public Console, public TerminalHandover {
   public:
@@ -121,6 +122,8 @@ class Terminal : public Console, public TerminalHandover {
     void suspend();
     void resume();
     bool check_key(KeyRead r);
+    // A deadline of wait_for_key: the next second of the count.
+    static constexpr int64_t kUntilNextSecond = -2;
     void wait_for_key(int64_t deadline_ns, bool until_clock_set);
     bool wall_clock_set();
     void wait_for_foreground();
@@ -149,8 +152,10 @@ class Terminal : public Console, public TerminalHandover {
     // A timer that never expires, cancelled when the wall clock is set.
     int clock_set_fd_ = -1;
 
-    // What goes to the terminal, and what it shows; made at start.
+    // What goes to the terminal, and what it shows, made at start; and the
+    // writes that send it.
     std::optional<TerminalOutput> output_;
+    TtyOutput tty_output_;
 
     // The key strings of this terminal; made at start.
     KeyTable key_table_;

@@ -2,8 +2,6 @@
 // terminfo strings, with what the terminal shows kept alongside.
 #include "platform/terminal/terminal_output.h"
 
-#include <term.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,43 +9,16 @@
 
 #include "platform/base/cp437.h"
 #include "platform/base/utf8.h"
+#include "platform/terminal/size_notice.h"
 
 namespace {
 
 // The glyph of a cell whose content on the terminal is not known.
 constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;
 
-// PC colour numbers 0 to 7 as ANSI colour numbers (the PC puts blue first, ANSI red).
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // The rough cost of the cursor move that follows an erase, weighed against
 // writing the blanks, which moves the cursor along for free.
 constexpr std::size_t kMoveCost = 3;
-
-// Attributes that change how a blank looks: reverse shows the foreground as
-// the cell's colour, underline draws a line in it.
-constexpr uint8_t kShownOnBlanks = Rendition::kReverse | Rendition::kUnderline;
-
-// A capability without its padding marks ($<5>, $<2*/>), which only
-// terminals on slow lines need.
-std::string without_padding(const char* s) {
-    std::string out;
-    if (!s)
-        return out;
-    for (const char* p = s; *p; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* q = p + 2;
-            while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/')
-                ++q;
-            if (*q == '>') {
-                p = q;
-                continue;
-            }
-        }
-        out += *p;
-    }
-    return out;
-}
 
 // A string repeated n times.
 std::string repeated(const std::string& s, int n) {
@@ -63,178 +34,28 @@ void keep_shorter(std::optional<std::string>& best, std::string candidate) {
         best = std::move(candidate);
 }
 
-// True when s resets every attribute, so it cannot stand for turning one off.
-bool resets_all(const std::string& s, const std::string& sgr0) {
-    return s == sgr0 || s == "\x1b[m" || s == "\x1b[0m";
-}
-
-// The end of the SGR sequence (ESC [ parameters m) that starts at s[at], or 0
-// when none starts there.
-std::size_t sgr_end(const std::string& s, std::size_t at) {
-    if (s.compare(at, 2, "\x1b[") != 0)
-        return 0;
-    for (std::size_t i = at + 2; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == 'm')
-            return i + 1;
-        if (!((c >= '0' && c <= '9') || c == ';' || c == ':'))
-            return 0;
-    }
-    return 0;
-}
-
-// The string with each run of SGR sequences written as one, their
-// parameters joined by ';' (an empty list, which resets, as 0): every
-// terminal that takes ECMA-48 SGR takes several parameters in one.
-std::string joined_sgr(const std::string& s) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::size_t end = sgr_end(s, i);
-        if (end == 0) {
-            out += s[i++];
-            continue;
-        }
-        std::size_t next = sgr_end(s, end);
-        if (next == 0) {
-            out.append(s, i, end - i);  // a sequence alone stays as it is
-            i = end;
-            continue;
-        }
-        out += "\x1b[";
-        for (bool first = true; end != 0; first = false) {
-            if (!first)
-                out += ';';
-            const std::size_t length = end - i - 3;
-            if (length == 0)
-                out += '0';
-            else
-                out.append(s, i + 2, length);
-            i = end;
-            end = sgr_end(s, i);
-        }
-        out += 'm';
-    }
-    return out;
-}
-
-// A parameterised capability with its parameters, padding dropped; empty
-// when there is none.
-std::string formatted(const char* cap, int a, int b) {
-    if (!cap)
-        return {};
-    return without_padding(tiparm(cap, a, b));
-}
-
 }  // namespace
 
-std::vector<std::string> notice_lines(std::string_view text, int rows, int cols) {
-    std::vector<std::string> out_lines;
-    if (rows <= 0 || cols <= 0)
-        return out_lines;
-    const auto width = static_cast<std::size_t>(cols);
-    std::string line;
-    // Ends the line being filled; false once the rows are full.
-    auto end_line = [&] {
-        out_lines.push_back(line);
-        line.clear();
-        return static_cast<int>(out_lines.size()) < rows;
-    };
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text[at] == ' ') {
-            ++at;
-            continue;
-        }
-        std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view word = text.substr(at, end - at);
-        at = end;
-        if (!line.empty() && line.size() + 1 + word.size() > width && !end_line())
-            return out_lines;
-        // A word wider than the terminal is broken at its width.
-        while (word.size() > width - (line.empty() ? 0 : line.size() + 1)) {
-            if (!line.empty() && !end_line())
-                return out_lines;
-            line = std::string(word.substr(0, width));
-            word.remove_prefix(width);
-            if (word.empty())
-                break;
-            if (!end_line())
-                return out_lines;
-        }
-        if (word.empty())
-            continue;
-        if (!line.empty())
-            line += ' ';
-        line += word;
-    }
-    if (!line.empty())
-        out_lines.push_back(line);
-    return out_lines;
-}
-
-FormattedCap::FormattedCap(const char* cap, int first_count, int second_count)
-    : cap_(cap), first_count_(first_count), second_count_(second_count) {}
-
-std::string FormattedCap::operator()(int a, int b) const {
-    if (!cap_)
-        return {};
-    if (a < 0 || a >= first_count_ || b < 0 || b >= second_count_)
-        return formatted(cap_, a, b);
-    if (slots_.empty())
-        slots_.resize(static_cast<std::size_t>(first_count_ * second_count_));
-    Slot& slot = slots_[static_cast<std::size_t>(a * second_count_ + b)];
-    if (slot.size < 0) {
-        const std::string s = formatted(cap_, a, b);
-        if (s.size() > sizeof slot.text)
-            return s;  // too long to keep: formatted each time
-        std::memcpy(slot.text, s.data(), s.size());
-        slot.size = static_cast<int8_t>(s.size());
-    }
-    return std::string(slot.text, static_cast<std::size_t>(slot.size));
-}
-
 TerminalOutput::TerminalOutput(const TerminalCaps& caps, bool utf8, const char32_t (&glyphs)[256])
-    : caps_(caps), utf8_(utf8) {
-    sgr0_ = without_padding(caps.sgr0);
-    bold_ = without_padding(caps.bold);
-    blink_ = without_padding(caps.blink);
-    rev_ = without_padding(caps.rev);
-    smul_ = without_padding(caps.smul);
-    rmul_ = without_padding(caps.rmul);
-    rmso_ = without_padding(caps.rmso);
-    smacs_ = without_padding(caps.smacs);
-    rmacs_ = without_padding(caps.rmacs);
-    cr_ = without_padding(caps.cr);
-    cub1_ = without_padding(caps.cub1);
-    cuf1_ = without_padding(caps.cuf1);
-    cuu1_ = without_padding(caps.cuu1);
-    el_ = without_padding(caps.el);
-    cup_ = FormattedCap(caps.cup, kScreenRows, kScreenCols);
-    hpa_ = FormattedCap(caps.hpa, kScreenCols);
-    vpa_ = FormattedCap(caps.vpa, kScreenRows);
-    cub_ = FormattedCap(caps.cub, kScreenCols + 1);
-    cuf_ = FormattedCap(caps.cuf, kScreenCols + 1);
-    cuu_ = FormattedCap(caps.cuu, kScreenRows + 1);
-    cud_ = FormattedCap(caps.cud, kScreenRows + 1);
-    ech_ = FormattedCap(caps.ech, kScreenCols + 1);
-    setaf_ = FormattedCap(caps.setaf, 16);
-    setab_ = FormattedCap(caps.setab, 8);
-    setf_ = FormattedCap(caps.setf, 8);
-    setb_ = FormattedCap(caps.setb, 8);
-    ss_ = FormattedCap(caps.ss, 4);
-    colour_ = caps.colours >= 8 && ((caps.setaf && caps.setab) || (caps.setf && caps.setb));
-    sixteen_ = colour_ && caps.colours >= 16 && caps.setaf && caps.setab;
-    // Standout off ends reverse alone where standout is reverse and its end
-    // is not a reset of everything; the same holds for underline's end.
-    rmso_ends_reverse_ = !rmso_.empty() && !rev_.empty() && without_padding(caps.smso) == rev_ &&
-                         !resets_all(rmso_, sgr0_);
-    if (resets_all(rmul_, sgr0_))
-        rmul_.clear();
+    : caps_(caps),
+      cr_(without_padding(caps.cr)),
+      cub1_(without_padding(caps.cub1)),
+      cuf1_(without_padding(caps.cuf1)),
+      cuu1_(without_padding(caps.cuu1)),
+      el_(without_padding(caps.el)),
+      cup_(caps.cup, kScreenRows, kScreenCols),
+      hpa_(caps.hpa, kScreenCols),
+      vpa_(caps.vpa, kScreenRows),
+      cub_(caps.cub, kScreenCols + 1),
+      cuf_(caps.cuf, kScreenCols + 1),
+      cuu_(caps.cuu, kScreenRows + 1),
+      cud_(caps.cud, kScreenRows + 1),
+      ech_(caps.ech, kScreenCols + 1),
+      ss_(caps.ss, 4),
+      pens_(caps),
+      utf8_(utf8) {
     std::copy(std::begin(glyphs), std::end(glyphs), glyphs_);
-    if (caps.acsc && !smacs_.empty()) {
+    if (caps.acsc && !without_padding(caps.smacs).empty()) {
         for (const char* p = caps.acsc; p[0] && p[1]; p += 2) {
             const auto letter = static_cast<unsigned char>(p[0]);
             if (letter < sizeof acs_)
@@ -266,7 +87,7 @@ Look TerminalOutput::look_of(Cell cell, bool mono) const {
     Look look;
     Rendition& pen = look.pen;
     bool blank = false;
-    if (mono || !colour_) {
+    if (mono || !pens_.colour()) {
         // As a monochrome adapter shows the attribute, in the terminal's own colours.
         if ((a & 0x77) == 0) {
             blank = true;  // black on black: nothing visible
@@ -288,7 +109,7 @@ Look TerminalOutput::look_of(Cell cell, bool mono) const {
         if (fg == bg) {
             blank = true;  // the glyph would not show
             fg = bg == 7 ? 0 : 7;
-        } else if (!sixteen_ && (fg & 8)) {
+        } else if (!pens_.sixteen() && (fg & 8)) {
             pen.attrs |= Rendition::kBold;  // eight colours: bright is bold
             fg &= 7;
         }
@@ -321,7 +142,7 @@ bool TerminalOutput::looks_same(const Look& a, const Look& b) const {
         return true;
     if (!is_blank(a) || !is_blank(b))
         return false;
-    if ((a.pen.attrs | b.pen.attrs) & kShownOnBlanks)
+    if ((a.pen.attrs | b.pen.attrs) & Rendition::kShownOnBlanks)
         return a.pen == b.pen;
     return a.pen.bg == b.pen.bg;
 }
@@ -341,141 +162,13 @@ void TerminalOutput::put_glyph(const Look& look) {
         append_utf8(out_, look.glyph);
 }
 
-// What changes the colours from (fg, bg) to (to_fg, to_bg); empty when
-// nothing does, or when the terminal cannot go back to its own colours.
-std::string TerminalOutput::colour_change(int fg, int bg, int to_fg, int to_bg) const {
-    std::string s;
-    if ((to_fg < 0 && fg >= 0) || (to_bg < 0 && bg >= 0)) {
-        s = without_padding(caps_.op);
-        if (s.empty())
-            return s;
-        fg = bg = -1;
-    }
-    if (to_fg != fg) {
-        if (setaf_.exists())
-            s += setaf_(to_fg < 8 ? kAnsiColour[to_fg] : kAnsiColour[to_fg & 7] + 8);
-        else
-            s += setf_(to_fg & 7);
-    }
-    if (to_bg != bg)
-        s += setab_.exists() ? setab_(kAnsiColour[to_bg & 7]) : setb_(to_bg & 7);
-    return s;
-}
-
-// Appends the strings that turn on the attributes in `on`.
-void TerminalOutput::add_attrs(uint8_t on, std::string& s) const {
-    if (on & Rendition::kAltCharset)
-        s += smacs_;
-    if (on & Rendition::kBold)
-        s += bold_;
-    if (on & Rendition::kBlink)
-        s += blink_;
-    if (on & Rendition::kReverse)
-        s += rev_;
-    if (on & Rendition::kUnderline)
-        s += smul_;
-}
-
-// The shortest string that changes the terminal's rendition from the
-// current one to `to`.
-std::string TerminalOutput::pen_change(const Rendition& to) const {
-    return pen_change(pen_known_ ? &pen_ : nullptr, to);
-}
-
-// The shortest string that changes the terminal's rendition from `from`
-// (nullptr: not known) to `to`: the differences alone when every attribute to
-// go has an end of its own, else a reset followed by the attributes and
-// colours of `to`; SGR sequences in a row are joined into one.
-std::string TerminalOutput::pen_change(const Rendition* from, const Rendition& to) const {
-    std::string reset = sgr0_;
-    // A terminal whose state is unknown may keep colours through the reset.
-    if (!from && colour_ && (to.fg < 0 || to.bg < 0))
-        reset += without_padding(caps_.op);
-    add_attrs(to.attrs, reset);
-    if (colour_)
-        reset += colour_change(-1, -1, to.fg, to.bg);
-    reset = joined_sgr(reset);
-    if (!from)
-        return reset;
-
-    const Rendition& pen = *from;
-    std::string step;
-    const uint8_t off = pen.attrs & ~to.attrs;
-    if (off & (Rendition::kBold | Rendition::kBlink))
-        return reset;
-    if (off & Rendition::kAltCharset) {
-        if (rmacs_.empty())
-            return reset;
-        step += rmacs_;
-    }
-    if (off & Rendition::kUnderline) {
-        if (rmul_.empty())
-            return reset;
-        step += rmul_;
-    }
-    if (off & Rendition::kReverse) {
-        if (!rmso_ends_reverse_)
-            return reset;
-        step += rmso_;
-    }
-    add_attrs(to.attrs & ~pen.attrs, step);
-    if (to.fg != pen.fg || to.bg != pen.bg) {
-        const std::string colours = colour_change(pen.fg, pen.bg, to.fg, to.bg);
-        if (colours.empty())
-            return reset;
-        step += colours;
-    }
-    step = joined_sgr(step);
-    return step.size() <= reset.size() ? step : reset;
-}
-
 // Puts the terminal in the rendition `to`.
 void TerminalOutput::set_pen(const Rendition& to) {
     if (pen_known_ && pen_ == to)
         return;
-    out_ += pen_change(to);
+    out_ += pens_.change(known_pen(), to);
     pen_ = to;
     pen_known_ = true;
-}
-
-// The rendition to write a blank of rendition `want` in, when `next` is the
-// rendition of the cell written after it: a blank that is neither reversed
-// nor underlined shows only its background, so the foreground, bold and
-// blink of the current rendition are kept, or the next cell's rendition
-// taken at once, where that saves changes now and at the next cell.
-Rendition TerminalOutput::blank_pen(const Rendition& want,
-                                    const std::optional<Rendition>& next) const {
-    if (want.attrs & kShownOnBlanks)
-        return want;
-    const auto cost = [&](const Rendition& r) {
-        return pen_change(r).size() + (next ? pen_change(&r, *next).size() : 0);
-    };
-    Rendition best = want;
-    std::size_t best_cost = cost(want);
-    const auto consider = [&](const Rendition& r) {
-        if (const std::size_t c = cost(r); c < best_cost) {
-            best = r;
-            best_cost = c;
-        }
-    };
-    if (pen_known_ && !(pen_.attrs & kShownOnBlanks)) {
-        constexpr uint8_t kKept[] = {Rendition::kBold, Rendition::kBlink};
-        // Each of the three may be kept or not: bit 0 the foreground, bits 1
-        // and 2 bold and blink.
-        for (int keep = 1; keep < 8; ++keep) {
-            Rendition r = want;
-            if (keep & 1)
-                r.fg = pen_.fg;
-            for (int k = 0; k < 2; ++k) {
-                if (keep & (2 << k))
-                    r.attrs = static_cast<uint8_t>((r.attrs & ~kKept[k]) | (pen_.attrs & kKept[k]));
-            }
-            consider(r);
-        }
-    }
-    if (next && next->bg == want.bg && !(next->attrs & (kShownOnBlanks | Rendition::kAltCharset)))
-        consider(*next);
-    return best;
 }
 
 // The rendition of the cell that the blank at (row, col) leads to: the
@@ -551,7 +244,7 @@ void TerminalOutput::move_to(int row, int col) {
     if (pos_known_ && row == row_ && col == col_)
         return;
     // Without msgr, attributes must be off while the cursor moves.
-    constexpr uint8_t kUnsafe = Rendition::kBold | Rendition::kBlink | kShownOnBlanks;
+    constexpr uint8_t kUnsafe = Rendition::kBold | Rendition::kBlink | Rendition::kShownOnBlanks;
     if (!caps_.msgr && pen_known_ && (pen_.attrs & kUnsafe))
         set_pen(Rendition{});
     std::optional<std::string> best;
@@ -622,9 +315,9 @@ void TerminalOutput::repaint_start(bool mono) {
 // number of cells it took care of, 0 when it did nothing.
 int TerminalOutput::erase_run(int row, int col) {
     const Look& want = want_[row * kScreenCols + col];
-    if ((el_.empty() && !ech_.exists()) || (want.pen.attrs & kShownOnBlanks))
+    if ((el_.empty() && !ech_.exists()) || (want.pen.attrs & Rendition::kShownOnBlanks))
         return 0;
-    const Rendition pen = blank_pen(want.pen, std::nullopt);
+    const Rendition pen = pens_.blank_pen(known_pen(), want.pen, std::nullopt);
     if (!caps_.bce && pen.bg >= 0)
         return 0;  // erasing gives the terminal's own background
     int end = col;
@@ -671,7 +364,7 @@ void TerminalOutput::write_cell(int row, int col) {
         return;
     }
     move_to(row, col);
-    set_pen(is_blank(want) ? blank_pen(want.pen, next_pen(row, col)) : want.pen);
+    set_pen(is_blank(want) ? pens_.blank_pen(known_pen(), want.pen, next_pen(row, col)) : want.pen);
     if (corner)
         out_ += without_padding(caps_.rmam);
     const Look look{want.glyph, pen_};
@@ -687,24 +380,30 @@ void TerminalOutput::write_cell(int row, int col) {
 }
 
 void TerminalOutput::draw(const DisplayMemory& display, bool mono) {
-    mono = mono || !colour_;
+    mono = mono || !pens_.colour();
     if (mono != mono_) {
         mono_ = mono;
         full_ = true;
+        looks_known_ = false;
     }
     // Only rows whose cells changed since the last draw can look different:
-    // after a draw every cell shows what it is to show.
+    // after a draw every cell shows what it is to show. A full repaint (after
+    // a resize, say) sends every row, but takes the looks of those rows whose
+    // cells stayed as they were.
     bool changed[kScreenRows];
     for (int row = 0; row < kScreenRows; ++row) {
         const Cell* cells = display.cells + row * kScreenCols;
         Cell* drawn = drawn_ + row * kScreenCols;
-        changed[row] = full_ || std::memcmp(cells, drawn, sizeof(Cell) * kScreenCols) != 0;
-        if (!changed[row])
+        const bool cells_changed =
+            !looks_known_ || std::memcmp(cells, drawn, sizeof(Cell) * kScreenCols) != 0;
+        changed[row] = full_ || cells_changed;
+        if (!cells_changed)
             continue;
         std::copy(cells, cells + kScreenCols, drawn);
         for (int col = 0; col < kScreenCols; ++col)
             want_[row * kScreenCols + col] = look_of(cells[col], mono);
     }
+    looks_known_ = true;
     const bool hidden = (display.cursor_start & kCursorHiddenBit) != 0;
     if (hidden && cursor_ != CursorLook::Hidden) {
         // Hidden before the drawing, so it is not seen to move the cursor.
@@ -781,9 +480,9 @@ void TerminalOutput::release(int row, int col) {
     if (row >= 0)
         move_to(row, col);
     if (!pen_known_ || pen_ != Rendition{})
-        out_ += sgr0_;
-    if (colour_ && (!pen_known_ || pen_.fg >= 0 || pen_.bg >= 0))
-        out_ += without_padding(caps_.op);
+        out_ += pens_.reset();
+    if (pens_.colour() && (!pen_known_ || pen_.fg >= 0 || pen_.bg >= 0))
+        out_ += pens_.own_colours();
     out_ += without_padding(caps_.cnorm);
     out_ += without_padding(caps_.se);
     pos_known_ = false;
@@ -793,9 +492,9 @@ void TerminalOutput::release(int row, int col) {
 }
 
 void TerminalOutput::say(std::string_view text) {
-    out_ += sgr0_;
-    if (colour_)
-        out_ += without_padding(caps_.op);
+    out_ += pens_.reset();
+    if (pens_.colour())
+        out_ += pens_.own_colours();
     out_ += "\r\n";
     out_ += text;
     pos_known_ = false;
@@ -825,16 +524,16 @@ void TerminalOutput::reset_modes() {
 
 void TerminalOutput::begin() {
     out_ += without_padding(caps_.rmir);
-    out_ += formatted(caps_.csr, 0, rows_ - 1);
+    out_ += formatted_cap(caps_.csr, 0, rows_ - 1);
     pos_known_ = false;
 }
 
 void TerminalOutput::take_over() {
     reset_modes();
-    out_ += sgr0_;
-    out_ += without_padding(caps_.op);
+    out_ += pens_.reset();
+    out_ += pens_.own_colours();
     begin();
-    pen_known_ = !sgr0_.empty();
+    pen_known_ = !pens_.reset().empty();
     pen_ = Rendition{};
     pos_known_ = false;
     cursor_ = CursorLook::Unknown;

@@ -17,81 +17,8 @@
 #include <vector>
 
 #include "platform/terminal/display_memory.h"
-
-// The capabilities the output uses, as terminfo gives them. Strings point at
-// storage that outlives the output (terminfo's own, or literals); nullptr
-// where the terminal lacks one. Parameterised strings are formatted with
-// tiparm; padding marks ($<...>) are dropped.
-struct TerminalCaps {
-    // Cursor motion: cup (row, column), hpa (column), vpa (row), cub/cuf/cuu/cud (count).
-    const char* cup = nullptr;
-    const char* hpa = nullptr;
-    const char* vpa = nullptr;
-    const char* cr = nullptr;
-    const char* cub1 = nullptr;
-    const char* cuf1 = nullptr;
-    const char* cuu1 = nullptr;
-    const char* cub = nullptr;
-    const char* cuf = nullptr;
-    const char* cuu = nullptr;
-    const char* cud = nullptr;
-    const char* csr = nullptr;  // scroll region (top, bottom)
-    // Erasing: the whole screen (cursor home), to the end of the line, n cells.
-    const char* clear = nullptr;
-    const char* el = nullptr;
-    const char* ech = nullptr;
-    // Renditions.
-    const char* sgr0 = nullptr;
-    const char* bold = nullptr;
-    const char* blink = nullptr;
-    const char* rev = nullptr;
-    const char* smul = nullptr;
-    const char* rmul = nullptr;
-    const char* smso = nullptr;
-    const char* rmso = nullptr;
-    const char* setaf = nullptr;  // ANSI colour order
-    const char* setab = nullptr;
-    const char* setf = nullptr;  // PC colour order, eight colours
-    const char* setb = nullptr;
-    const char* op = nullptr;
-    // The line-drawing set: on, off, enable once, and the map of its letters.
-    const char* smacs = nullptr;
-    const char* rmacs = nullptr;
-    const char* enacs = nullptr;
-    const char* acsc = nullptr;
-    // Auto margins off and on again; the keypad back in its normal mode,
-    // insert mode off; the alternate screen left.
-    const char* rmam = nullptr;
-    const char* smam = nullptr;
-    const char* rmkx = nullptr;
-    const char* rmir = nullptr;
-    const char* rmcup = nullptr;
-    // The cursor: hidden, normal, shape (Ss, with a DECSCUSR style), default shape.
-    const char* civis = nullptr;
-    const char* cnorm = nullptr;
-    const char* ss = nullptr;
-    const char* se = nullptr;
-    bool am = false;    // writing the last column wraps
-    bool xenl = false;  // ... only at the next character
-    bool bce = false;   // erasing fills with the current background
-    bool msgr = false;  // the cursor may move with attributes on
-    int colours = 0;
-};
-
-// A rendition: colours as PC colour numbers (-1: the terminal's own colour)
-// and attribute bits.
-struct Rendition {
-    static constexpr uint8_t kBold = 1;
-    static constexpr uint8_t kBlink = 2;
-    static constexpr uint8_t kReverse = 4;
-    static constexpr uint8_t kUnderline = 8;
-    static constexpr uint8_t kAltCharset = 16;
-
-    int8_t fg = -1;
-    int8_t bg = -1;
-    uint8_t attrs = 0;
-    bool operator==(const Rendition&) const = default;
-};
+#include "platform/terminal/pen_changes.h"
+#include "platform/terminal/terminal_caps.h"
 
 // What one cell shows: the character sent (a Unicode code point, or the byte
 // of the line-drawing set under kAltCharset) and its rendition.
@@ -99,37 +26,6 @@ struct Look {
     char32_t glyph = U' ';
     Rendition pen{};
     bool operator==(const Look&) const = default;
-};
-
-// The lines of a notice on a terminal of the size: the text wrapped at
-// blanks, a word wider than the terminal broken at its width, and no more
-// lines than the terminal has rows.
-std::vector<std::string> notice_lines(std::string_view text, int rows, int cols);
-
-// A parameterised capability formatted through tiparm (padding dropped)
-// once for each pair of small arguments and kept: the cursor moves and colour
-// changes of every update ask for the same few strings again.
-class FormattedCap {
-  public:
-    FormattedCap() = default;
-    // The capability (nullptr: none) with its first argument kept from 0 to
-    // first_count - 1 and its second from 0 to second_count - 1.
-    FormattedCap(const char* cap, int first_count, int second_count = 1);
-    // True when the terminal has the capability.
-    bool exists() const { return cap_ != nullptr; }
-    // The string for these arguments; empty without the capability.
-    std::string operator()(int a, int b = 0) const;
-
-  private:
-    // One kept string; size -1 until it is formatted.
-    struct Slot {
-        int8_t size = -1;
-        char text[15];
-    };
-    const char* cap_ = nullptr;
-    int first_count_ = 0;
-    int second_count_ = 1;
-    mutable std::vector<Slot> slots_;  // made at the first use
 };
 
 class TerminalOutput {
@@ -206,12 +102,9 @@ class TerminalOutput {
     bool looks_same(const Look& a, const Look& b) const;
     bool rewrites_as_shown(const Look& shown) const;
     void put_glyph(const Look& look);
-    std::string colour_change(int fg, int bg, int to_fg, int to_bg) const;
-    void add_attrs(uint8_t on, std::string& s) const;
-    std::string pen_change(const Rendition& to) const;
-    std::string pen_change(const Rendition* from, const Rendition& to) const;
+    // The terminal's rendition, nullptr when it is not known.
+    const Rendition* known_pen() const { return pen_known_ ? &pen_ : nullptr; }
     void set_pen(const Rendition& to);
-    Rendition blank_pen(const Rendition& want, const std::optional<Rendition>& next) const;
     std::optional<Rendition> next_pen(int row, int col) const;
     std::optional<std::string> horizontal(int row, int from, int to) const;
     std::optional<std::string> vertical(int from, int to) const;
@@ -221,15 +114,12 @@ class TerminalOutput {
     void write_cell(int row, int col);
 
     // Capabilities, the plain ones with their padding dropped, and the
-    // parameterised ones kept as they are formatted.
+    // parameterised ones kept as they are formatted; the pen changes.
     TerminalCaps caps_;
-    std::string sgr0_, bold_, blink_, rev_, smul_, rmul_, rmso_, smacs_, rmacs_, cr_, cub1_, cuf1_,
-        cuu1_, el_;
-    FormattedCap cup_, hpa_, vpa_, cub_, cuf_, cuu_, cud_, ech_, setaf_, setab_, setf_, setb_, ss_;
+    std::string cr_, cub1_, cuf1_, cuu1_, el_;
+    FormattedCap cup_, hpa_, vpa_, cub_, cuf_, cuu_, cud_, ech_, ss_;
+    PenChanges pens_;
     bool utf8_;
-    bool colour_;   // setaf/setab or setf/setb exist
-    bool sixteen_;  // ... for 16 foreground colours
-    bool rmso_ends_reverse_;
     char32_t glyphs_[256];
     char acs_[128] = {};  // the terminal's byte for each line-drawing letter, 0: none
 
@@ -238,6 +128,7 @@ class TerminalOutput {
     int origin_row_ = 0;  // the terminal's row and column of the display's (0, 0)
     int origin_col_ = 0;
     bool full_ = true;
+    bool looks_known_ = false;  // want_ holds the looks of drawn_
     bool mono_ = false;
     std::string out_;
 

@@ -47,26 +47,25 @@ std::size_t TtyInput::ready() {
     return static_cast<std::size_t>(n);
 }
 
-std::optional<uint8_t> TtyInput::read_byte() {
+KeySource::Byte TtyInput::read_byte() {
     while (!ended_) {
         unsigned char byte = 0;
         const ssize_t n = read(fd_, &byte, 1);
         if (n == 1)
-            return byte;
+            return {Byte::Status::Read, byte};
         if (n < 0 && errno == EINTR) {
             end_if_termination_requested();
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Left non-blocking by someone else: wait for the byte instead.
-            pollfd fd{fd_, POLLIN, 0};
-            poll(&fd, 1, -1);
-            continue;
-        }
+        // Left non-blocking by someone else, and the byte counted taken by
+        // another reader: the reader waits for the next one, beside the
+        // signals, as at any wait.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return {Byte::Status::None};
         ended_ = true;
         hung_up_ = n < 0;
     }
-    return std::nullopt;
+    return {Byte::Status::Ended};
 }
 
 void TtyInput::flush() {

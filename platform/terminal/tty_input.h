@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "platform/terminal/key_reader.h"
 
@@ -22,8 +21,9 @@ class TtyInput : public KeySource {
     void also_wake_on(int fd) { wake_fd_ = fd; }
     // The bytes in the kernel's input queue (FIONREAD).
     std::size_t ready() override;
-    // One read of one byte; empty on end of input or a read error.
-    std::optional<uint8_t> read_byte() override;
+    // One read of one byte: Ended on end of input or a read error, None
+    // when a descriptor left non-blocking has no byte after all.
+    Byte read_byte() override;
     // tcflush(TCIFLUSH): what was typed and not read is gone.
     void flush() override;
 

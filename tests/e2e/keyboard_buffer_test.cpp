@@ -45,6 +45,13 @@ TEST_F(ParvelinBurst, KeysTypedAfterTheKeyThatStartsAChildAreTheChilds) {
     EXPECT_EQ(file_text(record), "hello.");
     ASSERT_TRUE(s().wait_for_text(4, 24, "=> 1. Reader"));
     EXPECT_TRUE(s().running());
+    // Parvelin had counted the bytes the child took: it reads none of them,
+    // and waits for the next key with the clock running.
+    const std::string clock = s().text(0, 69, 8);
+    EXPECT_TRUE(s().wait_until([&] { return s().text(0, 69, 8) != clock; },
+                               "the clock's next second", Millis(3000)));
+    s().send(key::Down);
+    EXPECT_TRUE(s().wait_for_text(6, 24, "=> 2. Second"));
 }
 
 TEST_F(ParvelinBurst, KeysTypedAfterInsAreKestravos) {

@@ -138,7 +138,9 @@ std::string FakeDos::get_current_directory() {
 }
 
 int FakeDos::run_child(const char* path, const std::vector<std::string>& args,
-                       const ProgramStartNotice& started, const ProgramEndNotice& notice) {
+                       const ProgramEndNotice& notice, const ConfinementRules& rules,
+                       const ProgramStartNotice& started) {
+    confinements.push_back(rules);
     std::vector<std::string> run{path};
     run.insert(run.end(), args.begin(), args.end());
     runs.push_back(run);

@@ -103,6 +103,7 @@ class FakeDos : public Dos {
     // What last_start_failure gives (run_result -1 says a start failed).
     StartFailure start_failure{"/fake/bin/kestravo", "No such file or directory"};
     std::vector<std::vector<std::string>> runs;  // path, then arguments
+    std::vector<ConfinementRules> confinements;  // the rules of each run
     // What a program that starts is told it runs as: the host file and folder.
     ProgramStart program_start{"/fake/bin/program", "/fake/home"};
     std::function<void()> during_run;
@@ -116,7 +117,8 @@ class FakeDos : public Dos {
     std::string get_current_directory() override;
     using Dos::run_child;
     int run_child(const char* path, const std::vector<std::string>& args,
-                  const ProgramStartNotice& started, const ProgramEndNotice& notice) override;
+                  const ProgramEndNotice& notice, const ConfinementRules& rules,
+                  const ProgramStartNotice& started) override;
     StartFailure last_start_failure() const override { return start_failure; }
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;

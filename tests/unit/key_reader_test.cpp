@@ -269,4 +269,16 @@ TEST_F(KeyReaderTest, ADiscardDropsHeldKeysAnUnfinishedEscAndTheQueue) {
     EXPECT_EQ(reader.take(), 0x1579);
 }
 
+TEST_F(KeyReaderTest, ADiscardDuringAnOverLongFormLetsTheNextKeyThrough) {
+    // A CSI still unfinished after more bytes than the reader holds: it is
+    // to be dropped whole at its end, but a discard drops it now.
+    input.type(0, "\x1b[" + std::string(2 * KeyReader::kMaxHeldBytes, '1'));
+    EXPECT_EQ(reader.poll(), KeyRead::None);
+    reader.discard();
+    input.type(1 * kMs, "1");
+    clock.now = 1 * kMs;
+    ASSERT_EQ(reader.poll(), KeyRead::Key);
+    EXPECT_EQ(reader.take(), 0x0231);
+}
+
 }  // namespace

@@ -1,12 +1,18 @@
-// The terminal input decoder: the byte strings of each key, waiting for the
-// rest of a sequence, and throwing away what no key sends.
+// The terminal input decoder: the byte strings of each key (those of real
+// terminals from their terminfo entries, terminfo_key_strings.h), waiting for
+// the rest of a sequence, and throwing away what no key sends.
 #include "platform/terminal/key_table.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tests/unit/terminfo_key_strings.h"
 
 namespace {
 
@@ -59,46 +65,11 @@ const KeyCase kKeys[] = {
     {"\x19", keys::CtrlY},
     {"\x12", keys::CtrlR},
     {"\x1a", 0x2C1A},
-    // Cursor keys, CSI and SS3 forms.
-    {"\x1b[A", keys::Up},
-    {"\x1bOA", keys::Up},
-    {"\x1b[B", keys::Down},
-    {"\x1bOB", keys::Down},
-    {"\x1b[D", keys::Left},
-    {"\x1bOD", keys::Left},
-    {"\x1b[C", keys::Right},
-    {"\x1bOC", keys::Right},
-    // Home and End: xterm, the VT220 block and rxvt.
+    // Home and End of xterm in its normal cursor mode (its terminfo entry
+    // gives the application mode's); the other cursor, editing and function
+    // keys are those of the terminals' entries, below.
     {"\x1b[H", keys::Home},
-    {"\x1bOH", keys::Home},
-    {"\x1b[1~", keys::Home},
-    {"\x1b[7~", keys::Home},
     {"\x1b[F", keys::End},
-    {"\x1bOF", keys::End},
-    {"\x1b[4~", keys::End},
-    {"\x1b[8~", keys::End},
-    {"\x1b[5~", keys::PgUp},
-    {"\x1b[6~", keys::PgDn},
-    {"\x1b[2~", keys::Ins},
-    {"\x1b[3~", keys::Del},
-    // Function keys in the xterm, rxvt and Linux console forms.
-    {"\x1bOP", keys::F1},
-    {"\x1b[11~", keys::F1},
-    {"\x1b[[A", keys::F1},
-    {"\x1bOS", keys::F4},
-    {"\x1b[[E", keys::F5},
-    {"\x1b[15~", keys::F5},
-    {"\x1b[17~", keys::F6},
-    {"\x1b[20~", keys::F9},
-    {"\x1b[21~", keys::F10},
-    {"\x1b[Z", keys::ShiftTab},
-    // Ctrl with the cursor keys.
-    {"\x1b[1;5H", keys::CtrlHome},
-    {"\x1b[1;5F", keys::CtrlEnd},
-    {"\x1b[1;5D", keys::CtrlLeft},
-    {"\x1b[1;5C", keys::CtrlRight},
-    {"\x1b[7^", keys::CtrlHome},
-    {"\x1bOd", keys::CtrlLeft},
     // Esc before a key is that key with Alt, as the PC codes it: without a
     // character, whatever the case of a letter.
     {"\x1bx", 0x2D00},
@@ -195,6 +166,45 @@ TEST(KeyTable, EachKeyDecodesWhole) {
     }
 }
 
+// What real terminals send for their keys, as their terminfo entries give
+// it: the built-in table alone knows the standard key strings and the Ctrl
+// forms of each entry, each as its key, but for the strings that mean other
+// keys to other terminals (the Linux console's back-tab is Alt-Tab, the
+// VT100's F5 to F10 are the keys of its keypad in application mode, which a
+// child may leave on), where only the entry's own table gives the entry's
+// key. The shifted forms (kHOM, kLFT, ...) are an entry's own too.
+TEST(KeyTable, TheKeyStringsOfRealTerminalsDecodeToTheirKeys) {
+    const std::set<std::pair<std::string_view, std::string_view>> other_keys = {
+        {"linux", "kcbt"}, {"vt100", "kf5"}, {"vt100", "kf6"},  {"vt100", "kf7"},
+        {"vt100", "kf8"},  {"vt100", "kf9"}, {"vt100", "kf10"},
+    };
+    int checked = 0;
+    for (const terminfo_strings::Entry& entry : terminfo_strings::entries()) {
+        for (const terminfo_strings::KeyLine& k : entry.keys) {
+            const std::string_view name = k.name();
+            const bool shifted = name.size() > 1 &&
+                                 std::isupper(static_cast<unsigned char>(name[1])) &&
+                                 !name.ends_with('5');
+            if (shifted)
+                continue;
+            SCOPED_TRACE(std::string(entry.term) + " " + std::string(k.line));
+            const std::string bytes = terminfo_strings::bytes_of(k.value());
+            if (other_keys.contains({entry.term, name})) {
+                EXPECT_NE(decode_key(bytes, true).key, k.key);
+                continue;
+            }
+            ++checked;
+            for (const bool more : {false, true}) {
+                const DecodeResult r = decode_key(bytes, more);
+                EXPECT_EQ(r.status, DecodeStatus::Complete);
+                EXPECT_EQ(r.key, k.key);
+                EXPECT_EQ(r.used, bytes.size());
+            }
+        }
+    }
+    EXPECT_GT(checked, 100) << "the standard key strings of seven entries";
+}
+
 TEST(KeyTable, FormsThatAreNoKeysAreDroppedWholeAndTheNextKeyStillCounts) {
     for (const DropCase& c : kDropped) {
         SCOPED_TRACE(c.what);
@@ -218,6 +228,9 @@ TEST(KeyTable, EveryProperBeginningOfAFormWaitsForMore) {
         forms.push_back(c.bytes);
     for (const KeyBinding& b : key_bindings())
         forms.push_back(b.bytes);
+    for (const terminfo_strings::Entry& entry : terminfo_strings::entries())
+        for (const terminfo_strings::KeyLine& k : entry.keys)
+            forms.push_back(terminfo_strings::bytes_of(k.value()));
     for (const std::string& form : forms) {
         for (std::size_t n = 1; n < form.size(); ++n) {
             const std::string start = form.substr(0, n);

@@ -266,12 +266,12 @@ TEST_F(RunChildTest, TellsWhatStartedAndWhereBeforeItsEnd) {
         heard.push_back("ended");
         return std::nullopt;
     };
-    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS", {"x"}, started, ended), 0);
+    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS", {"x"}, ended, {}, started), 0);
     EXPECT_EQ(heard, (std::vector<std::string>{
                          "started " + helper + " in " + tree.at("c/Work"), "ended"}));
     heard.clear();
-    EXPECT_EQ(dos.run_child("C:\\TEXT.EXE", {"x"}, started, ended), -1);
-    EXPECT_EQ(dos.run_child("C:\\NOPE.EXE", {"x"}, started, ended), -1);
+    EXPECT_EQ(dos.run_child("C:\\TEXT.EXE", {"x"}, ended, {}, started), -1);
+    EXPECT_EQ(dos.run_child("C:\\NOPE.EXE", {"x"}, ended, {}, started), -1);
     EXPECT_TRUE(heard.empty()) << testing::PrintToString(heard);
 }
 

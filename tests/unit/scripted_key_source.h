@@ -44,7 +44,7 @@ class ScriptedInput : public KeySource {
     // Every byte not read yet, arrived or not.
     std::string left() const {
         std::string s;
-        for (const Byte& b : queue_)
+        for (const Arrival& b : queue_)
             s.push_back(static_cast<char>(b.value));
         return s;
     }
@@ -79,14 +79,14 @@ class ScriptedInput : public KeySource {
             ++n;
         return n;
     }
-    std::optional<uint8_t> read_byte() override {
+    Byte read_byte() override {
         if (queue_.empty())
-            return std::nullopt;
+            return {Byte::Status::Ended};
         clock_.now = std::max(clock_.now, queue_.front().at);
         ++reads;
         const uint8_t b = queue_.front().value;
         queue_.pop_front();
-        return b;
+        return {Byte::Status::Read, b};
     }
     void flush() override {
         for (std::size_t n = ready(); n > 0; --n)
@@ -94,12 +94,12 @@ class ScriptedInput : public KeySource {
     }
 
   private:
-    struct Byte {
+    struct Arrival {
         int64_t at;
         uint8_t value;
     };
     TestClock& clock_;
-    std::deque<Byte> queue_;
+    std::deque<Arrival> queue_;
     std::optional<int64_t> wake_at_;
     bool ended_ = false;
 };

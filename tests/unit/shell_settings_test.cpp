@@ -14,6 +14,9 @@
 
 namespace {
 
+// A kernel that confines programs.
+constexpr ConfinementSupport kFullSupport{11, true};
+
 MenuList one_entry_list() {
     MenuList list{};
     list.colours = kShellTestColours;
@@ -95,21 +98,22 @@ TEST_F(ShellSettingsTest, InsBoxEndsAfterSixtySeconds) {
     EXPECT_EQ(box_gone, 61);
 }
 
-TEST_F(ShellSettingsTest, ProgramsGetNoShellEscapeWhileTheMenuIsLocked) {
+TEST_F(ShellSettingsTest, ProgramsGetNoShellEscapeWhileTheMenuIsLockedOrConfined) {
     const struct {
         Settings::Allow allow;
+        bool confined;
         bool secured;
     } cases[] = {
-        {{true, true, true, true}, false},
-        {{true, true, false, true}, false},
-        {{false, true, true, true}, true},
-        {{true, false, true, true}, true},
+        {{true, true, true, true}, false, false}, {{true, true, false, true}, false, false},
+        {{false, true, true, true}, false, true}, {{true, false, true, true}, false, true},
+        {{true, true, true, true}, true, true},
     };
     for (const auto& c : cases) {
         FakeMachine machine;
         machine.files.files[machine.machine.menu_list_path] = encode_menu_list(one_entry_list());
         ShellState shell;
         shell.settings.allow = c.allow;
+        shell.settings.programs.confinement.on = c.confined;
         try {
             run_shell(shell, machine.machine);
         } catch (const ScriptExhausted&) {
@@ -119,8 +123,31 @@ TEST_F(ShellSettingsTest, ProgramsGetNoShellEscapeWhileTheMenuIsLocked) {
                                                            {"SYSTEMD_PAGERSECURE", "1"}}
                       : std::map<std::string, std::string>{};
         EXPECT_EQ(machine.process.environment, expected)
-            << c.allow.maintenance << c.allow.leave << c.allow.order_form;
+            << c.allow.maintenance << c.allow.leave << c.allow.order_form << c.confined;
     }
+}
+
+TEST_F(ShellSettingsTest, ConfinementTheKernelCannotGiveIsABoxAtStart) {
+    SettingsLoad load;
+    load.files = {
+        {SettingsFileRole::Fixed, "/etc/xdg/vantrelo/settings.toml", SettingsFileState::Sound},
+        {SettingsFileRole::User, "/home/u/.config/vantrelo/settings.toml",
+         SettingsFileState::Sound}};
+    load.files[1].values[static_cast<size_t>(SettingKey::Confine)] = 1;
+    load.merged = merge_settings(load.files);
+    take_settings(s, load, {0, true});
+    ASSERT_EQ(s.settings_notices.size(), 1u);
+    EXPECT_EQ(s.settings_notices[0].path, "/home/u/.config/vantrelo/settings.toml")
+        << "the file that turned it on";
+    EXPECT_EQ(s.settings_notices[0].first_fault,
+              "programs.confine needs the kernel's Landlock (Linux 5.13 or later)");
+    EXPECT_EQ(s.settings_notices[0].last_line, "No program of the menu can be started.");
+    take_settings(s, load, kFullSupport);
+    EXPECT_TRUE(s.settings_notices.empty());
+    // Off, it needs nothing of the kernel.
+    load.merged.settings.programs.confinement.on = false;
+    take_settings(s, load, {0, false});
+    EXPECT_TRUE(s.settings_notices.empty());
 }
 
 TEST_F(ShellSettingsTest, FaultBoxesOverTheMenuTheSystemFileFirst) {
@@ -137,7 +164,7 @@ TEST_F(ShellSettingsTest, FaultBoxesOverTheMenuTheSystemFileFirst) {
                    SettingsFileState::Unreadable,
                    {},
                    {{0, 0, "Permission denied"}}}};
-    take_settings(s, load);
+    take_settings(s, load, kFullSupport);
     ASSERT_EQ(s.settings_notices.size(), 2u);
     fm.console.type_at(fm.clock.seconds + 2, '1');  // ends the first box, thrown away
     fm.console.type_at(fm.clock.seconds + 200, keys::Down);

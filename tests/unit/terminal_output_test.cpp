@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/cp437.h"
+#include "platform/terminal/size_notice.h"
 
 namespace {
 
