@@ -1,7 +1,7 @@
 // Parvelin's lines in the audit log against the fakes: a session from its
 // start through a program that ends, one that cannot start and an Ins
-// refused to its end, each way a session ends with its reason, and nothing
-// while the log is off.
+// refused to its end, a set-user-ID program that confinement refuses, each
+// way a session ends with its reason, and nothing while the log is off.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -66,6 +66,17 @@ TEST_F(ShellAuditTest, ASessionFromItsStartToItsEnd) {
                   "refused user=alice what=maintenance",
                   "session-end user=alice reason=leave seconds=12.4",
               }));
+}
+
+// A set-user-ID program that confinement does not start is a refusal, not
+// a failure to start.
+TEST_F(ShellAuditTest, ASetUserIdProgramConfinementRefusesIsLoggedAsRefused) {
+    fm.dos.run_result = -1;
+    fm.dos.start_failure = {"/usr/bin/passwd", "set-user-ID", StartRefusal::SetUserId};
+    fm.console.type({'1', ' ', keys::Esc});
+    EXPECT_EQ(run(), 1);
+    ASSERT_EQ(fm.log.lines.size(), 3u);
+    EXPECT_EQ(fm.log.lines[1], "refused user=alice what=confined-setuid program=/usr/bin/passwd");
 }
 
 TEST_F(ShellAuditTest, ALoginShellsStartAndAProgramEndedByASignal) {
