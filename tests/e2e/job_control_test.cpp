@@ -245,12 +245,21 @@ class BackgroundStart : public ::testing::Test {
         s().wait_quiet(Millis(100));
         return s().tty_modes();
     }
-    // True when the terminal is in the modes it had at the prompt before.
+    // True when the terminal is in the modes it had at the prompt before,
+    // once the shell is back at its prompt: the shell's line editor sets
+    // its own modes only after the line that ended the command is shown, so
+    // a look at once may still see the modes it runs commands in.
     testing::AssertionResult modes_kept(const std::optional<termios>& before) {
-        const std::optional<termios> now = s().tty_modes();
-        if (!before || !now)
+        if (!before || !s().tty_modes())
             return testing::AssertionFailure() << "the terminal's modes cannot be read";
-        return same_modes(*before, *now);
+        if (s().wait_until(
+                [&] {
+                    const std::optional<termios> now = s().tty_modes();
+                    return now && same_modes(*before, *now);
+                },
+                "the prompt's modes"))
+            return testing::AssertionSuccess();
+        return same_modes(*before, *s().tty_modes());
     }
     // Clears the screen at the prompt, so the next run's lines stand alone.
     testing::AssertionResult clear() {
