@@ -21,6 +21,8 @@ struct ShellLoadRules {
     bool maintenance = true;
     // Esc at the missing-file message leaves the shell; else it does nothing.
     bool leave = true;
+    // Called as that Esc ends the shell, before its end.
+    std::function<void()> on_leave{};
     // The read error waits for a key before the shell ends (a login shell,
     // whose end would take the message away at once).
     bool wait_at_read_error = false;

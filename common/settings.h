@@ -1,13 +1,14 @@
 // The settings both programs read at start from the optional settings files:
-// where the screen stands, the cursor, the help hint, the clock, the clear
-// screen and the pause around a program and its confinement, what the user
-// may do, and the Esc wait. The defaults are what the programs do without a
-// settings file.
+// where the screen stands, the cursor, the help hint, the clock, the idle
+// logout, the clear screen and the pause around a program and its
+// confinement, what the user may do, the Esc wait and the audit log. The
+// defaults are what the programs do without a settings file.
 #pragma once
 
 #include <optional>
 
 #include "platform/process/confinement.h"
+#include "platform/system_log.h"
 
 enum class ScreenPosition { TopLeft, Centre };
 
@@ -22,6 +23,8 @@ struct Settings {
         bool cursor_on_selection = false;
         bool help_hint = false;
         ClockHours clock = ClockHours::Twelve;
+        // Minutes without a key at the menu after which the session ends; 0: never.
+        int logout_after_minutes = 0;
     } screen;
     struct Programs {
         PauseAfterProgram pause = PauseAfterProgram::Never;
@@ -42,4 +45,9 @@ struct Settings {
         // The wait that tells a lone Esc from a sequence, when a file sets it.
         std::optional<int> escape_wait_ms;
     } keys;
+    // The audit log: each session and program start in the system log.
+    struct Log {
+        bool audit = false;
+        LogFacility facility = LogFacility::AuthPriv;
+    } log;
 };

@@ -16,6 +16,10 @@ constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
 constexpr SettingWordAlias kPositionAliases[] = {{"center", 1}};
 constexpr std::string_view kClockWords[] = {"12-hour", "24-hour"};
 constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
+// In the order of LogFacility.
+constexpr std::string_view kFacilityWords[] = {"authpriv", "auth",   "user",   "local0",
+                                               "local1",   "local2", "local3", "local4",
+                                               "local5",   "local6", "local7"};
 
 // A right of the [allow] table: off when any file turns it off.
 constexpr SettingKeyEntry right_row(SettingKey key, std::string_view name,
@@ -73,6 +77,13 @@ constexpr SettingKeyEntry kKeys[] = {
      .type = SettingType::Choice,
      .rule = SettingRule::LaterFileWins,
      .words = kClockWords},
+    {.key = SettingKey::LogoutAfterMinutes,
+     .table = "screen",
+     .name = "logout_after_minutes",
+     .type = SettingType::Number,
+     .rule = SettingRule::SmallestNonZero,
+     .min = 0,
+     .max = 1440},
     {.key = SettingKey::Pause,
      .table = "programs",
      .name = "pause",
@@ -107,6 +118,19 @@ constexpr SettingKeyEntry kKeys[] = {
      .rule = SettingRule::LaterFileWins,
      .min = 0,
      .max = 1000},
+    // A broken fixed file turns the log on: it may have been what asked for it.
+    {.key = SettingKey::Audit,
+     .table = "log",
+     .name = "audit",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::OnInAny,
+     .when_fixed_file_faulty = 1},
+    {.key = SettingKey::Facility,
+     .table = "log",
+     .name = "facility",
+     .type = SettingType::Choice,
+     .rule = SettingRule::FixedFileOnly,
+     .words = kFacilityWords},
 };
 static_assert(std::size(kKeys) == kSettingKeyCount);
 
@@ -368,6 +392,8 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.screen.help_hint;
         case SettingKey::Clock:
             return static_cast<int>(s.screen.clock);
+        case SettingKey::LogoutAfterMinutes:
+            return s.screen.logout_after_minutes;
         case SettingKey::Pause:
             return static_cast<int>(s.programs.pause);
         case SettingKey::Confine:
@@ -389,6 +415,10 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.allow.own_menu;
         case SettingKey::EscapeWaitMs:
             return s.keys.escape_wait_ms;
+        case SettingKey::Audit:
+            return s.log.audit;
+        case SettingKey::Facility:
+            return static_cast<int>(s.log.facility);
     }
     return std::nullopt;
 }
@@ -406,6 +436,9 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
             return;
         case SettingKey::Clock:
             s.screen.clock = static_cast<ClockHours>(value);
+            return;
+        case SettingKey::LogoutAfterMinutes:
+            s.screen.logout_after_minutes = value;
             return;
         case SettingKey::Pause:
             s.programs.pause = static_cast<PauseAfterProgram>(value);
@@ -435,6 +468,12 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
             return;
         case SettingKey::EscapeWaitMs:
             s.keys.escape_wait_ms = value;
+            return;
+        case SettingKey::Audit:
+            s.log.audit = value != 0;
+            return;
+        case SettingKey::Facility:
+            s.log.facility = static_cast<LogFacility>(value);
             return;
     }
 }

@@ -24,6 +24,7 @@ enum class SettingKey {
     CursorOnSelection,
     HelpHint,
     Clock,
+    LogoutAfterMinutes,
     Pause,
     ClearScreen,
     Confine,
@@ -36,8 +37,10 @@ enum class SettingKey {
     OrderForm,
     OwnMenu,
     EscapeWaitMs,
+    Audit,
+    Facility,
 };
-inline constexpr size_t kSettingKeyCount = static_cast<size_t>(SettingKey::EscapeWaitMs) + 1;
+inline constexpr size_t kSettingKeyCount = static_cast<size_t>(SettingKey::Facility) + 1;
 
 // A key's values: true or false, one word of a list (its value is the
 // word's place in the list), or a whole number within bounds; or a list:
@@ -56,11 +59,13 @@ constexpr bool setting_type_is_list(SettingType type) {
 // file over the ones read before it, so the user's wins; OffInAny, off when
 // any file turns it off (a right of the [allow] table: a file may give one
 // up, none gives back one another took); OnInAny, on when any file turns it
-// on (confinement: a file may ask for it, none takes it away);
-// FixedFileOnly, from the fixed system file alone (what widens
-// confinement: the environment cannot move that file), and a warning in
-// any other.
-enum class SettingRule { LaterFileWins, OffInAny, OnInAny, FixedFileOnly };
+// on (confinement and the audit log: a file may ask for them, none takes
+// them away); FixedFileOnly, from the fixed system file alone (what widens
+// confinement, the log's facility: the environment cannot move that file),
+// and a warning in any other; SmallestNonZero, the smallest value other
+// than 0 (a time limit: a file may shorten one, none lengthens or removes
+// another's).
+enum class SettingRule { LaterFileWins, OffInAny, OnInAny, FixedFileOnly, SmallestNonZero };
 
 // Another spelling of a Choice's word, taken as that word and shown as it.
 struct SettingWordAlias {

@@ -24,6 +24,8 @@ bool takes_over(SettingRule rule, int value, std::optional<int> chosen) {
             return !chosen || (value == 0 && *chosen != 0);
         case SettingRule::OnInAny:
             return !chosen || (value != 0 && *chosen == 0);
+        case SettingRule::SmallestNonZero:
+            return !chosen || (value != 0 && (*chosen == 0 || value < *chosen));
     }
     return false;
 }

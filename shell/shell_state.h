@@ -1,13 +1,14 @@
 // Parvelin's state: the settings in force with the notices of settings files
-// that have faults, how it was started, the menu list, the colours painted
-// with, the page and line on the screen, and the clock readings of the idle
-// loop.
+// that have faults, how it was started, the session's start and end, the
+// menu list, the colours painted with, the page and line on the screen, and
+// the clock readings of the idle loop.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/audit_log.h"
 #include "common/menu_list.h"
 #include "common/screen_cells.h"
 #include "common/settings.h"
@@ -41,6 +42,11 @@ struct ShellState {
     std::vector<SettingsFaultNotice> settings_notices;
     // Started as a login shell (argv[0] begins with '-').
     bool login_shell = false;
+    // When the session started (clock nanoseconds), and why the shell ends
+    // itself, for the audit log: a menu list that cannot be read unless
+    // the shell says otherwise.
+    int64_t session_start_ns = 0;
+    SessionEndReason end_reason = SessionEndReason::Error;
     VideoState video;
     MenuList list{};
     ShellAttributes attrs{};

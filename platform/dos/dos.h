@@ -20,6 +20,16 @@ struct StartFailure {
     StartRefusal refused = StartRefusal::None;
 };
 
+// A program that has started: the host file that runs and the host folder
+// it runs in.
+struct ProgramStart {
+    std::string program{};
+    std::string directory{};
+};
+
+// What is done once a program has started, while it runs.
+using ProgramStartNotice = std::function<void(const ProgramStart&)>;
+
 // How a program that was started ended: with an exit status, or by a signal.
 struct ProgramEnd {
     int status = 0;           // the exit status, when no signal ended it
@@ -60,8 +70,15 @@ class Dos {
     }
     // The same, the program confined as the rules say (see confinement.h):
     // one they refuse is not started (-1).
+    int run_child(const char* path, const std::vector<std::string>& args,
+                  const ProgramEndNotice& notice, const ConfinementRules& rules) {
+        return run_child(path, args, notice, rules, nullptr);
+    }
+    // The same; once the program has started, before its end is waited
+    // for, started is told what runs where.
     virtual int run_child(const char* path, const std::vector<std::string>& args,
-                          const ProgramEndNotice& notice, const ConfinementRules& rules) = 0;
+                          const ProgramEndNotice& notice, const ConfinementRules& rules,
+                          const ProgramStartNotice& started) = 0;
     // True when run_child would find a program to start for the path.
     // Nothing changes.
     virtual bool program_exists(const char* path) = 0;

@@ -255,7 +255,8 @@ std::optional<std::string> HostDos::find_program(const char* text, StartFailure&
 }
 
 int HostDos::run_child(const char* path, const std::vector<std::string>& args,
-                       const ProgramEndNotice& notice, const ConfinementRules& rules) {
+                       const ProgramEndNotice& notice, const ConfinementRules& rules,
+                       const ProgramStartNotice& started) {
     // A host folder serves the one launch that made it current, started or not.
     const std::optional<std::string> folder = std::exchange(host_folder_, std::nullopt);
     StartFailure failure;
@@ -292,6 +293,8 @@ int HostDos::run_child(const char* path, const std::vector<std::string>& args,
     if (pid < 0)
         last_failure_ = {*program, std::strerror(errno)};
     std::optional<ChildEnd> end;
+    if (pid >= 0 && started)
+        started({*program, options.directory});
     if (pid >= 0)
         end = child_process_wait_end(pid);
     if (end && notice && handover_ != nullptr)

@@ -41,7 +41,8 @@ class HostDos : public Dos {
     // is; the child then gets the confined environment.
     using Dos::run_child;
     int run_child(const char* path, const std::vector<std::string>& args,
-                  const ProgramEndNotice& notice, const ConfinementRules& rules) override;
+                  const ProgramEndNotice& notice, const ConfinementRules& rules,
+                  const ProgramStartNotice& started) override;
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;
     // PATH as the environment has it when asked.

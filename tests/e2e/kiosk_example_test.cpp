@@ -2,9 +2,10 @@
 // (examples/menu.toml), as its comments set them up, on this machine: the
 // settings pass --check-settings without a warning, and an unprivileged
 // user runs each entry of the menu, every one confined but passwd, and gets
-// the menu back after it. Needs the programs of the example menu, as
-// Debian 12 has them; the manual page of the menu is this tree's, bound
-// into the test's own mount namespace where man finds it.
+// the menu back after it, each start in the audit log the kiosk turns on
+// (the test's own logger, system_logger.h). Needs the programs of the
+// example menu, as Debian 12 has them; the manual page of the menu is this
+// tree's, bound into the test's own mount namespace where man finds it.
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/e2e/system_folder.h"
+#include "tests/e2e/system_logger.h"
 
 namespace e2e {
 namespace {
@@ -31,6 +33,7 @@ constexpr const char* kLocalManuals = "/usr/local/share/man";
 
 class KioskExample : public ::testing::Test {
   protected:
+    SystemLogger logger;
     OwnSystemFolder system;
     TempHome home;
     std::string manuals;
@@ -38,6 +41,9 @@ class KioskExample : public ::testing::Test {
     void SetUp() override {
         if (!system.why_not().empty())
             GTEST_SKIP() << system.why_not();
+        // The kiosk logs each session: never to the machine's logger.
+        if (!logger.why_not().empty())
+            GTEST_SKIP() << logger.why_not();
         if (const std::optional<std::string> missing = confinement_missing(confinement_support()))
             GTEST_SKIP() << *missing;
         for (const char* program : {"/usr/bin/sensible-editor", "/usr/bin/editor", "/usr/bin/top",
@@ -79,11 +85,11 @@ TEST_F(KioskExample, EveryEntryOfTheExampleMenuRunsConfinedAndTheMenuComesBack) 
     EXPECT_EQ(check.err, "") << "no warning on this machine";
 
     fs::copy_file(settings, system.at("settings.toml"));
-    const ProgramRun import =
-        run_program(RunOptions{.argv = {kKestravoPath, "--import", kExamples + "/menu.toml",
-                                        "--menu-list", system.at("MENULIST.DAT")},
-                               .env = environment_strings({{"HOME", home.path()}}),
-                               .terminal = false});
+    const ProgramRun import = run_program(RunOptions{
+        .argv = logger.around({kKestravoPath, "--import", kExamples + "/menu.toml", "--menu-list",
+                               system.at("MENULIST.DAT")}),
+        .env = environment_strings({{"HOME", home.path()}, {"PATH", "/usr/sbin:/usr/bin:/bin"}}),
+        .terminal = false});
     ASSERT_EQ(import.status, ExitStatus::exited(0)) << import.err;
 
     std::string why_not;
@@ -91,6 +97,7 @@ TEST_F(KioskExample, EveryEntryOfTheExampleMenuRunsConfinedAndTheMenuComesBack) 
     if (!o)
         GTEST_SKIP() << why_not;
     o->env["TERM"] = "xterm-256color";
+    o->argv = logger.around(o->argv);
     PtyScreen s(*o);
     ASSERT_TRUE(s.wait_for_text(4, 30, "Notes"));
     s.wait_quiet(Millis(200));
@@ -133,6 +140,13 @@ TEST_F(KioskExample, EveryEntryOfTheExampleMenuRunsConfinedAndTheMenuComesBack) 
     s.send("exit\r");
     ASSERT_TRUE(menu_back(s, menu));
     EXPECT_TRUE(s.running());
+
+    // Each of the five starts is in the log.
+    ASSERT_TRUE(logger.wait_for("end user=nobody entry=\"Shell\""));
+    size_t launches = 0;
+    for (const std::string& line : logger.lines())
+        launches += line.find("]: launch user=") != std::string::npos;
+    EXPECT_EQ(launches, 5u);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
               "cursor_on_selection = false  # default\n"
               "help_hint = false  # default\n"
               "clock = \"12-hour\"  # default\n"
+              "logout_after_minutes = 0  # default\n"
               "\n[programs]\n"
               "pause = \"never\"  # default\n"
               "clear_screen = false  # default\n"
@@ -66,19 +67,29 @@ TEST_F(SettingsReportTest, WithoutFilesEveryKeyIsItsDefault) {
               "own_menu = true  # default\n"
               "\n[keys]\n"
               "# escape_wait_ms is set by no file: $ESCDELAY when it is 0 to 1000, else 25 (100 "
-              "in a remote session)\n");
+              "in a remote session)\n"
+              "\n[log]\n"
+              "audit = false  # default\n"
+              "facility = \"authpriv\"  # default\n");
     EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
-    put(kFixed, "[screen]\nposition = 'center'\n[allow]\nmaintenance = true\nleave = true\n");
-    put(kUser,
-        "[screen]\nhelp_hint = true\n[programs]\npause = 'always'\n[allow]\norder_form = false\n"
-        "own_menu = true\n[keys]\nescape_wait_ms = 80\n");
+    put(kFixed,
+        "[screen]\nposition = 'center'\nlogout_after_minutes = 30\n[allow]\nmaintenance = true\n"
+        "leave = true\n[log]\nfacility = 'local4'\n");
     put(kXdg,
         "[allow]\norder_form = false\nleave = false\n[screen]\nclock = '24-hour'\n"
-        "[programs]\nclear_screen = true\n");
+        "[programs]\nclear_screen = true\n[log]\naudit = true\n");
+    put(kUser,
+        "[screen]\nhelp_hint = true\nlogout_after_minutes = 10\n[programs]\npause = 'always'\n"
+        "[allow]\norder_form = false\nown_menu = true\n[keys]\nescape_wait_ms = 80\n"
+        "[log]\naudit = false\nfacility = 'user'\n");
+    // The facility of a file other than the fixed one warns, and leaves the status 0.
     EXPECT_EQ(show(), 0);
+    EXPECT_EQ(err.str(),
+              "/home/u/.config/vantrelo/settings.toml: warning: log.facility is read from the "
+              "fixed system file alone: ignored here\n");
     const std::string text = out.str();
     EXPECT_EQ(text.rfind("# settings file /etc/xdg/vantrelo/settings.toml: read\n"
                          "# settings file /usr/local/etc/xdg/vantrelo/settings.toml: read\n"
@@ -101,6 +112,11 @@ TEST_F(SettingsReportTest, WhereEachValueCameFrom) {
              "order_form = false  # /usr/local/etc/xdg/vantrelo/settings.toml\n",
              "own_menu = true  # /home/u/.config/vantrelo/settings.toml\n",
              "escape_wait_ms = 80  # /home/u/.config/vantrelo/settings.toml\n",
+             // The smallest time other than 0; the log on in any file; the facility of the
+             // fixed file.
+             "logout_after_minutes = 10  # /home/u/.config/vantrelo/settings.toml\n",
+             "audit = true  # /usr/local/etc/xdg/vantrelo/settings.toml\n",
+             "facility = \"local4\"  # /etc/xdg/vantrelo/settings.toml\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
 
@@ -134,6 +150,9 @@ TEST_F(SettingsReportTest, FaultsOfEveryFileOnStandardErrorAndStatusOne) {
               0u)
         << text;
     EXPECT_NE(text.find("maintenance = false  # off: /etc/xdg/vantrelo/settings.toml has faults\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("audit = true  # on: /etc/xdg/vantrelo/settings.toml has faults\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("leave = true  # default\n"), std::string::npos) << text;

@@ -36,14 +36,15 @@ std::vector<std::string> fault_lines(const std::vector<SettingsFault>& faults) {
 TEST(SettingsText, EveryKeyAndItsValues) {
     const SettingsText all = read_settings_text(
         "[screen]\nposition = \"centre\"\ncursor_on_selection = true\nhelp_hint = true\n"
-        "clock = \"24-hour\"\n"
+        "clock = \"24-hour\"\nlogout_after_minutes = 1440\n"
         "[programs]\npause = \"on-failure\"\nclear_screen = true\nconfine = true\n"
         "may_run = ['/usr/bin/less']\n"
         "unconfined = ['/usr/bin/passwd', \"/usr/bin/chfn\"]\nenvironment = ['EDITOR', '_X1']\n"
         "[programs.helpers]\n'/usr/bin/man' = ['/usr/bin/groff', '/usr/bin/troff']\n"
         "'/usr/bin/top' = []\n"
         "[allow]\nmaintenance = false\nleave = false\norder_form = false\nown_menu = false\n"
-        "[keys]\nescape_wait_ms = 1000\n");
+        "[keys]\nescape_wait_ms = 1000\n"
+        "[log]\naudit = true\nfacility = \"local7\"\n");
     EXPECT_TRUE(all.faults.empty()) << testing::PrintToString(fault_lines(all.faults));
     SettingLists lists{};
     lists[static_cast<size_t>(SettingKey::MayRun)] = SettingList{{"/usr/bin/less"}};
@@ -57,6 +58,7 @@ TEST(SettingsText, EveryKeyAndItsValues) {
                                      {SettingKey::CursorOnSelection, 1},
                                      {SettingKey::HelpHint, 1},
                                      {SettingKey::Clock, 1},
+                                     {SettingKey::LogoutAfterMinutes, 1440},
                                      {SettingKey::Pause, 1},
                                      {SettingKey::ClearScreen, 1},
                                      {SettingKey::Confine, 1},
@@ -64,7 +66,9 @@ TEST(SettingsText, EveryKeyAndItsValues) {
                                      {SettingKey::Leave, 0},
                                      {SettingKey::OrderForm, 0},
                                      {SettingKey::OwnMenu, 0},
-                                     {SettingKey::EscapeWaitMs, 1000}}));
+                                     {SettingKey::EscapeWaitMs, 1000},
+                                     {SettingKey::Audit, 1},
+                                     {SettingKey::Facility, 10}}));
 
     const struct {
         std::string text;
@@ -78,6 +82,8 @@ TEST(SettingsText, EveryKeyAndItsValues) {
         {"[keys]\nescape_wait_ms = 0\n", {{SettingKey::EscapeWaitMs, 0}}},
         {"[screen]\nclock = '12-hour'\n[programs]\nclear_screen = false\n",
          {{SettingKey::Clock, 0}, {SettingKey::ClearScreen, 0}}},
+        {"[screen]\nlogout_after_minutes = 0\n[log]\nfacility = 'authpriv'\naudit = false\n",
+         {{SettingKey::LogoutAfterMinutes, 0}, {SettingKey::Facility, 0}, {SettingKey::Audit, 0}}},
         // The other spelling of "centre".
         {"[screen]\nposition = \"center\"\n", {{SettingKey::Position, 1}}},
         {"[programs]\nconfine = false\nmay_run = []\nhelpers = {}\n", {{SettingKey::Confine, 0}}},
@@ -131,8 +137,15 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
           "\"Never\"",
           "settings.toml:6:16: clear_screen must be true or false, not a string"}},
         {"numbers outside their bounds",
-         "[keys]\nescape_wait_ms = 1001\n",
-         {"settings.toml:2:18: escape_wait_ms is 1001, outside 0..1000"}},
+         "[keys]\nescape_wait_ms = 1001\n[screen]\nlogout_after_minutes = 1441\n",
+         {"settings.toml:2:18: escape_wait_ms is 1001, outside 0..1000",
+          "settings.toml:4:24: logout_after_minutes is 1441, outside 0..1440"}},
+        {"the log's keys",
+         "[log]\naudit = 'yes'\nfacility = 'local8'\n",
+         {"settings.toml:2:9: audit must be true or false, not a string",
+          "settings.toml:3:12: facility must be \"authpriv\", \"auth\", \"user\", \"local0\", "
+          "\"local1\", \"local2\", \"local3\", \"local4\", \"local5\", \"local6\" or "
+          "\"local7\", not \"local8\""}},
         {"negative",
          "keys.escape_wait_ms = -1\n",
          {"settings.toml:1:23: escape_wait_ms is -1, outside 0..1000"}},
@@ -206,6 +219,7 @@ TEST(SettingsMerge, TheRulesOverATable) {
     };
     Values kAllOffConfined = kAllOff;
     kAllOffConfined[SettingKey::Confine] = 1;
+    kAllOffConfined[SettingKey::Audit] = 1;
     const Values kRightsButLeaveOff = {
         {SettingKey::Maintenance, 0}, {SettingKey::OrderForm, 0}, {SettingKey::OwnMenu, 0}};
     const struct {
@@ -274,21 +288,26 @@ TEST(SettingsMerge, TheRulesOverATable) {
           file_of(R::Xdg, S::Sound, {{SettingKey::Leave, 0}}), file_of(R::User, S::Absent)},
          {{SettingKey::Leave, 0}},
          {{SettingKey::Leave, from(2)}}},
-        {"a faulty fixed file: rights but leave off, confinement on, nothing of it taken",
+        {"a faulty fixed file: rights but leave off, confinement and the log on, nothing of it "
+         "taken",
          {file_of(R::Fixed, S::Faulty, {{SettingKey::Position, 1}, {SettingKey::Leave, 0}}),
-          file_of(
-              R::User, S::Sound,
-              {{SettingKey::HelpHint, 1}, {SettingKey::Maintenance, 1}, {SettingKey::Confine, 0}})},
+          file_of(R::User, S::Sound,
+                  {{SettingKey::HelpHint, 1},
+                   {SettingKey::Maintenance, 1},
+                   {SettingKey::Confine, 0},
+                   {SettingKey::Audit, 0}})},
          {{SettingKey::HelpHint, 1},
           {SettingKey::Maintenance, 0},
           {SettingKey::OrderForm, 0},
           {SettingKey::OwnMenu, 0},
-          {SettingKey::Confine, 1}},
+          {SettingKey::Confine, 1},
+          {SettingKey::Audit, 1}},
          {{SettingKey::HelpHint, from(1)},
           {SettingKey::Maintenance, failed(0)},
           {SettingKey::OrderForm, failed(0)},
           {SettingKey::OwnMenu, failed(0)},
-          {SettingKey::Confine, failed(0)}}},
+          {SettingKey::Confine, failed(0)},
+          {SettingKey::Audit, failed(0)}}},
         {"an unreadable fixed file, and a later file giving up leave",
          {file_of(R::Fixed, S::Unreadable), file_of(R::Xdg, S::Absent),
           file_of(R::User, S::Sound, {{SettingKey::Leave, 0}})},
@@ -297,7 +316,8 @@ TEST(SettingsMerge, TheRulesOverATable) {
           {SettingKey::Maintenance, failed(0)},
           {SettingKey::OrderForm, failed(0)},
           {SettingKey::OwnMenu, failed(0)},
-          {SettingKey::Confine, failed(0)}}},
+          {SettingKey::Confine, failed(0)},
+          {SettingKey::Audit, failed(0)}}},
         {"confinement on in any file, and no later file turns it off",
          {file_of(R::Fixed, S::Sound, {{SettingKey::Confine, 0}}),
           file_of(R::Xdg, S::Sound, {{SettingKey::Confine, 1}}),
@@ -313,6 +333,40 @@ TEST(SettingsMerge, TheRulesOverATable) {
           file_of(R::User, S::Sound, {{SettingKey::Confine, 0}})},
          {},
          {{SettingKey::Confine, from(0)}}},
+        {"the audit log on in any file, off in none; the first file that turns it on is named",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Audit, 0}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Audit, 1}}),
+          file_of(R::User, S::Sound, {{SettingKey::Audit, 0}})},
+         {{SettingKey::Audit, 1}},
+         {{SettingKey::Audit, from(1)}}},
+        {"the smallest logout other than 0 wins, whichever file sets it",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 30}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 10}})},
+         {{SettingKey::LogoutAfterMinutes, 10}},
+         {{SettingKey::LogoutAfterMinutes, from(2)}}},
+        {"a user's longer logout, or 0, changes nothing",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 30}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::LogoutAfterMinutes, 60}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}})},
+         {{SettingKey::LogoutAfterMinutes, 30}},
+         {{SettingKey::LogoutAfterMinutes, from(0)}}},
+        {"a logout the fixed file leaves off, set by the user",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 5}})},
+         {{SettingKey::LogoutAfterMinutes, 5}},
+         {{SettingKey::LogoutAfterMinutes, from(1)}}},
+        {"the facility from the fixed file alone",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Facility, 6}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Facility, 2}}),
+          file_of(R::User, S::Sound, {{SettingKey::Facility, 3}})},
+         {{SettingKey::Facility, 6}},
+         {{SettingKey::Facility, from(0)}}},
+        {"a facility of another file counts for nothing",
+         {file_of(R::Fixed, S::Absent), file_of(R::Xdg, S::Sound, {{SettingKey::Facility, 2}}),
+          file_of(R::User, S::Sound, {{SettingKey::Facility, 3}})},
+         {},
+         {}},
         {"a faulty XDG file counts for nothing and turns no right off",
          {file_of(R::Fixed, S::Sound, {{SettingKey::Pause, 1}}),
           file_of(R::Xdg, S::Faulty, {{SettingKey::Pause, 2}, {SettingKey::Leave, 0}}),
