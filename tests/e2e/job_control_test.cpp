@@ -83,11 +83,13 @@ class ParvelinJob : public ::testing::Test {
     // Waits for the shell to say the job stopped, then types the command.
     testing::AssertionResult stopped_then(const std::string& command) {
         // The shell's prompt after the notice: typed earlier, the line could
-        // be thrown away when the shell takes the terminal back.
+        // be thrown away when the shell takes the terminal back. The notice
+        // names the program's path, so a long path wraps it over a second row.
         testing::AssertionResult r = s().wait_until(
             [&] {
                 const std::optional<Position> stopped = s().find("Stopped");
-                return stopped && s().text(stopped->row + 1, 0, 2) == "$ ";
+                return stopped && (s().text(stopped->row + 1, 0, 2) == "$ " ||
+                                   s().text(stopped->row + 2, 0, 2) == "$ ");
             },
             "the job stopped and the shell's prompt");
         if (!r)
