@@ -55,7 +55,8 @@ set(doc ./usr/share/doc/vantrelo)
 set(completions ./usr/share/bash-completion/completions)
 set(expected ./usr/bin/parvelin ./usr/bin/kestravo ${doc}/README.md.gz ${doc}/copyright
     ${doc}/changelog.gz ${doc}/examples/menu.toml ${doc}/examples/settings.toml
-    ${doc}/examples/settings-kiosk.toml ${completions}/parvelin ${completions}/kestravo
+    ${doc}/examples/settings-kiosk.toml ${doc}/examples/ansible/menu.yml ${completions}/parvelin
+    ${completions}/kestravo
     ./usr/share/lintian/overrides/vantrelo)
 foreach(page ${PAGES})
   string(REGEX REPLACE ".*\\." "" section ${page})
