@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -112,9 +113,10 @@ TEST_F(ParvelinJob, StoppedAndContinuedWhileAChildRunsTheChildKeepsItsModes) {
     // so its two echoes stand on rows of their own.
     ASSERT_TRUE(s().wait_until(
         [&] {
+            // A path longer than a row wraps: its first row is enough.
+            const int shown = std::min(static_cast<int>(kParvelinPath.size()), 80);
             const std::optional<Position> fg = s().find("$ fg");
-            return fg && s().text(fg->row + 1, 0, static_cast<int>(kParvelinPath.size())) ==
-                             kParvelinPath;
+            return fg && s().text(fg->row + 1, 0, shown) == kParvelinPath.substr(0, shown);
         },
         "the job named by the shell"));
     s().send("typed line\r");
