@@ -121,8 +121,9 @@ void run_shell(ShellState& s, Machine& machine) {
         // The idle logout's box, closed by a key, leaves no key to act on.
         if (idle_wait(s) == IdleEnd::Key)
             handle_key(s);
+        // The clock is left to the wait: a second that turned while the
+        // key was handled is shown as soon as the wait begins.
         s.last_key_time = machine.clock->clock_seconds();
-        s.last_second = s.last_key_time;
     }
 }
 

@@ -205,6 +205,24 @@ TEST_F(ShellTest, ClockTicksEverySecondAndTheDateFollowsTheDay) {
     }
 }
 
+// A second that turns while a key is handled is shown at once, not a
+// second late: in a stream of keys the clock would lag behind for good.
+TEST_F(ShellTest, ASecondTurnedWhileAKeyIsHandledIsShownAtOnce) {
+    fm.clock.time = TimeOfDay{9, 7, 3};
+    std::vector<std::string> labels;
+    fm.console.on_take = [&](KeyCode k) {
+        if (k == keys::Down)
+            fm.clock.advance(1);
+    };
+    fm.console.on_wait = [&] { labels.push_back(text(0, 69, 8)); };
+    fm.console.type({keys::Down});
+    fm.console.type_at(fm.clock.seconds + 3, keys::Esc);
+    fm.console.max_wait_seconds = 10;
+    EXPECT_EQ(run(), 1);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], " 9:07:04") << "the wait after the key";
+}
+
 TEST_F(ShellTest, BlankerStartsAfterSixtyOneSecondsWithoutAKey) {
     int32_t start = fm.clock.seconds;
     int32_t blanked_at = -1;
