@@ -18,26 +18,6 @@ constexpr size_t kKeysWidth = 18;
 // The columns from the lines' first to the right border.
 constexpr size_t kInsideWidth = kRight - kLineColumn;
 
-// The text in pieces of at most `width` characters, broken at blanks; a
-// word longer than the width is a piece of its own.
-std::vector<std::string_view> wrapped(std::string_view text, size_t width) {
-    std::vector<std::string_view> pieces;
-    while (!text.empty()) {
-        if (text.size() <= width) {
-            pieces.push_back(text);
-            break;
-        }
-        size_t cut = text.rfind(' ', width);
-        if (cut == std::string_view::npos || cut == 0)
-            cut = std::min(text.find(' '), text.size());
-        pieces.push_back(text.substr(0, cut));
-        text.remove_prefix(cut);
-        while (!text.empty() && text.front() == ' ')
-            text.remove_prefix(1);
-    }
-    return pieces;
-}
-
 }  // namespace
 
 std::vector<std::string> keys_help_rows(std::span<const KeyHelpLine> lines) {
@@ -47,7 +27,7 @@ std::vector<std::string> keys_help_rows(std::span<const KeyHelpLine> lines) {
         // Keys wider than their column keep a blank before the action.
         keys.resize(std::max(kKeysWidth, keys.size() + 1), ' ');
         const size_t width = kInsideWidth > keys.size() ? kInsideWidth - keys.size() : 1;
-        std::vector<std::string_view> pieces = wrapped(line.action, width);
+        std::vector<std::string_view> pieces = box_wrapped_text(line.action, width);
         if (pieces.empty())
             pieces.emplace_back();
         std::string lead = keys;
@@ -83,7 +63,7 @@ TextBox keys_help_box(const std::vector<std::string>& rows) {
 
 }  // namespace
 
-KeysHelpBox::KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines)
+KeysHelpBox::KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines, bool cursor_on_text)
     : video_(video),
       cursor_row_(video.display->cursor_row),
       cursor_col_(video.display->cursor_col),
@@ -94,8 +74,12 @@ KeysHelpBox::KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines)
         for (int col = kLeft; col <= kRight; ++col)
             under_.push_back(display_cell(d, row, col));
     const std::vector<std::string> rows = keys_help_rows(lines);
-    draw_text_box(video_, keys_help_box(rows));
-    bios_set_cursor_shape(d, kCursorHiddenBit, cursor_end_);
+    const TextBox box = keys_help_box(rows);
+    draw_text_box(video_, box);
+    if (cursor_on_text)
+        show_cursor_on_box_text(video_, box);
+    else
+        bios_set_cursor_shape(d, kCursorHiddenBit, cursor_end_);
 }
 
 KeysHelpBox::~KeysHelpBox() {

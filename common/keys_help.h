@@ -35,11 +35,13 @@ inline constexpr size_t kKeyHelpMaxLines = 12;
 std::vector<std::string> keys_help_rows(std::span<const KeyHelpLine> lines);
 
 // The box on the screen for the life of the object, the cursor hidden while
-// it shows; closing it puts back the cells it covered and the cursor (place
-// and shape) exactly. What is drawn outside it meanwhile (the clock) stays.
+// it shows, or at the first character of its first line with
+// cursor_on_text (where a screen reader reads); closing it puts back the
+// cells it covered and the cursor (place and shape) exactly. What is drawn
+// outside it meanwhile (the clock) stays.
 class KeysHelpBox {
   public:
-    KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines);
+    KeysHelpBox(VideoState& video, std::span<const KeyHelpLine> lines, bool cursor_on_text);
     ~KeysHelpBox();
     KeysHelpBox(const KeysHelpBox&) = delete;
     KeysHelpBox& operator=(const KeysHelpBox&) = delete;

@@ -20,14 +20,19 @@ void draw_date_label(VideoState& video, int row, int column, uint8_t attr, const
     put_text(video, row, column + static_cast<int>(std::strlen(month_name)) + 1, rest, attr);
 }
 
-void draw_time_label(VideoState& video, int row, int column, uint8_t attr, int16_t hour,
-                     int16_t minute, int16_t second) {
-    if (hour == 0)
-        hour = 12;
-    else if (hour > 12)
-        hour = static_cast<int16_t>(hour - 12);
+void draw_time_label(VideoState& video, int row, int column, uint8_t attr, ClockHours hours,
+                     int16_t hour, int16_t minute, int16_t second) {
+    if (hours == ClockHours::Twelve) {
+        if (hour == 0)
+            hour = 12;
+        else if (hour > 12)
+            hour = static_cast<int16_t>(hour - 12);
+    }
     char label[16];
     format_number(hour, label, false, 2);
+    // The number label leaves a 0 blank; the 24-hour clock's midnight is " 0".
+    if (hour == 0)
+        label[1] = '0';
     std::strcat(label, ":");
     format_number(minute, label + std::strlen(label), true, 2);
     std::strcat(label, ":");

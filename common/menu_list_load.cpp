@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/audit_log.h"
 #include "common/host_text.h"
 #include "common/maintenance_program.h"
 
@@ -71,6 +72,8 @@ void draw_missing_file(VideoState& video, const ShellLoadRules& rules,
         put_text(video, 15, 32, "Cannot start Kestravo.", 0x07);
         put_path_and_reason(video, 16, last_failure->path, last_failure->reason);
     }
+    if (rules.cursor_on_message)
+        show_cursor_at(video, 12, 32);
 }
 
 // The shell cannot run without its file: it says so and, on a key, sends
@@ -89,8 +92,11 @@ std::optional<StartFailure> show_missing_file(Machine& machine, VideoState& vide
     KeyCode key = take_missing_file_key(*machine.console);
     while (key == keys::Esc && !rules.leave)
         key = read_key(*machine.console);
-    if (key == keys::Esc)
+    if (key == keys::Esc) {
+        if (rules.on_leave)
+            rules.on_leave();
         leave_at_missing_file(machine, video);
+    }
     if (!rules.maintenance) {
         find_menu_list_again(machine);
         return std::nullopt;
@@ -189,6 +195,7 @@ void save_menu_list(Machine& machine, VideoState& video, const MenuList& list) {
     const WriteResult written = write_menu_list_file(machine, list);
     switch (written.status) {
         case WriteStatus::Ok:
+            audit_saved(machine.audit, machine.menu_list_save_path);
             break;
         case WriteStatus::Refused:
             show_save_failure(machine, video, 32, "Cannot open file.", &written.reason);

@@ -21,9 +21,14 @@ struct ShellLoadRules {
     bool maintenance = true;
     // Esc at the missing-file message leaves the shell; else it does nothing.
     bool leave = true;
+    // Called as that Esc ends the shell, before its end.
+    std::function<void()> on_leave{};
     // The read error waits for a key before the shell ends (a login shell,
     // whose end would take the message away at once).
     bool wait_at_read_error = false;
+    // The cursor shown at the first character of the missing-file message,
+    // where a screen reader reads, rather than where the clear left it.
+    bool cursor_on_message = false;
     // Called each time the missing-file message shows, before its key is
     // read; true when it drew over the message, which is then drawn again.
     std::function<bool()> over_message{};

@@ -1,4 +1,5 @@
-// Direct writes into the text display memory, and the two whole-screen clears.
+// Direct writes into the text display memory, the cursor at a place, and the
+// two whole-screen clears.
 #include "common/screen_cells.h"
 
 void init_video(VideoState& video, DisplayMemory& display) {
@@ -27,6 +28,12 @@ void fill_cells(VideoState& video, int top, int left, int bottom, int right, uin
             video.screen_memory[r * kScreenCols + c] = Cell{ch, attr};
         }
     }
+}
+
+void show_cursor_at(VideoState& video, int row, int column) {
+    bios_set_cursor_position(*video.display, row, column);
+    bios_set_cursor_shape(*video.display, static_cast<uint8_t>(video.cursor_end_line - 1),
+                          video.cursor_end_line);
 }
 
 void clear_screen(VideoState& video, uint8_t attr) {

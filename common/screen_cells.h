@@ -1,6 +1,7 @@
 // The text screen layer both programs share: the video set-up and the
-// writers of texts and cell blocks into display memory, and the two
-// whole-screen clears. None of the writers moves the cursor.
+// writers of texts and cell blocks into display memory, the cursor shown at
+// a place, and the two whole-screen clears. None of the writers moves the
+// cursor.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ void put_text(VideoState& video, int row, int column, const char* text, uint8_t 
 // Writes the character and attribute into every cell of the rectangle.
 void fill_cells(VideoState& video, int top, int left, int bottom, int right, uint8_t ch,
                 uint8_t attr);
+// Moves the cursor to (row, column) and shows it in the shape found at start.
+void show_cursor_at(VideoState& video, int row, int column);
 // The whole screen becomes blanks in the attribute; the cursor goes to (0, 0).
 void clear_screen(VideoState& video, uint8_t attr);
 // The whole screen becomes blanks in the start-up attribute (blink cleared);

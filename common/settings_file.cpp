@@ -14,7 +14,12 @@ namespace {
 
 constexpr std::string_view kPositionWords[] = {"top-left", "centre"};
 constexpr SettingWordAlias kPositionAliases[] = {{"center", 1}};
+constexpr std::string_view kClockWords[] = {"12-hour", "24-hour"};
 constexpr std::string_view kPauseWords[] = {"never", "on-failure", "always"};
+// In the order of LogFacility.
+constexpr std::string_view kFacilityWords[] = {"authpriv", "auth",   "user",   "local0",
+                                               "local1",   "local2", "local3", "local4",
+                                               "local5",   "local6", "local7"};
 
 // A right of the [allow] table: off when any file turns it off.
 constexpr SettingKeyEntry right_row(SettingKey key, std::string_view name,
@@ -38,6 +43,16 @@ constexpr SettingKeyEntry right_kept_under_faults(SettingKey key, std::string_vi
     return right_row(key, name, std::nullopt);
 }
 
+// A list that widens what a confined program may do: read from the fixed
+// system file alone.
+constexpr SettingKeyEntry widening_list(SettingKey key, std::string_view name, SettingType type) {
+    return {.key = key,
+            .table = "programs",
+            .name = name,
+            .type = type,
+            .rule = SettingRule::FixedFileOnly};
+}
+
 constexpr SettingKeyEntry kKeys[] = {
     {.key = SettingKey::Position,
      .table = "screen",
@@ -56,12 +71,41 @@ constexpr SettingKeyEntry kKeys[] = {
      .name = "help_hint",
      .type = SettingType::Boolean,
      .rule = SettingRule::LaterFileWins},
+    {.key = SettingKey::Clock,
+     .table = "screen",
+     .name = "clock",
+     .type = SettingType::Choice,
+     .rule = SettingRule::LaterFileWins,
+     .words = kClockWords},
+    {.key = SettingKey::LogoutAfterMinutes,
+     .table = "screen",
+     .name = "logout_after_minutes",
+     .type = SettingType::Number,
+     .rule = SettingRule::SmallestNonZero,
+     .min = 0,
+     .max = 1440},
     {.key = SettingKey::Pause,
      .table = "programs",
      .name = "pause",
      .type = SettingType::Choice,
      .rule = SettingRule::LaterFileWins,
      .words = kPauseWords},
+    {.key = SettingKey::ClearScreen,
+     .table = "programs",
+     .name = "clear_screen",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::LaterFileWins},
+    // A faulty fixed file may have asked for it: the programs stay confined.
+    {.key = SettingKey::Confine,
+     .table = "programs",
+     .name = "confine",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::OnInAny,
+     .when_fixed_file_faulty = 1},
+    widening_list(SettingKey::MayRun, "may_run", SettingType::PathList),
+    widening_list(SettingKey::Unconfined, "unconfined", SettingType::PathList),
+    widening_list(SettingKey::Environment, "environment", SettingType::NameList),
+    widening_list(SettingKey::Helpers, "helpers", SettingType::PathTable),
     right(SettingKey::Maintenance, "maintenance"),
     // Leaving stays possible: a broken file must not trap a user in the menu.
     right_kept_under_faults(SettingKey::Leave, "leave"),
@@ -74,6 +118,19 @@ constexpr SettingKeyEntry kKeys[] = {
      .rule = SettingRule::LaterFileWins,
      .min = 0,
      .max = 1000},
+    // A broken fixed file turns the log on: it may have been what asked for it.
+    {.key = SettingKey::Audit,
+     .table = "log",
+     .name = "audit",
+     .type = SettingType::Boolean,
+     .rule = SettingRule::OnInAny,
+     .when_fixed_file_faulty = 1},
+    {.key = SettingKey::Facility,
+     .table = "log",
+     .name = "facility",
+     .type = SettingType::Choice,
+     .rule = SettingRule::FixedFileOnly,
+     .words = kFacilityWords},
 };
 static_assert(std::size(kKeys) == kSettingKeyCount);
 
@@ -128,6 +185,37 @@ std::optional<int> word_value(const SettingKeyEntry& entry, std::string_view wor
     return std::nullopt;
 }
 
+// True for an absolute path, which a list of paths holds.
+bool absolute_path(std::string_view text) {
+    return !text.empty() && text[0] == '/' && text.find('\0') == std::string_view::npos;
+}
+
+// True for the name of an environment variable: a letter or '_', then
+// letters, digits or '_'.
+bool variable_name(std::string_view text) {
+    auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    return !text.empty() && letter(text[0]) && std::all_of(text.begin(), text.end(), [&](char c) {
+        return letter(c) || (c >= '0' && c <= '9');
+    });
+}
+
+// The member of the confinement rules that holds the list of texts of the
+// key; none for a key that is no such list.
+std::vector<std::string> ConfinementRules::*text_list(SettingKey key) {
+    switch (key) {
+        case SettingKey::MayRun:
+            return &ConfinementRules::may_run;
+        case SettingKey::Unconfined:
+            return &ConfinementRules::unconfined;
+        case SettingKey::Environment:
+            return &ConfinementRules::environment;
+        default:
+            return nullptr;
+    }
+}
+
 // The faults found so far.
 class Checker {
   public:
@@ -178,7 +266,78 @@ class Checker {
                     result.values[index(entry)] = static_cast<int>(n);
                 return;
             }
+            case SettingType::PathList:
+            case SettingType::NameList: {
+                SettingList list;
+                if (read_texts(name, entry.type == SettingType::PathList, value, list.items))
+                    result.lists[index(entry)] = std::move(list);
+                return;
+            }
+            case SettingType::PathTable:
+                read_path_table(entry, value);
+                return;
         }
+    }
+
+    // Takes an array of absolute paths (else of variable names) into
+    // texts; false, with a fault for each that is not one, when it is not
+    // all of them. what names the key in the faults.
+    bool read_texts(const std::string& what, bool paths, const toml::node& value,
+                    std::vector<std::string>& texts) {
+        const toml::array* array = value.as_array();
+        if (array == nullptr) {
+            fault(value.source().begin,
+                  what + " must be an array of strings, not " + toml_text_kind(value));
+            return false;
+        }
+        bool sound = true;
+        for (const toml::node& item : *array) {
+            const toml::value<std::string>* text = item.as_string();
+            if (text == nullptr) {
+                fault(item.source().begin,
+                      what + " must hold strings, not " + toml_text_kind(item));
+                sound = false;
+            } else if (paths ? !absolute_path(text->get()) : !variable_name(text->get())) {
+                fault(item.source().begin, what +
+                                               (paths ? " must hold absolute paths, not "
+                                                      : " must hold variable names, not ") +
+                                               toml_text_quoted(text->get()));
+                sound = false;
+            } else {
+                texts.push_back(text->get());
+            }
+        }
+        return sound;
+    }
+
+    // Takes a table whose keys are programs' absolute paths and whose values
+    // are arrays of absolute paths.
+    void read_path_table(const SettingKeyEntry& entry, const toml::node& value) {
+        const std::string name(entry.name);
+        const toml::table* table = value.as_table();
+        if (table == nullptr) {
+            fault(value.source().begin, name + " must be a table ([" + std::string(entry.table) +
+                                            "." + name + "]), not " + toml_text_kind(value));
+            return;
+        }
+        SettingList list;
+        bool sound = true;
+        for (auto&& [key, paths] : *table) {
+            const std::string program(key.str());
+            if (!absolute_path(program)) {
+                fault(key.source().begin, name + " must name programs by absolute paths, not " +
+                                              toml_text_quoted(program));
+                sound = false;
+                continue;
+            }
+            ProgramHelpers helpers{program, {}};
+            if (read_texts(name + "." + toml_text_quoted(program), true, paths, helpers.paths))
+                list.table.push_back(std::move(helpers));
+            else
+                sound = false;
+        }
+        if (sound)
+            result.lists[index(entry)] = std::move(list);
     }
 
     // Takes the keys of one of the known tables.
@@ -231,8 +390,21 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.screen.cursor_on_selection;
         case SettingKey::HelpHint:
             return s.screen.help_hint;
+        case SettingKey::Clock:
+            return static_cast<int>(s.screen.clock);
+        case SettingKey::LogoutAfterMinutes:
+            return s.screen.logout_after_minutes;
         case SettingKey::Pause:
             return static_cast<int>(s.programs.pause);
+        case SettingKey::Confine:
+            return s.programs.confinement.on;
+        case SettingKey::MayRun:
+        case SettingKey::Unconfined:
+        case SettingKey::Environment:
+        case SettingKey::Helpers:
+            return std::nullopt;
+        case SettingKey::ClearScreen:
+            return s.programs.clear_screen;
         case SettingKey::Maintenance:
             return s.allow.maintenance;
         case SettingKey::Leave:
@@ -243,6 +415,10 @@ std::optional<int> setting_value(const Settings& s, SettingKey key) {
             return s.allow.own_menu;
         case SettingKey::EscapeWaitMs:
             return s.keys.escape_wait_ms;
+        case SettingKey::Audit:
+            return s.log.audit;
+        case SettingKey::Facility:
+            return static_cast<int>(s.log.facility);
     }
     return std::nullopt;
 }
@@ -258,8 +434,25 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
         case SettingKey::HelpHint:
             s.screen.help_hint = value != 0;
             return;
+        case SettingKey::Clock:
+            s.screen.clock = static_cast<ClockHours>(value);
+            return;
+        case SettingKey::LogoutAfterMinutes:
+            s.screen.logout_after_minutes = value;
+            return;
         case SettingKey::Pause:
             s.programs.pause = static_cast<PauseAfterProgram>(value);
+            return;
+        case SettingKey::ClearScreen:
+            s.programs.clear_screen = value != 0;
+            return;
+        case SettingKey::Confine:
+            s.programs.confinement.on = value != 0;
+            return;
+        case SettingKey::MayRun:
+        case SettingKey::Unconfined:
+        case SettingKey::Environment:
+        case SettingKey::Helpers:
             return;
         case SettingKey::Maintenance:
             s.allow.maintenance = value != 0;
@@ -276,7 +469,30 @@ void set_setting_value(Settings& s, SettingKey key, int value) {
         case SettingKey::EscapeWaitMs:
             s.keys.escape_wait_ms = value;
             return;
+        case SettingKey::Audit:
+            s.log.audit = value != 0;
+            return;
+        case SettingKey::Facility:
+            s.log.facility = static_cast<LogFacility>(value);
+            return;
     }
+}
+
+SettingList setting_list(const Settings& s, SettingKey key) {
+    const ConfinementRules& rules = s.programs.confinement;
+    if (key == SettingKey::Helpers)
+        return {{}, rules.helpers};
+    if (const auto member = text_list(key))
+        return {rules.*member};
+    return {};
+}
+
+void set_setting_list(Settings& s, SettingKey key, const SettingList& list) {
+    ConfinementRules& rules = s.programs.confinement;
+    if (key == SettingKey::Helpers)
+        rules.helpers = list.table;
+    else if (const auto member = text_list(key))
+        rules.*member = list.items;
 }
 
 std::string setting_value_text(SettingKey key, int value) {
@@ -291,6 +507,9 @@ std::string setting_value_text(SettingKey key, int value) {
             return word;
         }
         case SettingType::Number:
+        case SettingType::PathList:
+        case SettingType::NameList:
+        case SettingType::PathTable:
             break;
     }
     return std::to_string(value);

@@ -36,6 +36,7 @@ SettingsFileRead read_settings_file(FileStore& files, const std::string& path,
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     read.state = text.faults.empty() ? SettingsFileState::Sound : SettingsFileState::Faulty;
     read.values = text.values;
+    read.lists = std::move(text.lists);
     read.faults = std::move(text.faults);
     return read;
 }

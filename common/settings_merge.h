@@ -23,15 +23,20 @@ enum class SettingsFileRole { Fixed, Xdg, User };
 enum class SettingsFileState { Absent, Sound, Faulty, Unreadable };
 
 // One settings file as read: which file it is, its path, its state, the
-// values of the keys a sound file sets, and the faults of a faulty one (of
-// one that cannot be read, the system's reason as a fault of the whole file).
+// values and lists of the keys a sound file sets, and the faults of a
+// faulty one (of one that cannot be read, the system's reason as a fault of
+// the whole file).
 struct SettingsFileRead {
     SettingsFileRole role = SettingsFileRole::User;
     std::string path{};
     SettingsFileState state = SettingsFileState::Absent;
     SettingValues values{};
     std::vector<SettingsFault> faults{};
+    SettingLists lists{};
 };
+
+// True when the file sets the key, whatever its rule makes of that.
+bool settings_file_sets(const SettingsFileRead& file, SettingKey key);
 
 // True when the file was there but counts for nothing: it has faults or
 // cannot be read.
@@ -39,7 +44,8 @@ bool settings_file_failed(const SettingsFileRead& file);
 
 // Where a key's value in force came from: no file sets it; a file sets it
 // (for a right that is off, the first file in reading order that turns it
-// off); the fixed file failed, which turns the right off; or Ins is off
+// off; for confinement that is on, the first that turns it on); the fixed
+// file failed, which turns the right off (confinement on); or Ins is off
 // because own_menu is.
 enum class SettingSource { Default, File, FixedFileFailed, OwnMenuOff };
 
@@ -57,8 +63,8 @@ struct MergedSettings {
 // The settings in force from the files, in the order they were read. A
 // file that failed counts for nothing, except that a failed fixed file
 // gives each key that has one its when_fixed_file_faulty value (every right
-// but leave off: the menu still works, and a right meant to be taken away
-// is never given by a broken file). The other keys follow their rule over
-// the sound files. With own_menu off, maintenance is off too (Kestravo
-// would edit the user's own file).
+// but leave off and confinement on: the menu still works, and a right meant
+// to be taken away is never given by a broken file). The other keys follow
+// their rule over the sound files. With own_menu off, maintenance is off too
+// (Kestravo would edit the user's own file).
 MergedSettings merge_settings(std::span<const SettingsFileRead> files);

@@ -32,9 +32,32 @@ void put_border_text(VideoState& video, const TextBox& box, int row, const Borde
 
 }  // namespace
 
+std::vector<std::string_view> box_wrapped_text(std::string_view text, size_t width) {
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        if (text.size() <= width) {
+            pieces.push_back(text);
+            break;
+        }
+        size_t cut = text.rfind(' ', width);
+        if (cut == std::string_view::npos || cut == 0)
+            cut = std::min(text.find(' '), text.size());
+        pieces.push_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+    }
+    return pieces;
+}
+
 int box_centred_column(const TextBox& box, std::string_view text) {
     const int inside = box.right - box.left - 1;
     return box.left + 1 + (inside - static_cast<int>(text.size())) / 2;
+}
+
+void show_cursor_on_box_text(VideoState& video, const TextBox& box) {
+    if (!box.lines.empty())
+        show_cursor_at(video, box.lines.front().row, box.lines.front().column);
 }
 
 void draw_text_box(VideoState& video, const TextBox& box) {

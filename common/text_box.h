@@ -4,6 +4,7 @@
 // bottom borders, each with its own attribute.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -52,6 +53,11 @@ struct TextBox {
     std::optional<BorderText> bottom_text;
 };
 
+// The text in rows of at most `width` characters, broken at blanks (the
+// blanks at a break left out); a word longer than the width is a row of its
+// own, which the box then cuts.
+std::vector<std::string_view> box_wrapped_text(std::string_view text, size_t width);
+
 // The column from which a text of the length stands centred between the
 // box's side borders (the left half takes the odd cell).
 int box_centred_column(const TextBox& box, std::string_view text);
@@ -59,3 +65,6 @@ int box_centred_column(const TextBox& box, std::string_view text);
 // Draws the box: its border, the inside blank in its attribute, its lines
 // and its border texts. The cursor does not move.
 void draw_text_box(VideoState& video, const TextBox& box);
+// Shows the cursor at the first character of the box's first line, where a
+// screen reader reads the box.
+void show_cursor_on_box_text(VideoState& video, const TextBox& box);

@@ -120,8 +120,8 @@ void draw_colour_preview(ColourEditor& e) {
     draw_date_label(video, 0, 45, pair_attr(w.screen_background, w.time_date_foreground),
                     month_names[month - 1], date.day, date.year);
     put_text(video, 0, 62, "Parvelin", pair_attr(w.screen_background, w.title_foreground));
-    draw_time_label(video, 0, 72, pair_attr(w.screen_background, w.time_date_foreground), time.hour,
-                    time.minute, time.second);
+    draw_time_label(video, 0, 72, pair_attr(w.screen_background, w.time_date_foreground),
+                    e.k.settings.screen.clock, time.hour, time.minute, time.second);
     put_text(video, 2, 71, "PAGE:  1", pair_attr(w.screen_background, w.page_foreground));
     put_text(video, 14, 53, "Orbanet", pair_attr(w.screen_background, w.title_foreground));
     for (int i = 1; i < entries_in_use(list, 0); ++i)

@@ -11,6 +11,7 @@
 #include "platform/base/environment.h"
 #include "platform/files/host_paths.h"
 #include "platform/host_machine.h"
+#include "platform/host_system_log.h"
 #include "platform/start_checks.h"
 
 int main(int argc, char** argv) {
@@ -29,14 +30,19 @@ int main(int argc, char** argv) {
                               options, settings, stderr))
         return 1;
     // The text commands never touch the terminal, so they run from scripts.
-    if (!kestravo_needs_terminal(options))
-        return text_commands_run(host_files_machine(options.menu_list, own_menu_list), options,
-                                 stdin, stdout, stderr);
+    const AuditLog audit =
+        settings.log.audit ? host_audit_log("kestravo", settings.log.facility) : AuditLog{};
+    if (!kestravo_needs_terminal(options)) {
+        Machine& machine = host_files_machine(options.menu_list, own_menu_list);
+        machine.audit = audit;
+        return text_commands_run(machine, options, stdin, stdout, stderr);
+    }
     if (!start_checks_pass("kestravo", env))
         return 1;
+    Machine& machine = host_machine(options.menu_list, own_menu_list, settings.keys.escape_wait_ms);
+    machine.audit = audit;
     // The program's one state, in static storage for the whole run.
-    static Kestravo kestravo(
-        host_machine(options.menu_list, own_menu_list, settings.keys.escape_wait_ms));
+    static Kestravo kestravo(machine);
     kestravo.settings = settings;
     run_kestravo(kestravo);
 }

@@ -50,7 +50,7 @@ void screen_help_install(Kestravo& k) {
     k.kit.show_help = [&k](int topic) {
         const std::vector<KeyHelpLine> lines =
             screen_help_lines(static_cast<HelpScreen>(topic), k.kit.escape_enabled);
-        KeysHelpBox box(k.video, lines);
+        KeysHelpBox box(k.video, lines, k.settings.screen.cursor_on_selection);
         read_key(*k.machine.console);
     };
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/audit_log.h"
 #include "common/menu_list.h"
 #include "common/menu_list_load.h"
 #include "common/menu_text.h"
@@ -214,6 +215,7 @@ int import_text(Machine& machine, const KestravoOptions& options, std::FILE* in,
                      update.result.reason.c_str());
         return 1;
     }
+    audit_import(machine.audit, machine.menu_list_save_path, update.written);
     std::fprintf(out, "%s: %s\n", target.c_str(), update.written ? "written" : "unchanged");
     std::fflush(out);
     warn_when_hidden_from_others(machine, err);

@@ -79,8 +79,10 @@ class Reader {
     void give(const OptionEntry& option, std::string_view written,
               std::optional<std::string> value) {
         if (option.kind == OptionKind::Refused) {
-            if (refused_ == nullptr)
+            if (refused_ == nullptr) {
                 refused_ = &option;
+                refused_given_ = GivenOption{option.id, std::move(value)};
+            }
             return;
         }
         if (value && value->empty()) {
@@ -116,6 +118,7 @@ class Reader {
         if (refused_ != nullptr) {
             std::fprintf(err, "%s\n", refused_->refusal);
             result.end_status = 1;
+            result.refused = std::move(refused_given_);
         } else if (problem_) {
             std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", table_.program,
                          problem_->c_str(), table_.program);
@@ -152,6 +155,7 @@ class Reader {
     std::vector<std::string> written_;
     std::optional<std::string> problem_;
     const OptionEntry* refused_ = nullptr;
+    std::optional<GivenOption> refused_given_;
 };
 
 }  // namespace
@@ -214,6 +218,13 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
                 const OptionEntry* option = find_option(table, name);
                 if (option == nullptr) {
                     reader.fail("unknown option " + quoted_word(arg));
+                    continue;
+                }
+                // A refused option's value is the next argument, as a
+                // shell's -c takes its command; the letters after it in
+                // this argument are options of their own ("-cl CMD").
+                if (option->kind == OptionKind::Refused && option->value_name != nullptr) {
+                    reader.give(*option, name, next_value());
                     continue;
                 }
                 if (option->kind == OptionKind::Value ||

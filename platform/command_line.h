@@ -23,7 +23,8 @@ enum class OptionKind {
     // A value when one follows that is no option ("--name [VALUE]"), or after '='.
     OptionalValue,
     // Refused wherever it stands, even beside an error: its line on
-    // standard error and status 1, and nothing run.
+    // standard error and status 1, and nothing run. With a value name it
+    // takes the next argument as its value, when there is one.
     Refused,
 };
 
@@ -61,10 +62,11 @@ struct GivenOption {
 };
 
 // The command line as read: the options given, or the status to end with
-// at once.
+// at once; and the first refused option, as given.
 struct ParsedCommandLine {
     std::vector<GivenOption> given;
     std::optional<int> end_status;
+    std::optional<GivenOption> refused;
 };
 
 // Reads the arguments over the table. The help and "PROGRAM VERSION" go to

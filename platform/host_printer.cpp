@@ -12,6 +12,7 @@
 #include "platform/files/host_paths.h"
 #include "platform/files/path_walk.h"
 #include "platform/process/child_process.h"
+#include "platform/spooler_job.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ bool HostPrinter::feed_command() const {
     options.discard_output = true;
     pid_t pid = child_process_start(*program, words, options);
     close(feed[0]);
-    bool fed = pid >= 0 && write_all(feed[1], job_);
+    // A command is a spooler's client: it gets the job as a spooler takes it.
+    bool fed = pid >= 0 && write_all(feed[1], spooler_job(job_));
     close(feed[1]);
     return pid >= 0 && child_process_wait(pid) == 0 && fed;
 }

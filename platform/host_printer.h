@@ -13,9 +13,11 @@ class HostPrinter : public Printer {
   public:
     // Reads $VANTRELO_PRINTER and $PATH from env: a setting that starts with
     // `/` is a file or device, opened for appending at each job; any other
-    // is a command, split into words without a shell, that gets a job's bytes
-    // on its standard input; unset, the command `lp` on PATH. fallback_file
-    // (PRN beside the menu list file) gets a job the target did not take.
+    // is a command, split into words without a shell, that gets a job on its
+    // standard input as a print spooler takes it; unset, the command `lp` on
+    // PATH. A file or device gets the job's bytes exactly, and so does
+    // fallback_file (PRN beside the menu list file), with a job the target
+    // did not take.
     HostPrinter(const Environment& env, std::string fallback_file);
 
     // Adds the byte to the job.
@@ -36,8 +38,8 @@ class HostPrinter : public Printer {
     // Appends the job to the file open for appending (none: -1) and closes
     // it; false when it cannot be written.
     bool append_to(int fd) const;
-    // Feeds the job to the command; true when it took every byte and ended
-    // with status 0.
+    // Feeds the job to the command as a print spooler takes it
+    // (spooler_job); true when it took every byte and ended with status 0.
     bool feed_command() const;
     // The host path of the command's program, searched on PATH when the name
     // holds no `/`.

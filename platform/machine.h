@@ -1,5 +1,6 @@
 // The PC a program runs on: its display, keyboard, clock, DOS, printer,
-// files and process, each behind an interface so tests can put fakes there.
+// files, process and system log, each behind an interface so tests can put
+// fakes there.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/files/menu_list_search.h"
 #include "platform/printer.h"
 #include "platform/process/process.h"
+#include "platform/system_log.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/display_memory.h"
 
@@ -22,6 +24,8 @@ struct Machine {
     Printer* printer = nullptr;
     FileStore* files = nullptr;
     Process* process = nullptr;
+    // The audit log, off (no logger) unless the settings turn it on.
+    AuditLog audit{};
     // Host paths of the menu list file. The list is read from
     // menu_list_path; saves and the editing lock go to menu_list_save_path,
     // the user's own file, which is the same file unless a system-wide menu

@@ -44,6 +44,8 @@ ParvelinCommandLine parvelin_command_line(int argc, const char* const* argv,
         parse_command_line(kCommandLine, argc, argv, version.c_str(), out, err);
     ParvelinCommandLine result;
     result.end_status = parsed.end_status;
+    if (parsed.refused && parsed.refused->id == Command)
+        result.refused_command = parsed.refused->value.value_or("");
     ParvelinOptions& o = result.options;
     for (GivenOption& given : parsed.given) {
         switch (given.id) {

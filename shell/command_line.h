@@ -25,6 +25,8 @@ struct ParvelinOptions {
 struct ParvelinCommandLine {
     ParvelinOptions options;
     std::optional<int> end_status;
+    // The command of a refused -c, for the audit log ("" when none followed).
+    std::optional<std::string> refused_command;
 };
 
 // Reads the arguments over Parvelin's table of options. The texts of --help

@@ -2,6 +2,8 @@
 // rows down every minute, until a key brings the menu back.
 #include "shell/idle_blanker.h"
 
+#include <algorithm>
+
 #include "shell/menu_screen.h"
 
 namespace {
@@ -14,7 +16,7 @@ constexpr const char* kErase = "                                    ";
 
 }  // namespace
 
-void run_idle_blanker(ShellState& s) {
+bool run_idle_blanker(ShellState& s, std::optional<int32_t> until) {
     Machine& m = *s.machine;
     clear_console(s.video);
     // A cursor shown on the menu's selection has nothing to stand on here.
@@ -26,15 +28,19 @@ void run_idle_blanker(ShellState& s) {
             row = static_cast<int16_t>(row - 25);
         put_text(s.video, row, kMessageColumn, kMessage, kMessageAttr);
         // A terminal one row short would not show the line on the spare
-        // row: the row under it, blank meanwhile, is left out instead.
+        // row: the row under it, blank meanwhile, is left out instead (until
+        // the menu is drawn again).
         m.console->fit.spare_row = row == kShellSpareRow ? kShellSpareRow + 1 : kShellSpareRow;
         int32_t now;
         bool key = false;
         for (;;) {
             now = m.clock->clock_seconds();
-            // Nothing is to be done before the line moves: the wait sleeps
-            // until then unless a key comes.
-            if (key_waiting_until(*m.console, start + kSecondsPerRow)) {
+            if (until && now >= *until)
+                return false;
+            // Nothing is to be done before the line moves (or the time is
+            // up): the wait sleeps until then unless a key comes.
+            const int32_t moves = start + kSecondsPerRow;
+            if (key_waiting_until(*m.console, until ? std::min(moves, *until) : moves)) {
                 key = true;
                 break;
             }
@@ -47,9 +53,9 @@ void run_idle_blanker(ShellState& s) {
         if (key)
             break;
     }
-    m.console->fit.spare_row = kShellSpareRow;
     // A key without a character comes in two reads; both are used up.
     if (read_char(*m.console) == 0)
         read_char(*m.console);
     redraw_menu_screen(s);
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include "common/host_text.h"
 #include "shell/launcher.h"
+#include "shell/menu_screen.h"
 
 namespace {
 
@@ -33,9 +34,8 @@ TextBox wide_failure_box(std::vector<BoxLine> lines) {
 void show_kestravo_failure(ShellState& s, const StartFailure& failure) {
     const std::string path_and_reason =
         host_text_path_and_reason(failure.path, failure.reason, kWideBoxTextWidth);
-    draw_text_box(s.video,
-                  wide_failure_box({{16, kWideBoxTextColumn,
-                                     "Kestravo, the maintenance program, cannot be started:"},
-                                    {17, kWideBoxTextColumn, path_and_reason}}));
+    show_box(s, wide_failure_box({{16, kWideBoxTextColumn,
+                                   "Kestravo, the maintenance program, cannot be started:"},
+                                  {17, kWideBoxTextColumn, path_and_reason}}));
     wait_under_failure_box(s);
 }

@@ -1,5 +1,6 @@
 // Starting the program of a menu entry: its drive and directory, its
-// arguments, the wait for its end, and the red box when it cannot start.
+// arguments, its confinement, the wait for its end, and the red box when it
+// cannot start or confinement refuses it.
 #include "shell/launcher.h"
 
 #include <cstring>
@@ -122,22 +123,43 @@ void launch_entry(ShellState& s, int16_t page, int16_t slot) {
         }
     }
 
+    const std::string command_tail = field_text(e.command_tail);
     std::vector<std::string> args{host_text_from_screen_bytes(entry_program_name(program_path)),
-                                  host_text_from_screen_bytes(field_text(e.command_tail))};
+                                  host_text_from_screen_bytes(command_tail)};
     show_cursor(s);
     const PauseAfterProgram pause = s.settings.programs.pause;
-    int result =
-        dos.run_child(host_text_from_screen_bytes(entry_program_file(program_path)).c_str(), args,
-                      [pause](const ProgramEnd& end) { return pause_line(pause, end); });
+    // The audit log has the program's start as it runs and its end.
+    const AuditLog& audit = s.machine->audit;
+    const AuditEntry entry{{e.name, sizeof e.name}, page, slot};
+    Clock& clock = *s.machine->clock;
+    int64_t started_ns = 0;
+    int result = dos.run_child(
+        host_text_from_screen_bytes(entry_program_file(program_path)).c_str(), args,
+        [&](const ProgramEnd& end) {
+            audit_end(audit, entry, end, clock.clock_nanoseconds() - started_ns);
+            return pause_line(pause, end);
+        },
+        s.settings.programs.confinement,
+        [&](const ProgramStart& start) {
+            started_ns = clock.clock_nanoseconds();
+            audit_launch(audit, entry, start, command_tail);
+        });
     redraw_menu_screen(s);
     if (result == -1) {
+        // A start that confinement refused (a set-user-ID program among
+        // them) gets the same box.
+        const StartFailure failure = dos.last_start_failure();
+        if (failure.refused == StartRefusal::SetUserId)
+            audit_refused_confined_setuid(audit, failure.path);
+        else
+            audit_launch_failed(audit, entry, failure);
         show_launch_failure(s);
         redraw_menu_screen(s);
     }
 }
 
 void show_launch_failure(ShellState& s) {
-    draw_text_box(s.video, failure_box());
+    show_box(s, failure_box());
     wait_under_failure_box(s);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/menu_keys.h"
 #include "shell/menu_screen.h"
 #include "shell/order_form.h"
+#include "shell/session.h"
 #include "shell/settings_fault_box.h"
 
 namespace {
@@ -57,7 +58,9 @@ void move_up(ShellState& s) {
 ShellLoadRules load_rules(ShellState& s) {
     return {.maintenance = s.settings.allow.maintenance,
             .leave = s.settings.allow.leave,
+            .on_leave = [&s] { s.end_reason = SessionEndReason::Leave; },
             .wait_at_read_error = s.login_shell,
+            .cursor_on_message = s.settings.screen.cursor_on_selection,
             .over_message = [&s] { return show_settings_fault_boxes(s); }};
 }
 
@@ -77,23 +80,17 @@ void run_maintenance_program(ShellState& s) {
     redraw_menu_screen(s);
 }
 
-void leave_shell(ShellState& s) {
-    clear_console(s.video);
-    s.machine->dos->change_directory("C:\\");
-    show_cursor(s);
-    s.machine->process->exit_program(1);
-}
-
 // The last page in use, or page 1 when none is.
 int last_page_of(const ShellState& s) {
     return pages_in_use(s.list) > 0 ? pages_in_use(s.list) - 1 : 0;
 }
 
-// While the user may not change the menu or leave it, the programs it starts
-// are told to allow no shell escapes: less (and man through it) and the
-// pagers of systemd then refuse them.
+// While the user may not change the menu or leave it, or its programs are
+// confined, the programs it starts are told to allow no shell escapes: less
+// (and man through it) and the pagers of systemd then refuse them.
 void secure_children(ShellState& s) {
-    if (s.settings.allow.maintenance && s.settings.allow.leave)
+    if (s.settings.allow.maintenance && s.settings.allow.leave &&
+        !s.settings.programs.confinement.on)
         return;
     s.machine->process->set_environment("LESSSECURE", "1");
     s.machine->process->set_environment("SYSTEMD_PAGERSECURE", "1");
@@ -106,8 +103,11 @@ void run_shell(ShellState& s, Machine& machine) {
     machine.console->fit = {.centred = s.settings.screen.position == ScreenPosition::Centre,
                             .spare_row = kShellSpareRow,
                             .esc_leaves = s.settings.allow.leave};
+    // A program that writes line by line then starts on a clean screen.
+    machine.console->clear_for_programs(s.settings.programs.clear_screen);
     init_video(s.video, machine.display);
     secure_children(s);
+    session_start(s);
     load_menu_list(machine, s.video, s.list, LoadMode::Shell, load_rules(s));
     build_attributes(s);
     s.shown_page = 0;
@@ -120,10 +120,12 @@ void run_shell(ShellState& s, Machine& machine) {
     s.shown_day = s.date.day;
     for (;;) {
         place_menu_cursor(s);
-        idle_wait(s);
-        handle_key(s);
+        // The idle logout's box, closed by a key, leaves no key to act on.
+        if (idle_wait(s) == IdleEnd::Key)
+            handle_key(s);
+        // The clock is left to the wait: a second that turned while the
+        // key was handled is shown as soon as the wait begins.
         s.last_key_time = machine.clock->clock_seconds();
-        s.last_second = s.last_key_time;
     }
 }
 
@@ -144,7 +146,7 @@ void handle_key(ShellState& s) {
             break;
         }
         case MenuAction::Leave:
-            leave_shell(s);
+            session_leave(s, SessionEndReason::Leave);
             break;
         case MenuAction::Repaint:
             // Output from elsewhere (a background job) may have come over
@@ -173,6 +175,7 @@ void handle_key(ShellState& s) {
             run_maintenance_program(s);
             break;
         case MenuAction::ChangesTurnedOff:
+            audit_refused_maintenance(s.machine->audit);
             show_changes_turned_off(s);
             break;
         case MenuAction::PrintOrderForm:

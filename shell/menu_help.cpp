@@ -7,7 +7,8 @@
 
 void show_menu_help(ShellState& s) {
     const std::vector<KeyHelpLine> lines = menu_help_lines(s.settings.allow);
-    KeysHelpBox box(s.video, lines);
-    idle_wait(s, Blanker::Held);
-    read_key(*s.machine->console);
+    KeysHelpBox box(s.video, lines, s.settings.screen.cursor_on_selection);
+    // A key closes the box; after the idle logout's box the menu is back.
+    if (idle_wait(s, Blanker::Held) == IdleEnd::Key)
+        read_key(*s.machine->console);
 }

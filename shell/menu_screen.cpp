@@ -69,17 +69,25 @@ void redraw_menu_screen(ShellState& s) {
     draw_menu_header(s);
     draw_menu_page(s);
     place_menu_cursor(s);
+    // The blanker may have made another row spare while its line stood on
+    // this one.
+    s.machine->console->fit.spare_row = kShellSpareRow;
 }
 
 void draw_menu_header(ShellState& s) {
     clear_screen(s.video, s.attrs.background);
     draw_date(s);
     put_text(s.video, 0, 35, "Parvelin", s.attrs.title);
-    draw_time_label(s.video, 0, 69, s.attrs.time_date, s.time.hour, s.time.minute, s.time.second);
+    draw_menu_clock(s);
     put_text(s.video, 3, 64, "PAGE:  ", s.attrs.page);
     draw_key_labels(s);
     put_text(s.video, 24, 26, kMakerNotice, s.attrs.time_date);
     put_text(s.video, 24, 58, "version 1.1", s.attrs.time_date);
+}
+
+void draw_menu_clock(ShellState& s) {
+    draw_time_label(s.video, 0, 69, s.attrs.time_date, s.settings.screen.clock, s.time.hour,
+                    s.time.minute, s.time.second);
 }
 
 void draw_menu_page(ShellState& s) {
@@ -110,6 +118,12 @@ void place_menu_cursor(ShellState& s) {
     }
     bios_set_cursor_position(*s.video.display, row_of(s.selection), 26);
     show_cursor(s);
+}
+
+void show_box(ShellState& s, const TextBox& box) {
+    draw_text_box(s.video, box);
+    if (s.settings.screen.cursor_on_selection)
+        show_cursor_on_box_text(s.video, box);
 }
 
 void hide_cursor(ShellState& s) {

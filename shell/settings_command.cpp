@@ -7,6 +7,7 @@
 #include "platform/base/environment.h"
 #include "platform/files/host_paths.h"
 #include "platform/host_machine.h"
+#include "platform/process/kernel_confinement.h"
 #include "shell/settings_report.h"
 
 int settings_command_run(const ParvelinOptions& options, std::FILE* out, std::FILE* err) {
@@ -16,5 +17,5 @@ int settings_command_run(const ParvelinOptions& options, std::FILE* out, std::FI
     const SettingsLoad load = load_settings(host_file_store(), host_paths_settings_places(env));
     const std::string menu_list = host_paths_menu_list_to_read(
         host_paths_menu_list_places(env, options.menu_list, load.merged.settings.allow.own_menu));
-    return show_settings(load, menu_list, out, err);
+    return show_settings(load, menu_list, confinement_support(), out, err);
 }

@@ -1,13 +1,14 @@
 // Parvelin's state: the settings in force with the notices of settings files
-// that have faults, how it was started, the menu list, the colours painted
-// with, the page and line on the screen, and the clock readings of the idle
-// loop.
+// that have faults, how it was started, the session's start and end, the
+// menu list, the colours painted with, the page and line on the screen, and
+// the clock readings of the idle loop.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/audit_log.h"
 #include "common/menu_list.h"
 #include "common/screen_cells.h"
 #include "common/settings.h"
@@ -23,21 +24,29 @@ struct ShellAttributes {
     uint8_t page;
 };
 
-// A settings file with faults, as its box names it: the file's path, and its
-// first fault with the file's own name in front ("settings.toml:3:12: ...").
+// A settings file with faults, as its box names it: the file's path, its
+// first fault with the file's own name in front ("settings.toml:3:12: ..."),
+// and the line under them.
 struct SettingsFaultNotice {
     std::string path;
     std::string first_fault;
+    std::string last_line = "Run parvelin --show-settings for all faults.";
 };
 
 struct ShellState {
     Machine* machine = nullptr;
     Settings settings;
-    // The settings files with faults, the system file's first, each shown in
-    // a box once over the first screen.
+    // The settings files with faults, the system file's first, then the
+    // confinement the kernel cannot give, each shown in a box once over the
+    // first screen.
     std::vector<SettingsFaultNotice> settings_notices;
     // Started as a login shell (argv[0] begins with '-').
     bool login_shell = false;
+    // When the session started (clock nanoseconds), and why the shell ends
+    // itself, for the audit log: a menu list that cannot be read unless
+    // the shell says otherwise.
+    int64_t session_start_ns = 0;
+    SessionEndReason end_reason = SessionEndReason::Error;
     VideoState video;
     MenuList list{};
     ShellAttributes attrs{};

@@ -20,6 +20,9 @@ public:
     virtual ~Clock() = default;
     // Whole seconds on a clock that does not jump when the wall clock is set.
     virtual int32_t clock_seconds() = 0;
+    // Nanoseconds of the same count, for durations finer than a second; by
+    // default its whole seconds.
+    virtual int64_t clock_nanoseconds() { return int64_t{clock_seconds()} * 1'000'000'000; }
     virtual Date read_date() = 0;
     virtual TimeOfDay read_time() = 0;
 };

@@ -29,6 +29,8 @@ class HostClock : public Clock, public NanoClock {
     // setting of the wall clock is followed here, by at most two seconds
     // forward, so its seconds and the count's turn together again.
     int32_t clock_seconds() override;
+    // The nanoseconds of now_ns, whose whole seconds clock_seconds counts.
+    int64_t clock_nanoseconds() override { return now_ns(); }
     // Nanoseconds of the same count: CLOCK_MONOTONIC and a fixed offset.
     int64_t now_ns() override;
     // The local date, from the wall clock (a change of time zone is seen).

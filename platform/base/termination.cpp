@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,8 @@ int g_wake_read = -1;
 int g_wake_write = -1;
 RestoreHook g_restore = nullptr;
 void* g_restore_context = nullptr;
+EndHook g_end = nullptr;
+void* g_end_context = nullptr;
 
 // The signals whose default action ends the process.
 constexpr int kEndingSignals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,
@@ -90,8 +93,15 @@ void run_restore_hook() {
         hook(g_restore_context);
 }
 
+void set_end_hook(EndHook hook, void* context) {
+    g_end = hook;
+    g_end_context = context;
+}
+
 void end_process(int status) {
     run_restore_hook();
+    if (const EndHook hook = std::exchange(g_end, nullptr))
+        hook(g_end_context);
     std::fflush(nullptr);
     std::exit(status);
 }

@@ -36,7 +36,15 @@ void set_restore_hook(RestoreHook hook, void* context);
 // Runs the restore hook, if one is set, once.
 void run_restore_hook();
 
-// Restores the terminal and ends the process with the status.
+// A function called as the process ends through end_process, once the
+// terminal is back in its modes (to log the end, say).
+using EndHook = void (*)(void* context);
+
+// Sets the end hook and the context it is called with; nullptr removes it.
+void set_end_hook(EndHook hook, void* context);
+
+// Restores the terminal, runs the end hook once, if one is set, and ends
+// the process with the status.
 [[noreturn]] void end_process(int status);
 
 // Ends the process with status 1 when an ending signal has arrived.

@@ -8,13 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/confinement.h"
+
 // Why a program could not be started: the host path tried (the text as
-// given when it names no place on any drive) and the system's words for the
-// reason ("No such file or directory").
+// given when it names no place on any drive), the system's words for the
+// reason ("No such file or directory"), and, when confinement refused the
+// start rather than the system failing it, which refusal it was.
 struct StartFailure {
     std::string path{};
     std::string reason{};
+    StartRefusal refused = StartRefusal::None;
 };
+
+// A program that has started: the host file that runs and the host folder
+// it runs in.
+struct ProgramStart {
+    std::string program{};
+    std::string directory{};
+};
+
+// What is done once a program has started, while it runs.
+using ProgramStartNotice = std::function<void(const ProgramStart&)>;
 
 // How a program that was started ended: with an exit status, or by a signal.
 struct ProgramEnd {
@@ -50,8 +64,21 @@ class Dos {
     }
     // The same; once a program that started has ended, the notice is asked
     // for a line about its end (a program that could not start gets none).
+    int run_child(const char* path, const std::vector<std::string>& args,
+                  const ProgramEndNotice& notice) {
+        return run_child(path, args, notice, ConfinementRules{});
+    }
+    // The same, the program confined as the rules say (see confinement.h):
+    // one they refuse is not started (-1).
+    int run_child(const char* path, const std::vector<std::string>& args,
+                  const ProgramEndNotice& notice, const ConfinementRules& rules) {
+        return run_child(path, args, notice, rules, nullptr);
+    }
+    // The same; once the program has started, before its end is waited
+    // for, started is told what runs where.
     virtual int run_child(const char* path, const std::vector<std::string>& args,
-                          const ProgramEndNotice& notice) = 0;
+                          const ProgramEndNotice& notice, const ConfinementRules& rules,
+                          const ProgramStartNotice& started) = 0;
     // True when run_child would find a program to start for the path.
     // Nothing changes.
     virtual bool program_exists(const char* path) = 0;

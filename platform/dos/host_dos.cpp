@@ -13,6 +13,8 @@
 
 #include "platform/dos/command_tail.h"
 #include "platform/process/child_process.h"
+#include "platform/process/confinement.h"
+#include "platform/process/kernel_confinement.h"
 
 namespace {
 
@@ -85,6 +87,42 @@ ProgramEnd program_end_of(const ChildEnd& end) {
             abbreviation ? std::string("SIG") + abbreviation : std::to_string(end.signal);
     }
     return e;
+}
+
+// A descriptor closed when it goes out of scope; -1 for none.
+struct ClosedAtEnd {
+    int fd = -1;
+    ClosedAtEnd() = default;
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+    ~ClosedAtEnd() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+// Sets the child's options for the program under the rules: its plan made
+// (see confinement.h), and for a confined start its environment, the
+// filter, or the ruleset, which ruleset then holds. Why it may not start
+// when it may not.
+std::optional<StartFailure> confine(const std::string& program, const ConfinementRules& rules,
+                                    ChildOptions& options, ClosedAtEnd& ruleset) {
+    const ConfinementSupport support = rules.on ? confinement_support() : ConfinementSupport{};
+    const ConfinementPlan plan = confinement_plan(program, options.directory, rules, support);
+    if (!plan.fault.empty())
+        return StartFailure{program, plan.fault, plan.refused};
+    if (plan.level == ConfinementLevel::Unconfined)
+        return std::nullopt;
+    options.environment = confined_environment(environ, rules.environment);
+    options.confinement = ChildOptions::Confinement{
+        .refuse_later_exec = plan.level == ConfinementLevel::NothingListed};
+    if (plan.level == ConfinementLevel::ListedOnly) {
+        ruleset.fd = landlock_execution_ruleset(plan.descriptors(), support.landlock_abi);
+        if (ruleset.fd < 0)
+            return StartFailure{program, std::strerror(errno)};
+        options.confinement->landlock_ruleset = ruleset.fd;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -217,7 +255,8 @@ std::optional<std::string> HostDos::find_program(const char* text, StartFailure&
 }
 
 int HostDos::run_child(const char* path, const std::vector<std::string>& args,
-                       const ProgramEndNotice& notice) {
+                       const ProgramEndNotice& notice, const ConfinementRules& rules,
+                       const ProgramStartNotice& started) {
     // A host folder serves the one launch that made it current, started or not.
     const std::optional<std::string> folder = std::exchange(host_folder_, std::nullopt);
     StartFailure failure;
@@ -236,6 +275,13 @@ int HostDos::run_child(const char* path, const std::vector<std::string>& args,
     ChildOptions options;
     options.directory =
         folder ? *folder : paths_.host_path(paths_.current_directory(paths_.current_drive()));
+    // The parent's copy of a ruleset goes when the start is over; the child
+    // enters its own.
+    ClosedAtEnd ruleset;
+    if (std::optional<StartFailure> refused = confine(*program, rules, options, ruleset)) {
+        last_failure_ = *refused;
+        return -1;
+    }
     // Ctrl-C and Ctrl-\ typed while the child runs are the child's alone;
     // SIGCHLD must not be ignored, or the child could not be waited for.
     ScopedSignal interrupt(SIGINT, SIG_IGN);
@@ -247,6 +293,8 @@ int HostDos::run_child(const char* path, const std::vector<std::string>& args,
     if (pid < 0)
         last_failure_ = {*program, std::strerror(errno)};
     std::optional<ChildEnd> end;
+    if (pid >= 0 && started)
+        started({*program, options.directory});
     if (pid >= 0)
         end = child_process_wait_end(pid);
     if (end && notice && handover_ != nullptr)

@@ -36,16 +36,20 @@ class HostDos : public Dos {
     // directory of the current drive's current directory; SIGINT and
     // SIGQUIT are ignored while it runs. A child ended by a signal gives
     // 128 + the signal. The notice's line is said while the terminal is
-    // still lent, and a key is waited for.
+    // still lent, and a key is waited for. A confined program's plan is made
+    // before the terminal is lent, so a refusal or a fault leaves it as it
+    // is; the child then gets the confined environment.
     using Dos::run_child;
     int run_child(const char* path, const std::vector<std::string>& args,
-                  const ProgramEndNotice& notice) override;
+                  const ProgramEndNotice& notice, const ConfinementRules& rules,
+                  const ProgramStartNotice& started) override;
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;
     // PATH as the environment has it when asked.
     std::optional<std::string> find_on_search_path(const char* name) override;
     // The path tried and the system's words: for a file that is missing, a
-    // directory or not executable, or an exec or fork that failed.
+    // directory or not executable, a start that confinement refused or could
+    // not prepare, or an exec or fork that failed.
     StartFailure last_start_failure() const override;
 
     // The drives and their current directories.

@@ -14,6 +14,9 @@
 
 #include "platform/base/host_clock.h"
 #include "platform/base/termination.h"
+#include "platform/process/kernel_confinement.h"
+
+extern char** environ;
 
 namespace {
 
@@ -48,11 +51,21 @@ void reset_signals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// In the child: sets up the process as asked and runs the program; reports
-// the exec's errno through the pipe when it fails. Only async-signal-safe
-// calls, since it runs between fork and exec.
-[[noreturn]] void run_in_child(const char* program, char* const* argv, const ChildOptions& options,
-                               const char* directory, int report_fd) {
+// What the child enters between fork and exec, made before fork: the
+// filter is built with the address of the very path the child's exec gets.
+struct ChildEntry {
+    int ruleset = -1;
+    std::vector<sock_filter> filter;
+    sock_fprog program{};
+    bool confined = false;
+};
+
+// In the child: sets up the process as asked, enters its confinement and
+// runs the program; reports the errno of the step that failed through the
+// pipe. Only async-signal-safe calls, since it runs between fork and exec.
+[[noreturn]] void run_in_child(const char* program, char* const* argv, char* const* envp,
+                               const ChildOptions& options, const char* directory,
+                               const ChildEntry& entry, int report_fd) {
     reset_signals();
     if (options.stdin_fd >= 0 && options.stdin_fd != STDIN_FILENO) {
         dup2(options.stdin_fd, STDIN_FILENO);
@@ -69,11 +82,25 @@ void reset_signals() {
     if (directory != nullptr && chdir(directory) != 0) {
         // The program starts all the same, in the caller's directory.
     }
-    execv(program, argv);
-    int error = errno;
+    int error = 0;
+    if (entry.confined)
+        error = confinement_enter(entry.ruleset, entry.filter.empty() ? nullptr : &entry.program);
+    if (error == 0) {
+        execve(program, argv, envp);
+        error = errno;
+    }
     ssize_t written = write(report_fd, &error, sizeof error);
     (void)written;
     _exit(127);
+}
+
+// The null-ended array of pointers into the strings, as execve takes it.
+std::vector<char*> pointers_to(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& s : strings)
+        pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 }  // namespace
@@ -81,18 +108,29 @@ void reset_signals() {
 pid_t child_process_start(const std::string& program, const std::vector<std::string>& argv,
                           const ChildOptions& options) {
     // Everything the child needs is built before fork: it may not allocate.
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = pointers_to(argv);
+    std::vector<char*> own_environment;
+    if (options.environment)
+        own_environment = pointers_to(*options.environment);
+    char* const* envp = options.environment ? own_environment.data() : environ;
     const char* directory = options.directory.empty() ? nullptr : options.directory.c_str();
+    ChildEntry entry;
+    if (options.confinement) {
+        entry.confined = true;
+        entry.ruleset = options.confinement->landlock_ruleset;
+        if (options.confinement->refuse_later_exec) {
+            entry.filter = exec_once_filter(program.c_str());
+            entry.program.len = static_cast<unsigned short>(entry.filter.size());
+            entry.program.filter = entry.filter.data();
+        }
+    }
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return -1;
     pid_t pid = fork();
     if (pid == 0)
-        run_in_child(program.c_str(), args.data(), options, directory, report[1]);
+        run_in_child(program.c_str(), args.data(), envp, options, directory, entry, report[1]);
     const int fork_error = errno;
     close(report[1]);
     if (pid < 0) {

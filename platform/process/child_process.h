@@ -18,13 +18,25 @@ struct ChildOptions {
     int stdin_fd = -1;
     // Standard output and standard error go to /dev/null.
     bool discard_output = false;
+    // The child's environment (NAME=value strings); none for the caller's.
+    std::optional<std::vector<std::string>> environment;
+    // How the child is confined before its exec; none: not at all.
+    struct Confinement {
+        // The Landlock ruleset the child enters when it is a descriptor.
+        int landlock_ruleset = -1;
+        // A seccomp filter refuses every exec after the child's own.
+        bool refuse_later_exec = false;
+    };
+    std::optional<Confinement> confinement;
 };
 
 // Starts the program file (no PATH search) with the arguments (argv[0]
-// included), the caller's environment and every signal at its default
-// disposition. Returns the child's process id, or -1 with errno set to the
-// reason when fork fails or the exec fails (seen through a close-on-exec
-// pipe that carries the exec's errno; such a child is reaped).
+// included), the environment of the options and every signal at its
+// default disposition, confined as they say (no_new_privs first, then the
+// ruleset, then the filter). Returns the child's process id, or -1 with
+// errno set to the reason when fork fails, or the confinement or the exec
+// fails (seen through a close-on-exec pipe that carries the errno; such a
+// child is reaped).
 pid_t child_process_start(const std::string& program, const std::vector<std::string>& argv,
                           const ChildOptions& options);
 

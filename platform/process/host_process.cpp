@@ -4,12 +4,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/base/termination.h"
 
 void HostProcess::exit_program(int status) {
+    exiting_ = true;
     end_process(status);
+}
+
+void HostProcess::set_end_hook(ProcessEndHook hook) {
+    end_hook_ = std::move(hook);
+    ::set_end_hook(end_hook_ ? run_end_hook : nullptr, this);
+}
+
+// How the process ends, told to the hook: exit_program, else the ending
+// signal that arrived; without one the terminal's input has ended.
+void HostProcess::run_end_hook(void* self) {
+    HostProcess& process = *static_cast<HostProcess*>(self);
+    const int signal = termination_signal();
+    if (process.exiting_)
+        process.end_hook_(ProcessEnd::Exit);
+    else if (signal == 0 || signal == SIGHUP)
+        process.end_hook_(ProcessEnd::HangUp);
+    else
+        process.end_hook_(ProcessEnd::Signal);
 }
 
 void HostProcess::write_stdout(const std::string& text) {

@@ -1,7 +1,8 @@
 // The keyboard as the programs see it: PC key codes, a non-blocking status
 // check and the DOS two-part character read; and what a program asks of its
-// terminal for the screen: a repaint of everything, and how the screen may
-// be fitted to a terminal of another size.
+// terminal for the screen: a repaint of everything, how the screen may be
+// fitted to a terminal of another size, and a clean screen for the programs
+// it starts.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,10 @@ class Console {
     }
     // Forgets what the screen shows, so its next update sends all of it.
     virtual void repaint_screen() = 0;
+    // Whether the terminal is cleared, in its own colours with the cursor at
+    // its top left, each time it is lent to a program; by default it is
+    // lent with the screen as it is.
+    virtual void clear_for_programs(bool) {}
 
     // How the screen in use may be fitted to the terminal.
     ScreenFit fit;

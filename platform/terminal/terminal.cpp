@@ -355,6 +355,10 @@ void Terminal::drop_typed_ahead() {
     reader_.discard();
 }
 
+void Terminal::clear_for_programs(bool cleared) {
+    clear_for_programs_ = cleared;
+}
+
 void Terminal::repaint_screen() {
     if (started_ && !handed_over_ && !restored_)
         output_->forget();
@@ -527,6 +531,8 @@ void Terminal::hand_over() {
     stop_at_once();
     compose_update();
     release_terminal();
+    if (clear_for_programs_)
+        output_->clear_released();
     flush_output();
     set_tty_modes(shell_modes_);
     handed_over_ = true;

@@ -78,9 +78,13 @@ class Terminal : public Console, public TerminalHandover {
     // The terminal's screen is taken as unknown: the next update sends every
     // cell, the cursor and the attributes.
     void repaint_screen() override;
+    // Cleared, the terminal is lent on a blank screen (hand_over).
+    void clear_for_programs(bool cleared) override;
 
     // Updates the screen, shows the cursor in the terminal's own shape and
-    // puts the terminal in the modes found at start; the screen stays. Until
+    // puts the terminal in the modes found at start; the screen stays, or is
+    // cleared in the terminal's own colours with the cursor at its top left
+    // when clear_for_programs asks for that. Until
     // take_back, a stop signal stops the program at once and nothing touches
     // the terminal on stop or continue.
     void hand_over() override;
@@ -144,6 +148,7 @@ class Terminal : public Console, public TerminalHandover {
     bool notice_shown_ = false;
     // The fit the screen's place was worked out for.
     ScreenFit placed_fit_;
+    bool clear_for_programs_ = false;
     int rows_ = 0;  // the terminal's size
     int cols_ = 0;
     // When the terminal last showed all of the display (clock nanoseconds).

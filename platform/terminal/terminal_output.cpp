@@ -488,6 +488,17 @@ void TerminalOutput::release(int row, int col) {
     full_ = true;
 }
 
+void TerminalOutput::clear_released() {
+    // The pen is the terminal's own after release, so the erase is too.
+    if (caps_.clear) {
+        out_ += without_padding(caps_.clear);
+        return;
+    }
+    // Bottom up, so the cursor ends at the top left.
+    for (int row = rows_ - 1; row >= 0; --row)
+        out_ += cup_(row, 0) + el_;
+}
+
 void TerminalOutput::say(std::string_view text) {
     out_ += pens_.reset();
     if (pens_.colour())

@@ -78,6 +78,9 @@ class TerminalOutput {
     // attributes and colours reset. After it nothing is known of the
     // terminal.
     void release(int row, int col);
+    // Adds, after release, the terminal's whole screen cleared in its own
+    // colours and the cursor at its top left.
+    void clear_released();
 
     // Adds a line said where the terminal's cursor is, after what another
     // program left there: attributes and colours reset, CR LF, the text.

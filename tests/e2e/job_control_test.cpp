@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -83,11 +84,13 @@ class ParvelinJob : public ::testing::Test {
     // Waits for the shell to say the job stopped, then types the command.
     testing::AssertionResult stopped_then(const std::string& command) {
         // The shell's prompt after the notice: typed earlier, the line could
-        // be thrown away when the shell takes the terminal back.
+        // be thrown away when the shell takes the terminal back. The notice
+        // names the program's path, so a long path wraps it over a second row.
         testing::AssertionResult r = s().wait_until(
             [&] {
                 const std::optional<Position> stopped = s().find("Stopped");
-                return stopped && s().text(stopped->row + 1, 0, 2) == "$ ";
+                return stopped && (s().text(stopped->row + 1, 0, 2) == "$ " ||
+                                   s().text(stopped->row + 2, 0, 2) == "$ ");
             },
             "the job stopped and the shell's prompt");
         if (!r)
@@ -110,9 +113,10 @@ TEST_F(ParvelinJob, StoppedAndContinuedWhileAChildRunsTheChildKeepsItsModes) {
     // so its two echoes stand on rows of their own.
     ASSERT_TRUE(s().wait_until(
         [&] {
+            // A path longer than a row wraps: its first row is enough.
+            const int shown = std::min(static_cast<int>(kParvelinPath.size()), 80);
             const std::optional<Position> fg = s().find("$ fg");
-            return fg && s().text(fg->row + 1, 0, static_cast<int>(kParvelinPath.size())) ==
-                             kParvelinPath;
+            return fg && s().text(fg->row + 1, 0, shown) == kParvelinPath.substr(0, shown);
         },
         "the job named by the shell"));
     s().send("typed line\r");
@@ -245,12 +249,21 @@ class BackgroundStart : public ::testing::Test {
         s().wait_quiet(Millis(100));
         return s().tty_modes();
     }
-    // True when the terminal is in the modes it had at the prompt before.
+    // True when the terminal is in the modes it had at the prompt before,
+    // once the shell is back at its prompt: the shell's line editor sets
+    // its own modes only after the line that ended the command is shown, so
+    // a look at once may still see the modes it runs commands in.
     testing::AssertionResult modes_kept(const std::optional<termios>& before) {
-        const std::optional<termios> now = s().tty_modes();
-        if (!before || !now)
+        if (!before || !s().tty_modes())
             return testing::AssertionFailure() << "the terminal's modes cannot be read";
-        return same_modes(*before, *now);
+        if (s().wait_until(
+                [&] {
+                    const std::optional<termios> now = s().tty_modes();
+                    return now && same_modes(*before, *now);
+                },
+                "the prompt's modes"))
+            return testing::AssertionSuccess();
+        return same_modes(*before, *s().tty_modes());
     }
     // Clears the screen at the prompt, so the next run's lines stand alone.
     testing::AssertionResult clear() {

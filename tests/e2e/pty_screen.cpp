@@ -236,7 +236,7 @@ std::string ScreenCell::describe() const {
     std::ostringstream os;
     os << '\'' << ch << "' fg " << fg << " bg " << bg;
     os << (bold ? " bold" : "") << (blink ? " blink" : "") << (reverse ? " reverse" : "")
-       << (underline ? " underline" : "");
+       << (underline ? " underline" : "") << (default_colours ? " (own colours)" : "");
     return os.str();
 }
 
@@ -497,6 +497,7 @@ ScreenCell PtyScreen::cell(int row, int col) {
     out.blink = c.attrs.blink;
     out.reverse = c.attrs.reverse;
     out.underline = c.attrs.underline != VTERM_UNDERLINE_OFF;
+    out.default_colours = VTERM_COLOR_IS_DEFAULT_FG(&c.fg) && VTERM_COLOR_IS_DEFAULT_BG(&c.bg);
     return out;
 }
 

@@ -135,6 +135,8 @@ struct ScreenCell {
     bool blink = false;
     bool reverse = false;
     bool underline = false;
+    // Neither a foreground nor a background colour set: the terminal's own.
+    bool default_colours = true;
 
     // The PC attribute byte these colours make: bg << 4 | fg, bit 7 for blink.
     int attribute() const { return (blink ? 0x80 : 0) | (bg & 7) << 4 | (fg & 15); }

@@ -1,9 +1,14 @@
 // The [screen] and [programs] settings in the real programs, from a settings
 // file in a real pseudo-terminal: the pause after a program that failed
 // under "on-failure" and none after one that did not; the screen centred in
-// a larger terminal, following a resize, in both programs; the cursor on the
-// highlighted line; the help hint and F1's box under the settings.
+// a larger terminal, following a resize, in both programs, also at the
+// sizes one row or column larger; the screen a program starts on, cleared or
+// not; the cursor on the highlighted line; the clock's hours under faketime;
+// the help hint and F1's box under the settings.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -85,6 +90,78 @@ TEST_F(ScreenSettings, HangUpAtThePauseEndsTheProgram) {
         "the pause's line"));
     s().hangup();
     EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+// The clock at 20:44 under faketime, on either clock: the hours 0 to 23 or
+// 1 to 12, right-aligned in the label's eight cells at column 69.
+TEST_F(ScreenSettings, TheClockShowsTheHoursTheSettingsChoose) {
+    if (access("/usr/bin/faketime", X_OK) != 0)
+        GTEST_SKIP() << "faketime is missing: no clock to set for the program alone";
+    const struct {
+        const char* settings;
+        const char* label;  // hours and minutes, the seconds running on
+    } cases[] = {{"[screen]\nclock = \"24-hour\"\n", "20:44:"}, {"", " 8:44:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        write_settings(c.settings);
+        PtyOptions o = parvelin_on({{{"Editor", "Z:\\BIN\\TRUE"}}});
+        o.argv = {"/usr/bin/faketime", "-f", "@2030-05-17 20:44:10", kParvelinPath};
+        o.env["TZ"] = "UTC";
+        // The sanitizers' runtime must come first, and libfaketime is preloaded before it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        o.env["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+        screen.emplace(o);
+        ASSERT_TRUE(s().wait_for_text(4, 30, "Editor"));
+        ASSERT_TRUE(s().wait_for_text(0, 69, c.label));
+        EXPECT_EQ(s().text(0, 66, 3), "   ") << "nothing before the label";
+        EXPECT_EQ(s().cell(0, 70).attribute(), 0x1A);
+        s().send(key::Esc);
+        EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+    }
+}
+
+// Each program starts on the screen the settings give it, as a helper that
+// asks the terminal where its cursor is and marks the place finds it:
+// cleared in the terminal's own colours with the cursor at the top left, or
+// the menu left under it; the menu comes back whole after it either way.
+TEST_F(ScreenSettings, ClearScreenGivesEachProgramACleanScreen) {
+    for (bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "clear_screen = true" : "clear_screen = false");
+        write_settings(cleared ? "[programs]\nclear_screen = true\n" : "");
+        PtyOptions o = parvelin_on({{{"Shell", "T:\\RECORD_SCREEN.EXE"}}});
+        const std::string record = home.path() + "/record";
+        o.env["RECORD_SCREEN_FILE"] = record;
+        screen.emplace(o);
+        ASSERT_TRUE(s().wait_for_text(4, 30, "Shell"));
+        const std::vector<std::string> menu = menu_picture(s());
+        for (int start = 0; start < 2; ++start) {
+            std::filesystem::remove(record);
+            s().send(key::Enter);
+            ASSERT_TRUE(s().wait_until([&] { return s().find("record_screen").has_value(); },
+                                       "the helper's mark"));
+            ASSERT_TRUE(s().wait_until([&] { return !lines_of(record).empty(); }, "its record"));
+            EXPECT_EQ(lines_of(record), std::vector<std::string>{"1;1"}) << "the cursor it found";
+            if (cleared) {
+                std::vector<std::string> blank;
+                for (int row = 0; row < 25; ++row)
+                    for (int col = row == 0 ? 13 : 0; col < 80; ++col)
+                        if (const ScreenCell c = s().cell(row, col);
+                            c.ch != " " || !c.default_colours)
+                            blank.push_back(std::to_string(row) + "," + std::to_string(col) + ": " +
+                                            c.describe());
+                EXPECT_EQ(blank, std::vector<std::string>{}) << s().dump();
+                EXPECT_TRUE(s().cell(0, 0).default_colours) << s().cell(0, 0).describe();
+            } else {
+                EXPECT_EQ(s().text(0, 35, 8), "Parvelin") << "the menu under the program";
+                EXPECT_EQ(s().text(4, 30, 5), "Shell");
+            }
+            s().send("x");  // ends the helper
+            ASSERT_TRUE(s().wait_until([&] { return menu_picture(s()) == menu; },
+                                       "the menu back as it was"));
+        }
+        s().send(key::Esc);
+        EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+    }
 }
 
 // The help hint on the bottom line, and F1's box without the line of a key

@@ -1,6 +1,7 @@
 // libFuzzer target for the settings reader: any bytes as a settings file
 // must give either faults, each one well-formed line that names its place,
-// or values within each key's type and bounds; and the report of the
+// or values within each key's type and bounds and lists of what their keys
+// hold; and the report of the
 // settings that file puts in force, in each place of the reading order and
 // as a faulty fixed file, must read back as a sound file with the same
 // values.
@@ -35,20 +36,49 @@ void check_values(const SettingValues& values) {
             case SettingType::Number:
                 check(*value >= entry.min && *value <= entry.max, "a number outside its bounds");
                 break;
+            case SettingType::PathList:
+            case SettingType::NameList:
+            case SettingType::PathTable:
+                check(false, "a number for a list");
+                break;
+        }
+    }
+}
+
+// Checks that every list read belongs to a list key and holds what its type says.
+void check_lists(const SettingLists& lists) {
+    auto absolute = [](const std::string& path) { return !path.empty() && path[0] == '/'; };
+    for (const SettingKeyEntry& entry : setting_keys()) {
+        const std::optional<SettingList>& list = lists[static_cast<size_t>(entry.key)];
+        if (!list)
+            continue;
+        check(setting_type_is_list(entry.type), "a list for a key that takes none");
+        for (const std::string& item : list->items)
+            check(entry.type == SettingType::NameList
+                      ? !item.empty() && item.find('=') == std::string::npos
+                      : absolute(item),
+                  "a list item of the wrong kind", item);
+        for (const ProgramHelpers& helpers : list->table) {
+            check(absolute(helpers.program), "a helpers program that is no absolute path");
+            for (const std::string& path : helpers.paths)
+                check(absolute(path), "a helper that is no absolute path", path);
         }
     }
 }
 
 // The report of the load reads back as a sound file giving the settings in force.
 void check_report(const SettingsLoad& load) {
-    const std::string report = settings_report(load, "/x/vantrelo/MENULIST.DAT");
+    const std::string report =
+        settings_report(load, "/x/vantrelo/MENULIST.DAT", ConfinementSupport{11, true});
     const SettingsText back = read_settings_text(report);
     check(back.faults.empty(), "the report does not read back", report);
+    // Read back as the fixed file, which every key counts in.
     const SettingsFileRead again_file = {
-        SettingsFileRole::User, "", SettingsFileState::Sound, back.values, {}};
+        SettingsFileRole::Fixed, "", SettingsFileState::Sound, back.values, {}, back.lists};
     const Settings again = merge_settings({&again_file, 1}).settings;
     for (const SettingKeyEntry& entry : setting_keys())
-        check(setting_value(again, entry.key) == setting_value(load.merged.settings, entry.key),
+        check(setting_value(again, entry.key) == setting_value(load.merged.settings, entry.key) &&
+                  setting_list(again, entry.key) == setting_list(load.merged.settings, entry.key),
               "the report reads back as other settings", report);
 }
 
@@ -66,14 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(well_formed(line), "a fault line that is not FILE:LINE:COLUMN: message", line);
     }
     check_values(read.values);
+    check_lists(read.lists);
     if (!read.faults.empty()) {
         SettingsLoad load;
         load.files = {{SettingsFileRole::Fixed, "/etc/xdg/vantrelo/settings.toml",
-                       SettingsFileState::Faulty, read.values, read.faults}};
+                       SettingsFileState::Faulty, read.values, read.faults, read.lists}};
         load.merged = merge_settings(load.files);
-        check(!load.merged.settings.allow.maintenance && !load.merged.settings.allow.order_form &&
-                  !load.merged.settings.allow.own_menu && load.merged.settings.allow.leave,
-              "a faulty fixed file did not close the rights but leave");
+        check(
+            !load.merged.settings.allow.maintenance && !load.merged.settings.allow.order_form &&
+                !load.merged.settings.allow.own_menu && load.merged.settings.allow.leave &&
+                load.merged.settings.programs.confinement == ConfinementRules{.on = true},
+            "a faulty fixed file did not close the rights but leave, or left programs unconfined");
         check_report(load);
         return 0;
     }
@@ -84,7 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SettingsLoad load;
         load.files = {
             {SettingsFileRole::Fixed, "/etc/xdg/vantrelo/settings.toml", SettingsFileState::Sound},
-            {role, "/x/vantrelo/settings.toml", SettingsFileState::Sound, read.values}};
+            {role,
+             "/x/vantrelo/settings.toml",
+             SettingsFileState::Sound,
+             read.values,
+             {},
+             read.lists}};
         load.merged = merge_settings(load.files);
         check_report(load);
     }

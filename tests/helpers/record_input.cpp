@@ -4,7 +4,6 @@
 // once, at the end). The terminal's modes are put back before it exits.
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,16 +11,14 @@
 #include <cstdlib>
 #include <string>
 
-int main() {
-    termios before{};
-    const bool tty = tcgetattr(STDIN_FILENO, &before) == 0;
-    if (tty) {
-        termios raw = before;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
+#include "tests/helpers/raw_input.h"
+
+namespace {
+
+// The bytes typed, without echo, up to a '.' or 3 seconds; the terminal's
+// modes put back after.
+std::string read_typed() {
+    RawInput raw;
     std::string got;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (got.empty() || got.back() != '.') {
@@ -39,8 +36,13 @@ int main() {
         else if (n == 0 || errno != EINTR)
             break;
     }
-    if (tty)
-        tcsetattr(STDIN_FILENO, TCSANOW, &before);
+    return got;
+}
+
+}  // namespace
+
+int main() {
+    const std::string got = read_typed();
     if (const char* path = std::getenv("RECORD_INPUT_FILE")) {
         const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {

@@ -55,7 +55,9 @@ set(doc ./usr/share/doc/vantrelo)
 set(completions ./usr/share/bash-completion/completions)
 set(expected ./usr/bin/parvelin ./usr/bin/kestravo ${doc}/README.md.gz ${doc}/copyright
     ${doc}/changelog.gz ${doc}/examples/menu.toml ${doc}/examples/settings.toml
-    ${completions}/parvelin ${completions}/kestravo ./usr/share/lintian/overrides/vantrelo)
+    ${doc}/examples/settings-kiosk.toml ${doc}/examples/ansible/menu.yml ${completions}/parvelin
+    ${completions}/kestravo
+    ./usr/share/lintian/overrides/vantrelo)
 foreach(page ${PAGES})
   string(REGEX REPLACE ".*\\." "" section ${page})
   list(APPEND expected ./usr/share/man/man${section}/${page}.gz)
@@ -239,13 +241,17 @@ string(REGEX REPLACE "[^\n]*: warning: [^\n]*\n" "" faults "${err}")
 if(NOT rc EQUAL 0 OR out OR faults)
   message(SEND_ERROR "kestravo --check examples/menu.toml: exit ${rc}\n${out}${err}")
 endif()
-# The settings example must be a sound settings file.
-execute_process(COMMAND ${root}/usr/bin/parvelin --check-settings
-                        ${root}/${doc}/examples/settings.toml
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR out OR err)
-  message(SEND_ERROR "parvelin --check-settings examples/settings.toml: exit ${rc}\n${out}${err}")
-endif()
+# The settings examples must be sound settings files; a program of the
+# kiosk's lists that this machine lacks is only a warning.
+foreach(example settings settings-kiosk)
+  execute_process(COMMAND ${root}/usr/bin/parvelin --check-settings
+                          ${root}/${doc}/examples/${example}.toml
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX REPLACE "[^\n]*: warning: [^\n]*\n" "" faults "${err}")
+  if(NOT rc EQUAL 0 OR out OR faults)
+    message(SEND_ERROR "parvelin --check-settings examples/${example}.toml: exit ${rc}\n${out}${err}")
+  endif()
+endforeach()
 
 # The package stays for the lintian check and the maintainer scripts' check;
 # the rest goes.

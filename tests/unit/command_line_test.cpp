@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,29 @@ TEST(CommandLine, WhatEachCommandLineAsksFor) {
     };
     for (const Case& c : cases)
         check(c);
+}
+
+// The command of a refused -c is handed back for the audit log: the
+// argument after -c, as a shell takes it, whatever stands around it.
+TEST(CommandLine, TheCommandOfARefusedDashC) {
+    const struct {
+        std::vector<const char*> args;
+        std::optional<std::string> command;
+    } cases[] = {
+        {{"-c", "ls -l"}, "ls -l"},   {{"-c"}, ""},
+        {{"-lc", "ls"}, "ls"},        {{"-cl", "ls"}, "ls"},
+        {{"--bogus", "-c", "ls"}, "ls"}, {{"-c", "--help"}, "--help"},
+        {{"-c", "a", "-c", "b"}, "a"}, {{"-l"}, std::nullopt},
+        {{"--", "-c", "ls"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"parvelin"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        MemoryStream out, err;
+        const ParvelinCommandLine line = parvelin_command_line(
+            static_cast<int>(argv.size()), argv.data(), "9.8", out.file(), err.file());
+        EXPECT_EQ(line.refused_command, c.command) << testing::PrintToString(c.args);
+    }
 }
 
 TEST(CommandLine, HelpListsEveryOptionInItsColumns) {

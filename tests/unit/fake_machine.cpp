@@ -159,11 +159,15 @@ std::string FakeDos::get_current_directory() {
 }
 
 int FakeDos::run_child(const char* path, const std::vector<std::string>& args,
-                       const ProgramEndNotice& notice) {
+                       const ProgramEndNotice& notice, const ConfinementRules& rules,
+                       const ProgramStartNotice& started) {
+    confinements.push_back(rules);
     std::vector<std::string> run{path};
     run.insert(run.end(), args.begin(), args.end());
     runs.push_back(run);
     calls.push_back(std::string("run ") + path);
+    if (run_result != -1 && started)
+        started(program_start);
     if (during_run)
         during_run();
     if (run_result != -1 && notice)
@@ -245,6 +249,10 @@ FakeMachine::FakeMachine() {
     machine.menu_list_path = "/fake/vantrelo/MENULIST.DAT";
     machine.menu_list_save_path = machine.menu_list_path;
     machine.kestravo_path = "/fake/bin/kestravo";
+}
+
+void FakeMachine::audit_on() {
+    machine.audit = {&log, {"alice", 1000, "/dev/pts/3", "192.0.2.7"}};
 }
 
 std::string screen_text(const DisplayMemory& d, int row, int col, int len) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/environment.h"
@@ -28,9 +29,11 @@ struct ScriptExhausted : std::runtime_error {
 class FakeClock : public Clock {
   public:
     int32_t seconds = 1000;
+    int64_t fraction_ns = 0;  // of the second, for clock_nanoseconds
     Date date{1990, 1, 5};
     TimeOfDay time{9, 7, 3};
     int32_t clock_seconds() override { return seconds; }
+    int64_t clock_nanoseconds() override { return int64_t{seconds} * 1'000'000'000 + fraction_ns; }
     Date read_date() override { return date; }
     TimeOfDay read_time() override { return time; }
     // Moves every reading on by n seconds; past midnight the date moves on too.
@@ -75,6 +78,10 @@ class FakeConsole : public Console {
     bool key_ready() override { return !script.empty() && script.front().at <= clock_.seconds; }
     KeyCode take_key() override;
     void repaint_screen() override { ++repaints; }
+    void clear_for_programs(bool on) override { cleared_for_programs = on; }
+    // Whether the program asked for the terminal cleared for the programs it
+    // starts.
+    bool cleared_for_programs = false;
 
   private:
     void check_spare_row();
@@ -104,6 +111,9 @@ class FakeDos : public Dos {
     // What last_start_failure gives (run_result -1 says a start failed).
     StartFailure start_failure{"/fake/bin/kestravo", "No such file or directory"};
     std::vector<std::vector<std::string>> runs;  // path, then arguments
+    std::vector<ConfinementRules> confinements;  // the rules of each run
+    // What a program that starts is told it runs as: the host file and folder.
+    ProgramStart program_start{"/fake/bin/program", "/fake/home"};
     std::function<void()> during_run;
     // How a program that started ended, for the notice; the lines the
     // notices gave, one for each run that was paused.
@@ -115,7 +125,8 @@ class FakeDos : public Dos {
     std::string get_current_directory() override;
     using Dos::run_child;
     int run_child(const char* path, const std::vector<std::string>& args,
-                  const ProgramEndNotice& notice) override;
+                  const ProgramEndNotice& notice, const ConfinementRules& rules,
+                  const ProgramStartNotice& started) override;
     StartFailure last_start_failure() const override { return start_failure; }
     bool program_exists(const char* path) override;
     bool directory_exists(const char* text) override;
@@ -177,11 +188,29 @@ class FakeProcess : public Process {
   public:
     std::string out;
     std::map<std::string, std::string> environment;  // what set_environment set
-    [[noreturn]] void exit_program(int status) override { throw ProgramEnded{status}; }
+    ProcessEndHook end_hook;                         // what set_end_hook set
+    // Runs the end hook as the host's exit path does, then throws.
+    [[noreturn]] void exit_program(int status) override {
+        end(ProcessEnd::Exit);
+        throw ProgramEnded{status};
+    }
+    // An end the program does not choose (a signal, a hang-up): the hook, once.
+    void end(ProcessEnd how) {
+        if (ProcessEndHook hook = std::exchange(end_hook, nullptr))
+            hook(how);
+    }
+    void set_end_hook(ProcessEndHook hook) override { end_hook = std::move(hook); }
     void write_stdout(const std::string& text) override { out += text; }
     void set_environment(const std::string& name, const std::string& value) override {
         environment[name] = value;
     }
+};
+
+// The system logger: the lines sent, in order.
+class FakeSystemLog : public SystemLog {
+  public:
+    std::vector<std::string> lines;
+    void send(const std::string& line) override { lines.push_back(line); }
 };
 
 // The search for the menu list file: gives `found`, counting the searches,
@@ -212,8 +241,13 @@ struct FakeMachine {
     FakePrinter printer;
     FakeFileStore files;
     FakeProcess process;
+    // Not wired in: the audit log stays off until a test sets
+    // machine.audit.logger to it (audit_on does, with a user).
+    FakeSystemLog log;
     Machine machine;
     FakeMachine();
+    // Turns the audit log on, its lines to `log`, about the user "alice".
+    void audit_on();
 };
 
 // The characters of row `row` from `col`, `len` cells long.

@@ -1,5 +1,6 @@
-// The host printer: jobs to a file, to a command, and to PRN when the
-// target cannot take them, never through a link another user planted.
+// The host printer: jobs to a file, to a command (as a spooler takes them),
+// and to PRN when the target cannot take them, never through a link another
+// user planted.
 #include "platform/host_printer.h"
 
 #include <fcntl.h>
@@ -66,18 +67,22 @@ std::string all_bytes() {
     return text;
 }
 
+// A file or device gets the printer stream exactly, page breaks and all.
 TEST_F(HostPrinterTest, FileTargetIsAppendedToJobByJob) {
     vars["VANTRELO_PRINTER"] = tree.write_file("lpt1", "before|");
-    EXPECT_EQ(print(all_bytes()), "");
+    EXPECT_EQ(print(" \f" + all_bytes()), "");
     EXPECT_EQ(print("second\f"), "");
-    EXPECT_EQ(TempTree::read(tree.at("lpt1")), "before|" + all_bytes() + "second\f");
+    EXPECT_EQ(TempTree::read(tree.at("lpt1")), "before| \f" + all_bytes() + "second\f");
     EXPECT_FALSE(TempTree::exists(prn));
 }
 
-TEST_F(HostPrinterTest, CommandTargetGetsTheJobOnItsInputAndNothingReachesTheScreen) {
+// A print command gets the job as a spooler takes it: no zero bytes, no page
+// breaks at its ends.
+TEST_F(HostPrinterTest, CommandTargetGetsTheSpoolersJobOnItsInputAndNothingReachesTheScreen) {
     vars["VANTRELO_PRINTER"] = "capture_stdin \"" + capture + "\"";
-    EXPECT_EQ(print(all_bytes()), "");
-    EXPECT_EQ(TempTree::read(capture), all_bytes());
+    std::string without_zero = all_bytes().substr(1);
+    EXPECT_EQ(print(" \f" + all_bytes() + "\f\f"), "");
+    EXPECT_EQ(TempTree::read(capture), without_zero);
     EXPECT_FALSE(TempTree::exists(prn));
 }
 
@@ -112,12 +117,14 @@ TEST_F(HostPrinterTest, JobsThePrinterCannotTakeGoToPrn) {
             vars.erase("VANTRELO_PRINTER");
         }
         vars["PATH"] = c.path;
-        EXPECT_EQ(print(std::string(c.what) + "\n"), "") << c.what;
+        EXPECT_EQ(print(std::string(c.what) + "\n\f"), "") << c.what;
     }
-    EXPECT_EQ(TempTree::read(capture), "command fails\n");  // it ran, and failed
+    // The command ran, got the spooler's job and failed; PRN has the
+    // stream as it was, as a printer on a port would.
+    EXPECT_EQ(TempTree::read(capture), "command fails\n");
     EXPECT_EQ(TempTree::read(prn),
-              "command fails\ncommand missing\ncommand path missing\nempty command\n"
-              "file cannot be opened\nno lp on PATH\n");
+              "command fails\n\fcommand missing\n\fcommand path missing\n\fempty command\n\f"
+              "file cannot be opened\n\fno lp on PATH\n\f");
 }
 
 TEST_F(HostPrinterTest, PrnIsNeverWrittenThroughALinkAnotherUserMadeInASharedFolder) {

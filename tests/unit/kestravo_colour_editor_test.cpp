@@ -149,6 +149,18 @@ TEST_F(ColourEditorTest, PreviewPaintsTheShellScreenFromTheWorkingColours) {
     }
 }
 
+// The preview's clock is the shell's, on the clock the settings choose.
+TEST_F(ColourEditorTest, ThePreviewsClockFollowsTheSettings) {
+    load(kBright, {1});
+    fm.clock.time = {20, 44, 19};
+    ColourEditor e{k, k.list.colours};
+    draw_colour_preview(e);
+    EXPECT_EQ(text(0, 72, 8), " 8:44:19");
+    k.settings.screen.clock = ClockHours::TwentyFour;
+    draw_colour_preview(e);
+    EXPECT_EQ(text(0, 72, 8), "20:44:19");
+}
+
 TEST_F(ColourEditorTest, PreviewOfAnEmptyListShowsOnlyTheMarkedFirstSlot) {
     load(kBright, {});
     ColourEditor e{k, k.list.colours};

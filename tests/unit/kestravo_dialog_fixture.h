@@ -33,6 +33,8 @@ class KestravoDialogTest : public KestravoTest {
         list_before = k.list;
         file_before = file();
         writes_before = fm.files.writes;
+        fm.audit_on();
+        fm.log.lines.clear();
         screens.clear();
         cursors.clear();
     }
@@ -85,10 +87,15 @@ class KestravoDialogTest : public KestravoTest {
                            offsetof(MenuList, entries) + sizeof list_before.entries) == 0;
     }
     bool written() { return fm.files.writes != writes_before; }
-    // The file was written `writes` times, the last time with the whole list;
-    // or, with no write, the list and the file are exactly as they were.
+    // The file was written `writes` times, the last time with the whole list,
+    // each time with its line in the audit log; or, with no write, the list
+    // and the file are exactly as they were.
     void expect_saved(int writes) {
         EXPECT_EQ(fm.files.writes, writes_before + writes);
+        // The audit log has each completed change.
+        EXPECT_EQ(fm.log.lines, std::vector<std::string>(
+                                    static_cast<size_t>(writes),
+                                    "saved user=alice file=" + fm.machine.menu_list_save_path));
         if (writes > 0) {
             EXPECT_EQ(file(), encode_menu_list(k.list));
         } else {

@@ -79,6 +79,7 @@ TEST_F(KestravoDialogSaveFailureTest, TheChangeStaysInMemoryAndTheOldFileWhole) 
                 pages.push_back(names(p));
             EXPECT_EQ(pages, c.after);
             EXPECT_EQ(file(), file_before);
+            EXPECT_TRUE(fm.log.lines.empty()) << "a save that failed is no change";
             fm.files.write_status_override = WriteStatus::Ok;
         }
     }

@@ -42,6 +42,7 @@ class KestravoHelp : public KestravoTest {
                 frame = text(5, 15, 1) + text(5, 37, 6) + text(19, 32, 15) + text(19, 64, 1);
                 frame_attr = attr(12, 40);
                 cursor_hidden = (display().cursor_start & kCursorHiddenBit) != 0;
+                during = picture();
             }
             if (taken == f1_at + 2)
                 after = picture();
@@ -56,7 +57,7 @@ class KestravoHelp : public KestravoTest {
         }
     }
 
-    Picture before, after;
+    Picture before, during, after;
     std::vector<std::string> lines;
     std::string frame;
     uint8_t frame_attr = 0;
@@ -191,6 +192,21 @@ TEST_F(KestravoHelp, F1MidEditKeepsTheFieldTheCursorAndTheMode) {
     EXPECT_EQ(before.start, 0) << "a block: insert mode";
     // The form went on where it was: insert mode, before the d.
     EXPECT_EQ(read_file().entries[0][1].name, std::string("Abcd") + std::string(16, ' '));
+}
+
+// With the cursor on the selection, the box puts it at the first character
+// of its text, where a screen reader reads, and gives it back after.
+TEST_F(KestravoHelp, WithTheCursorOnTheSelectionTheBoxHasTheCursorAtItsText) {
+    k.settings.screen.cursor_on_selection = true;
+    write_file({1});
+    run_with_help(
+        {'a', keys::Enter, keys::Enter, keys::Enter, keys::F1, 'x', keys::Esc, keys::Enter, 'q'},
+        4);
+    EXPECT_EQ(lines.front(), "Tab, Shift-Tab    next, previous field");
+    EXPECT_EQ(during.row, 7);
+    EXPECT_EQ(during.col, 18);
+    EXPECT_FALSE(cursor_hidden);
+    EXPECT_EQ(after, before) << "the screen and the cursor come back exactly";
 }
 
 TEST_F(KestravoHelp, CtrlLRepaintsWhereverAKeyIsReadAndF1EndsAPressAnyKeyWait) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/maintenance_program.h"
 #include "platform/dos/host_dos.h"
 #include "tests/unit/shell_fixture.h"
 #include "tests/unit/temp_tree.h"
@@ -205,6 +206,15 @@ TEST_F(LauncherTest, ChildGetsStoredPathFirstArgumentAndTailAsOneArgument) {
     launch_entry(s, 0, 0);
     ASSERT_EQ(fm.dos.runs.size(), 2u);
     EXPECT_EQ(fm.dos.runs[1], (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(LauncherTest, TheEntryStartsUnderTheSettingsConfinementAndKestravoWithout) {
+    s.settings.programs.confinement = {.on = true, .may_run = {"/usr/bin/less"}};
+    launch_entry(s, 0, 0);
+    maintenance_program_run(fm.machine);
+    ASSERT_EQ(fm.dos.confinements.size(), 2u);
+    EXPECT_EQ(fm.dos.confinements[0], s.settings.programs.confinement);
+    EXPECT_EQ(fm.dos.confinements[1], ConfinementRules{});
 }
 
 TEST_F(LauncherTest, CursorShownForTheChildAndMenuRepaintedAfterIt) {

@@ -252,6 +252,29 @@ TEST_F(RunChildTest, TellsTheNoticeHowTheChildEndedAndPausesWhileLent) {
     EXPECT_FALSE(asked) << "a program that could not start has no end to tell";
 }
 
+// Once the program runs, and before its end, the start notice hears the host
+// file that runs and the folder it runs in; a program that exec refuses,
+// or that is not there, has no start to tell.
+TEST_F(RunChildTest, TellsWhatStartedAndWhereBeforeItsEnd) {
+    tree.write_file("c/text.exe", "just some text\n", 0755);
+    HostDos dos = make_dos();
+    std::vector<std::string> heard;
+    const ProgramStartNotice started = [&](const ProgramStart& start) {
+        heard.push_back("started " + start.program + " in " + start.directory);
+    };
+    const ProgramEndNotice ended = [&](const ProgramEnd&) {
+        heard.push_back("ended");
+        return std::nullopt;
+    };
+    ASSERT_EQ(dos.run_child("H:\\RECORD_ARGS", {"x"}, ended, {}, started), 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "started " + helper + " in " + tree.at("c/Work"), "ended"}));
+    heard.clear();
+    EXPECT_EQ(dos.run_child("C:\\TEXT.EXE", {"x"}, ended, {}, started), -1);
+    EXPECT_EQ(dos.run_child("C:\\NOPE.EXE", {"x"}, ended, {}, started), -1);
+    EXPECT_TRUE(heard.empty()) << testing::PrintToString(heard);
+}
+
 TEST_F(RunChildTest, TriesTheNameBareThenComThenExeThenWithoutExtension) {
     tree.make_dir("c/bin/tool");  // a directory is no program: the next name is tried
     copy_helper("c/bin/tool.COM");

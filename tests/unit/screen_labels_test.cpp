@@ -42,15 +42,23 @@ class LabelTest : public ::testing::Test {
     std::string row(int r, int c, int len) { return screen_text(display, r, c, len); }
 };
 
-TEST_F(LabelTest, TimeLabelUsesTwelveHourClock) {
+// The same eight cells on either clock, the hour right-aligned.
+TEST_F(LabelTest, TimeLabelOnTheTwelveAndTheTwentyFourHourClock) {
+    using enum ClockHours;
     struct {
+        ClockHours hours;
         int16_t h, m, s;
         const char* expected;
-    } cases[] = {{0, 5, 9, "12:05:09"}, {13, 30, 0, " 1:30:00"},  {12, 0, 0, "12:00:00"},
-                 {9, 7, 3, " 9:07:03"}, {23, 59, 59, "11:59:59"}, {0, 0, 0, "12:00:00"}};
+    } cases[] = {{Twelve, 0, 5, 9, "12:05:09"},      {Twelve, 13, 30, 0, " 1:30:00"},
+                 {Twelve, 12, 0, 0, "12:00:00"},     {Twelve, 9, 7, 3, " 9:07:03"},
+                 {Twelve, 23, 59, 59, "11:59:59"},   {Twelve, 0, 0, 0, "12:00:00"},
+                 {Twelve, 20, 44, 19, " 8:44:19"},   {TwentyFour, 20, 44, 19, "20:44:19"},
+                 {TwentyFour, 8, 5, 0, " 8:05:00"},  {TwentyFour, 0, 5, 9, " 0:05:09"},
+                 {TwentyFour, 12, 0, 0, "12:00:00"}, {TwentyFour, 23, 59, 59, "23:59:59"}};
     for (const auto& c : cases) {
-        draw_time_label(video, 0, 69, 0x1A, c.h, c.m, c.s);
+        draw_time_label(video, 0, 69, 0x1A, c.hours, c.h, c.m, c.s);
         EXPECT_EQ(row(0, 69, 8), c.expected);
+        EXPECT_EQ(screen_attr(display, 0, 69), 0x1A);
         EXPECT_EQ(screen_attr(display, 0, 76), 0x1A);
         EXPECT_EQ(row(0, 77, 3), "   ");
     }

@@ -36,19 +36,39 @@ std::vector<std::string> fault_lines(const std::vector<SettingsFault>& faults) {
 TEST(SettingsText, EveryKeyAndItsValues) {
     const SettingsText all = read_settings_text(
         "[screen]\nposition = \"centre\"\ncursor_on_selection = true\nhelp_hint = true\n"
-        "[programs]\npause = \"on-failure\"\n"
+        "clock = \"24-hour\"\nlogout_after_minutes = 1440\n"
+        "[programs]\npause = \"on-failure\"\nclear_screen = true\nconfine = true\n"
+        "may_run = ['/usr/bin/less']\n"
+        "unconfined = ['/usr/bin/passwd', \"/usr/bin/chfn\"]\nenvironment = ['EDITOR', '_X1']\n"
+        "[programs.helpers]\n'/usr/bin/man' = ['/usr/bin/groff', '/usr/bin/troff']\n"
+        "'/usr/bin/top' = []\n"
         "[allow]\nmaintenance = false\nleave = false\norder_form = false\nown_menu = false\n"
-        "[keys]\nescape_wait_ms = 1000\n");
+        "[keys]\nescape_wait_ms = 1000\n"
+        "[log]\naudit = true\nfacility = \"local7\"\n");
     EXPECT_TRUE(all.faults.empty()) << testing::PrintToString(fault_lines(all.faults));
+    SettingLists lists{};
+    lists[static_cast<size_t>(SettingKey::MayRun)] = SettingList{{"/usr/bin/less"}};
+    lists[static_cast<size_t>(SettingKey::Unconfined)] =
+        SettingList{{"/usr/bin/passwd", "/usr/bin/chfn"}};
+    lists[static_cast<size_t>(SettingKey::Environment)] = SettingList{{"EDITOR", "_X1"}};
+    lists[static_cast<size_t>(SettingKey::Helpers)] = SettingList{
+        {}, {{"/usr/bin/man", {"/usr/bin/groff", "/usr/bin/troff"}}, {"/usr/bin/top", {}}}};
+    EXPECT_EQ(all.lists, lists);
     EXPECT_EQ(all.values, values_of({{SettingKey::Position, 1},
                                      {SettingKey::CursorOnSelection, 1},
                                      {SettingKey::HelpHint, 1},
+                                     {SettingKey::Clock, 1},
+                                     {SettingKey::LogoutAfterMinutes, 1440},
                                      {SettingKey::Pause, 1},
+                                     {SettingKey::ClearScreen, 1},
+                                     {SettingKey::Confine, 1},
                                      {SettingKey::Maintenance, 0},
                                      {SettingKey::Leave, 0},
                                      {SettingKey::OrderForm, 0},
                                      {SettingKey::OwnMenu, 0},
-                                     {SettingKey::EscapeWaitMs, 1000}}));
+                                     {SettingKey::EscapeWaitMs, 1000},
+                                     {SettingKey::Audit, 1},
+                                     {SettingKey::Facility, 10}}));
 
     const struct {
         std::string text;
@@ -60,8 +80,13 @@ TEST(SettingsText, EveryKeyAndItsValues) {
          {{SettingKey::Position, 0}, {SettingKey::Pause, 2}}},
         {"[allow]\nleave = true\n", {{SettingKey::Leave, 1}}},
         {"[keys]\nescape_wait_ms = 0\n", {{SettingKey::EscapeWaitMs, 0}}},
+        {"[screen]\nclock = '12-hour'\n[programs]\nclear_screen = false\n",
+         {{SettingKey::Clock, 0}, {SettingKey::ClearScreen, 0}}},
+        {"[screen]\nlogout_after_minutes = 0\n[log]\nfacility = 'authpriv'\naudit = false\n",
+         {{SettingKey::LogoutAfterMinutes, 0}, {SettingKey::Facility, 0}, {SettingKey::Audit, 0}}},
         // The other spelling of "centre".
         {"[screen]\nposition = \"center\"\n", {{SettingKey::Position, 1}}},
+        {"[programs]\nconfine = false\nmay_run = []\nhelpers = {}\n", {{SettingKey::Confine, 0}}},
     };
     for (const auto& c : cases) {
         const SettingsText read = read_settings_text(c.text);
@@ -104,13 +129,23 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
           "settings.toml:3:12: position must be a string, not an integer",
           "settings.toml:5:18: escape_wait_ms must be a whole number, not a float"}},
         {"values outside their lists",
-         "[screen]\nposition = \"Centre\"\n[programs]\npause = \"Never\"\n",
+         "[screen]\nposition = \"Centre\"\nclock = \"24h\"\n[programs]\npause = \"Never\"\n"
+         "clear_screen = \"yes\"\n",
          {"settings.toml:2:12: position must be \"top-left\" or \"centre\", not \"Centre\"",
-          "settings.toml:4:9: pause must be \"never\", \"on-failure\" or \"always\", not "
-          "\"Never\""}},
+          "settings.toml:3:9: clock must be \"12-hour\" or \"24-hour\", not \"24h\"",
+          "settings.toml:5:9: pause must be \"never\", \"on-failure\" or \"always\", not "
+          "\"Never\"",
+          "settings.toml:6:16: clear_screen must be true or false, not a string"}},
         {"numbers outside their bounds",
-         "[keys]\nescape_wait_ms = 1001\n",
-         {"settings.toml:2:18: escape_wait_ms is 1001, outside 0..1000"}},
+         "[keys]\nescape_wait_ms = 1001\n[screen]\nlogout_after_minutes = 1441\n",
+         {"settings.toml:2:18: escape_wait_ms is 1001, outside 0..1000",
+          "settings.toml:4:24: logout_after_minutes is 1441, outside 0..1440"}},
+        {"the log's keys",
+         "[log]\naudit = 'yes'\nfacility = 'local8'\n",
+         {"settings.toml:2:9: audit must be true or false, not a string",
+          "settings.toml:3:12: facility must be \"authpriv\", \"auth\", \"user\", \"local0\", "
+          "\"local1\", \"local2\", \"local3\", \"local4\", \"local5\", \"local6\" or "
+          "\"local7\", not \"local8\""}},
         {"negative",
          "keys.escape_wait_ms = -1\n",
          {"settings.toml:1:23: escape_wait_ms is -1, outside 0..1000"}},
@@ -131,6 +166,26 @@ TEST(SettingsText, FaultsWithTheirPlaces) {
         {"nested past the guard's limit",
          deep_key,
          {"settings.toml:1:129: nested more than 64 deep"}},
+        {"lists of the wrong type",
+         "[programs]\nmay_run = '/usr/bin/less'\nunconfined = [1, '/bin/x', true]\n"
+         "environment = {}\nhelpers = ['/usr/bin/man']\n",
+         {"settings.toml:2:11: may_run must be an array of strings, not a string",
+          "settings.toml:3:15: unconfined must hold strings, not an integer",
+          "settings.toml:3:28: unconfined must hold strings, not a boolean",
+          "settings.toml:4:15: environment must be an array of strings, not a table",
+          "settings.toml:5:11: helpers must be a table ([programs.helpers]), not an array"}},
+        {"paths that are not absolute, names that are not names",
+         "[programs]\nmay_run = ['less', '', '/ok']\nenvironment = ['A=B', '1X', 'OK']\n",
+         {"settings.toml:2:12: may_run must hold absolute paths, not \"less\"",
+          "settings.toml:2:20: may_run must hold absolute paths, not \"\"",
+          "settings.toml:3:16: environment must hold variable names, not \"A=B\"",
+          "settings.toml:3:23: environment must hold variable names, not \"1X\""}},
+        {"helpers: a program's relative path, a helper's, a value of the wrong type",
+         "[programs.helpers]\nman = ['/usr/bin/groff']\n'/usr/bin/top' = ['kill']\n"
+         "'/usr/bin/vi' = '/bin/sh'\n",
+         {"settings.toml:2:1: helpers must name programs by absolute paths, not \"man\"",
+          "settings.toml:3:19: helpers.\"/usr/bin/top\" must hold absolute paths, not \"kill\"",
+          "settings.toml:4:17: helpers.\"/usr/bin/vi\" must be an array of strings, not a string"}},
         {"too long",
          std::string(kMaxSettingsBytes + 1, '#'),
          {"settings.toml:1:1: the text is 65537 bytes long, more than the 65536 of a settings "
@@ -162,6 +217,9 @@ TEST(SettingsMerge, TheRulesOverATable) {
             origins[key] = origin;
         return origins;
     };
+    Values kAllOffConfined = kAllOff;
+    kAllOffConfined[SettingKey::Confine] = 1;
+    kAllOffConfined[SettingKey::Audit] = 1;
     const Values kRightsButLeaveOff = {
         {SettingKey::Maintenance, 0}, {SettingKey::OrderForm, 0}, {SettingKey::OwnMenu, 0}};
     const struct {
@@ -176,16 +234,24 @@ TEST(SettingsMerge, TheRulesOverATable) {
          {file_of(R::Fixed, S::Sound,
                   {{SettingKey::Position, 1},
                    {SettingKey::HelpHint, 1},
+                   {SettingKey::Clock, 1},
                    {SettingKey::Pause, 1},
+                   {SettingKey::ClearScreen, 1},
                    {SettingKey::EscapeWaitMs, 200}}),
           file_of(
               R::Xdg, S::Sound,
               {{SettingKey::Position, 0}, {SettingKey::Pause, 2}, {SettingKey::EscapeWaitMs, 300}}),
-          file_of(R::User, S::Sound, {{SettingKey::EscapeWaitMs, 40}})},
-         {{SettingKey::HelpHint, 1}, {SettingKey::Pause, 2}, {SettingKey::EscapeWaitMs, 40}},
+          file_of(R::User, S::Sound,
+                  {{SettingKey::ClearScreen, 0}, {SettingKey::EscapeWaitMs, 40}})},
+         {{SettingKey::HelpHint, 1},
+          {SettingKey::Clock, 1},
+          {SettingKey::Pause, 2},
+          {SettingKey::EscapeWaitMs, 40}},
          {{SettingKey::Position, from(1)},
           {SettingKey::HelpHint, from(0)},
+          {SettingKey::Clock, from(0)},
           {SettingKey::Pause, from(1)},
+          {SettingKey::ClearScreen, from(2)},
           {SettingKey::EscapeWaitMs, from(2)}}},
         {"every right off in the fixed file",
          {file_of(R::Fixed, S::Sound, kAllOff), file_of(R::User, S::Absent)},
@@ -222,25 +288,85 @@ TEST(SettingsMerge, TheRulesOverATable) {
           file_of(R::Xdg, S::Sound, {{SettingKey::Leave, 0}}), file_of(R::User, S::Absent)},
          {{SettingKey::Leave, 0}},
          {{SettingKey::Leave, from(2)}}},
-        {"a faulty fixed file: rights but leave off, nothing of it taken",
+        {"a faulty fixed file: rights but leave off, confinement and the log on, nothing of it "
+         "taken",
          {file_of(R::Fixed, S::Faulty, {{SettingKey::Position, 1}, {SettingKey::Leave, 0}}),
-          file_of(R::User, S::Sound, {{SettingKey::HelpHint, 1}, {SettingKey::Maintenance, 1}})},
+          file_of(R::User, S::Sound,
+                  {{SettingKey::HelpHint, 1},
+                   {SettingKey::Maintenance, 1},
+                   {SettingKey::Confine, 0},
+                   {SettingKey::Audit, 0}})},
          {{SettingKey::HelpHint, 1},
           {SettingKey::Maintenance, 0},
           {SettingKey::OrderForm, 0},
-          {SettingKey::OwnMenu, 0}},
+          {SettingKey::OwnMenu, 0},
+          {SettingKey::Confine, 1},
+          {SettingKey::Audit, 1}},
          {{SettingKey::HelpHint, from(1)},
           {SettingKey::Maintenance, failed(0)},
           {SettingKey::OrderForm, failed(0)},
-          {SettingKey::OwnMenu, failed(0)}}},
+          {SettingKey::OwnMenu, failed(0)},
+          {SettingKey::Confine, failed(0)},
+          {SettingKey::Audit, failed(0)}}},
         {"an unreadable fixed file, and a later file giving up leave",
          {file_of(R::Fixed, S::Unreadable), file_of(R::Xdg, S::Absent),
           file_of(R::User, S::Sound, {{SettingKey::Leave, 0}})},
-         kAllOff,
+         kAllOffConfined,
          {{SettingKey::Leave, from(2)},
           {SettingKey::Maintenance, failed(0)},
           {SettingKey::OrderForm, failed(0)},
-          {SettingKey::OwnMenu, failed(0)}}},
+          {SettingKey::OwnMenu, failed(0)},
+          {SettingKey::Confine, failed(0)},
+          {SettingKey::Audit, failed(0)}}},
+        {"confinement on in any file, and no later file turns it off",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Confine, 0}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Confine, 1}}),
+          file_of(R::User, S::Sound, {{SettingKey::Confine, 0}})},
+         {{SettingKey::Confine, 1}},
+         {{SettingKey::Confine, from(1)}}},
+        {"the user's own file may confine the user's programs",
+         {file_of(R::Fixed, S::Absent), file_of(R::User, S::Sound, {{SettingKey::Confine, 1}})},
+         {{SettingKey::Confine, 1}},
+         {{SettingKey::Confine, from(1)}}},
+        {"confinement off in every file that sets it: the first file is named",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Confine, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::Confine, 0}})},
+         {},
+         {{SettingKey::Confine, from(0)}}},
+        {"the audit log on in any file, off in none; the first file that turns it on is named",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Audit, 0}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Audit, 1}}),
+          file_of(R::User, S::Sound, {{SettingKey::Audit, 0}})},
+         {{SettingKey::Audit, 1}},
+         {{SettingKey::Audit, from(1)}}},
+        {"the smallest logout other than 0 wins, whichever file sets it",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 30}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 10}})},
+         {{SettingKey::LogoutAfterMinutes, 10}},
+         {{SettingKey::LogoutAfterMinutes, from(2)}}},
+        {"a user's longer logout, or 0, changes nothing",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 30}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::LogoutAfterMinutes, 60}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}})},
+         {{SettingKey::LogoutAfterMinutes, 30}},
+         {{SettingKey::LogoutAfterMinutes, from(0)}}},
+        {"a logout the fixed file leaves off, set by the user",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::LogoutAfterMinutes, 0}}),
+          file_of(R::User, S::Sound, {{SettingKey::LogoutAfterMinutes, 5}})},
+         {{SettingKey::LogoutAfterMinutes, 5}},
+         {{SettingKey::LogoutAfterMinutes, from(1)}}},
+        {"the facility from the fixed file alone",
+         {file_of(R::Fixed, S::Sound, {{SettingKey::Facility, 6}}),
+          file_of(R::Xdg, S::Sound, {{SettingKey::Facility, 2}}),
+          file_of(R::User, S::Sound, {{SettingKey::Facility, 3}})},
+         {{SettingKey::Facility, 6}},
+         {{SettingKey::Facility, from(0)}}},
+        {"a facility of another file counts for nothing",
+         {file_of(R::Fixed, S::Absent), file_of(R::Xdg, S::Sound, {{SettingKey::Facility, 2}}),
+          file_of(R::User, S::Sound, {{SettingKey::Facility, 3}})},
+         {},
+         {}},
         {"a faulty XDG file counts for nothing and turns no right off",
          {file_of(R::Fixed, S::Sound, {{SettingKey::Pause, 1}}),
           file_of(R::Xdg, S::Faulty, {{SettingKey::Pause, 2}, {SettingKey::Leave, 0}}),
@@ -275,6 +401,62 @@ TEST(SettingsMerge, TheRulesOverATable) {
             EXPECT_TRUE(got == want) << c.what << ": " << entry.name << " from source "
                                      << static_cast<int>(got.source) << " file " << got.file;
         }
+    }
+}
+
+// A file of the merge with the lists it sets, by key.
+SettingsFileRead file_with_lists(SettingsFileRole role, SettingsFileState state,
+                                 const std::map<SettingKey, SettingList>& set) {
+    SettingsFileRead file{role, "", state, {}, {}};
+    for (const auto& [key, list] : set)
+        file.lists[static_cast<size_t>(key)] = list;
+    return file;
+}
+
+TEST(SettingsMerge, TheListsThatWidenConfinementComeFromTheFixedFileAlone) {
+    using S = SettingsFileState;
+    using R = SettingsFileRole;
+    const SettingList fixed_may_run{{"/usr/bin/less"}};
+    const SettingList helpers{{}, {{"/usr/bin/man", {"/usr/bin/groff"}}}};
+    const SettingList own{{"/bin/sh"}};
+    const std::map<SettingKey, SettingList> all_own = {
+        {SettingKey::MayRun, own},
+        {SettingKey::Unconfined, own},
+        {SettingKey::Environment, {{"LD_PRELOAD"}}},
+        {SettingKey::Helpers, {{}, {{"/bin/sh", {"/bin/sh"}}}}}};
+    const struct {
+        const char* what;
+        std::vector<SettingsFileRead> files;
+        ConfinementRules expected;
+        std::optional<size_t> origin;  // of may_run
+    } cases[] = {
+        {"the fixed file's lists",
+         {file_with_lists(R::Fixed, S::Sound,
+                          {{SettingKey::MayRun, fixed_may_run}, {SettingKey::Helpers, helpers}}),
+          file_with_lists(R::User, S::Absent, {})},
+         {.may_run = {"/usr/bin/less"}, .helpers = helpers.table},
+         0},
+        {"the XDG and the user's files widen nothing",
+         {file_with_lists(R::Fixed, S::Sound, {{SettingKey::MayRun, fixed_may_run}}),
+          file_with_lists(R::Xdg, S::Sound, all_own), file_with_lists(R::User, S::Sound, all_own)},
+         {.may_run = {"/usr/bin/less"}},
+         0},
+        {"without a fixed file, no lists",
+         {file_with_lists(R::Fixed, S::Absent, {}), file_with_lists(R::User, S::Sound, all_own)},
+         {},
+         std::nullopt},
+        {"a faulty fixed file gives no lists and confines",
+         {file_with_lists(R::Fixed, S::Faulty, {{SettingKey::MayRun, fixed_may_run}})},
+         {.on = true},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const MergedSettings merged = merge_settings(c.files);
+        EXPECT_EQ(merged.settings.programs.confinement, c.expected) << c.what;
+        const SettingOrigin origin = merged.origins[static_cast<size_t>(SettingKey::MayRun)];
+        EXPECT_TRUE(origin ==
+                    (c.origin ? SettingOrigin{SettingSource::File, *c.origin} : SettingOrigin{}))
+            << c.what;
     }
 }
 

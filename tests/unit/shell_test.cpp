@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "maint/kestravo.h"
@@ -167,18 +168,59 @@ TEST_F(ShellTest, DigitsStartOnlyEntriesOfTheShownPage) {
     EXPECT_EQ(s.selection, 0) << "a digit does not move the highlight";
 }
 
+// On either clock the settings choose: the first screen's label, and the
+// ticks after it.
 TEST_F(ShellTest, ClockTicksEverySecondAndTheDateFollowsTheDay) {
-    fm.clock.date = Date{1990, 9, 30};
-    fm.clock.time = TimeOfDay{23, 59, 57};
-    std::string at_key;
-    fm.console.on_take = [&](KeyCode) { at_key = text(0, 2, 18) + "|" + text(0, 69, 8); };
-    fm.console.type_at(fm.clock.seconds + 2, keys::Down);
-    fm.console.type_at(fm.clock.seconds + 5, keys::Down);
+    const struct {
+        ClockHours hours;
+        std::vector<std::string> labels;  // at the start and at each key
+    } cases[] = {
+        {ClockHours::Twelve,
+         {"September 30, 1990|11:59:57", "September 30, 1990|11:59:59",
+          "October  1, 1990  |12:00:02"}},
+        {ClockHours::TwentyFour,
+         {"September 30, 1990|23:59:57", "September 30, 1990|23:59:59",
+          "October  1, 1990  | 0:00:02"}},
+    };
+    fm.console.max_wait_seconds = 0;
+    for (const auto& c : cases) {
+        s.settings.screen.clock = c.hours;
+        fm.clock.date = Date{1990, 9, 30};
+        fm.clock.time = TimeOfDay{23, 59, 57};
+        std::vector<std::string> labels;
+        auto label = [&] { labels.push_back(text(0, 2, 18) + "|" + text(0, 69, 8)); };
+        fm.console.on_wait = [&] {
+            if (labels.empty())
+                label();
+        };
+        fm.console.on_take = [&](KeyCode) { label(); };
+        fm.console.type_at(fm.clock.seconds + 2, keys::Down);
+        fm.console.type_at(fm.clock.seconds + 5, keys::Down);
+        fm.console.max_wait_seconds += 10;  // counts the waits of every run
+        run();
+        // The second key came after midnight: the new month's name, no trace of the old label.
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(attr(0, 18), 0x10);
+        EXPECT_EQ(attr(0, 69), 0x1A);
+    }
+}
+
+// A second that turns while a key is handled is shown at once, not a
+// second late: in a stream of keys the clock would lag behind for good.
+TEST_F(ShellTest, ASecondTurnedWhileAKeyIsHandledIsShownAtOnce) {
+    fm.clock.time = TimeOfDay{9, 7, 3};
+    std::vector<std::string> labels;
+    fm.console.on_take = [&](KeyCode k) {
+        if (k == keys::Down)
+            fm.clock.advance(1);
+    };
+    fm.console.on_wait = [&] { labels.push_back(text(0, 69, 8)); };
+    fm.console.type({keys::Down});
+    fm.console.type_at(fm.clock.seconds + 3, keys::Esc);
     fm.console.max_wait_seconds = 10;
-    run();
-    // The second key came after midnight: the new month's name, no trace of the old label.
-    EXPECT_EQ(at_key, "October  1, 1990  |12:00:02");
-    EXPECT_EQ(attr(0, 18), 0x10);
+    EXPECT_EQ(run(), 1);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], " 9:07:04") << "the wait after the key";
 }
 
 TEST_F(ShellTest, BlankerStartsAfterSixtyOneSecondsWithoutAKey) {
@@ -301,6 +343,19 @@ TEST_F(ShellTest, BothProgramsSayHowTheirScreenMayBeFitted) {
               (ScreenFit{.centred = true, .spare_row = 24, .esc_leaves = true}));
 }
 
+// Clearing the terminal for a program is the terminal's business too: the
+// shell says whether the settings ask for it, before any program starts.
+TEST_F(ShellTest, TheShellAsksForAClearScreenForProgramsWhenTheSettingsDo) {
+    for (bool cleared : {false, true, false}) {
+        s.settings.programs.clear_screen = cleared;
+        std::vector<bool> asked_at_start;
+        fm.dos.during_run = [&] { asked_at_start.push_back(fm.console.cleared_for_programs); };
+        fm.console.type({keys::Enter});
+        run();
+        EXPECT_EQ(asked_at_start, std::vector<bool>{cleared});
+    }
+}
+
 // With the cursor on the selection, it stands at the start of the
 // highlighted line, shown, and moves with the highlight; blanked, it hides.
 TEST_F(ShellTest, CursorOnTheSelectionFollowsTheHighlight) {
@@ -325,6 +380,84 @@ TEST_F(ShellTest, CursorOnTheSelectionFollowsTheHighlight) {
     EXPECT_EQ(while_blank, "hidden");
     EXPECT_EQ(d.cursor_row, 6) << "back on the selection after the blanker";
     EXPECT_FALSE(d.cursor_start & kCursorHiddenBit);
+}
+
+// With the cursor on the selection, every box over the menu and the
+// missing-file message put it at the first character of their text, where a
+// screen reader reads; without, the boxes keep it hidden and the message
+// leaves it where the clear put it, as before. After a box the cursor is
+// back on the selection.
+TEST(ShellCursorTest, TheCursorStandsAtTheTextOfEachBoxAndMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeMachine&, ShellState&)> set_up;  // keys and what they meet
+        int row, col;                                           // the text's first character
+        const char* text;                                       // that text
+        const char* without;                                    // the cursor without the setting
+    };
+    const Case cases[] = {
+        {"F1", [](FakeMachine& fm, ShellState&) { fm.console.type({keys::F1}); }, 7, 18, "Up",
+         "0,0 hidden"},
+        {"program that cannot start",
+         [](FakeMachine& fm, ShellState&) {
+             fm.dos.run_result = -1;
+             fm.console.type({keys::Enter});
+         },
+         14, 8, "The program", "0,0 hidden"},
+        {"Kestravo that cannot start",
+         [](FakeMachine& fm, ShellState&) {
+             fm.dos.run_result = -1;
+             fm.console.type({keys::Ins});
+         },
+         16, 5, "Kestravo,", "0,0 hidden"},
+        {"changes turned off",
+         [](FakeMachine& fm, ShellState& s) {
+             s.settings.allow.maintenance = false;
+             fm.console.type({keys::Ins});
+         },
+         14, 8, "Changes", "0,0 hidden"},
+        {"settings file with faults",
+         [](FakeMachine&, ShellState& s) {
+             s.settings_notices = {{"/home/u/.config/vantrelo/settings.toml", "settings.toml: x"}};
+         },
+         15, 5, "/home/u", "0,0 hidden"},
+        {"missing menu list", [](FakeMachine& fm, ShellState&) { fm.files.files.clear(); }, 12, 32,
+         "Cannot open", "0,0 shown"},
+    };
+    for (const Case& c : cases) {
+        for (bool on : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (on ? ", cursor on the selection" : ""));
+            FakeMachine fm;
+            ShellState s;
+            fm.files.files[fm.machine.menu_list_path] = encode_menu_list(fixture_list());
+            s.settings.screen.cursor_on_selection = on;
+            c.set_up(fm, s);
+            fm.console.type_at(fm.clock.seconds + 3, 'x');  // closes the box
+            fm.console.max_wait_seconds = 5;
+            DisplayMemory& d = fm.machine.display;
+            auto cursor = [&] {
+                return std::to_string(d.cursor_row) + "," + std::to_string(d.cursor_col) +
+                       ((d.cursor_start & kCursorHiddenBit) ? " hidden" : " shown");
+            };
+            std::string under_box;
+            fm.console.on_wait = [&] {
+                const std::string text = c.text;
+                if (under_box.empty() &&
+                    screen_text(d, c.row, c.col, static_cast<int>(text.size())) == text)
+                    under_box = cursor();
+            };
+            try {
+                run_shell(s, fm.machine);
+            } catch (const ScriptExhausted&) {
+            }
+            const std::string at_text =
+                std::to_string(c.row) + "," + std::to_string(c.col) + " shown";
+            EXPECT_EQ(under_box, on ? at_text : c.without);
+            if (std::string(c.what) != "missing menu list") {
+                EXPECT_EQ(cursor(), on ? "4,26 shown" : "0,0 hidden") << "back at the menu";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -438,6 +438,26 @@ TEST(TerminalOutput, SayPutsALineInTheTerminalsOwnColours) {
     EXPECT_EQ(mono.bytes(), "\x1b(B\x1b[m\r\nx") << "no colours to reset";
 }
 
+// A terminal lent on a clean screen: after the release, all of it cleared in
+// the terminal's own colours, the cursor at its top left; without the clear
+// capability, line by line from the bottom.
+TEST(TerminalOutput, ClearedAfterTheReleaseInTheTerminalsOwnColours) {
+    TerminalOutput out = xterm_output();
+    DisplayMemory d = clock_screen();
+    drawn(out, d);
+    out.release(24, 0);
+    out.clear_released();
+    EXPECT_EQ(out.bytes(),
+              "\r\x1b[25d\x1b(B\x1b[m\x1b[39;49m\x1b[?12l\x1b[?25h\x1b[2 q\x1b[H\x1b[2J");
+
+    TerminalCaps caps = xterm_caps();
+    caps.clear = nullptr;
+    TerminalOutput plain(caps, true, kGlyphs.table);
+    plain.set_size(3, 80);
+    plain.clear_released();
+    EXPECT_EQ(plain.bytes(), "\x1b[3;1H\x1b[K\x1b[2;1H\x1b[K\x1b[1;1H\x1b[K");
+}
+
 // ---------------------------------------------------------------------------
 // A model terminal: the part of xterm the output uses, strict about what it
 // must not be asked (a relative move while waiting to wrap, a scroll).

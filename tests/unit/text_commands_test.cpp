@@ -153,6 +153,7 @@ TEST_F(TextCommands, ImportSavesTheUsersOwnFileUnderTheLockAndCheckWritesNothing
 }
 
 TEST_F(TextCommands, AnImportOfTheBytesTheFileHoldsWritesNothing) {
+    fm.audit_on();
     fm.files.files["menu.toml"] = bytes_of(export_menu_text(two_pages()));
     fm.files.files[kSaveFile] = encode_menu_list(two_pages());
     EXPECT_EQ(run(TextCommand::Import, "menu.toml"), 0);
@@ -165,6 +166,10 @@ TEST_F(TextCommands, AnImportOfTheBytesTheFileHoldsWritesNothing) {
     EXPECT_EQ(fm.files.files[kSaveFile], encode_menu_list(two_pages()));
     EXPECT_EQ(out.str(), kSaveFile + ": unchanged\n" + kSaveFile + ": written\n");
     EXPECT_EQ(err.str(), "");
+    // The audit log has each import with its result.
+    EXPECT_EQ(fm.log.lines, (std::vector<std::string>{
+                                "import user=alice file=" + kSaveFile + " result=unchanged",
+                                "import user=alice file=" + kSaveFile + " result=written"}));
 }
 
 TEST_F(TextCommands, ASaveKilledHalfWayIsReadAsItsOldBytesAndPutBackOnlyByAnImportUnderTheLock) {
@@ -487,6 +492,7 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
         machine.machine.menu_list_path = kReadFile;
         machine.machine.menu_list_save_path = kSaveFile;
         machine.dos.programs = {kProgram};
+        machine.audit_on();
         c.setup(machine.files);
         const auto files_before = machine.files.files;
         KestravoOptions options;
@@ -499,6 +505,7 @@ TEST_F(TextCommands, FailuresAreSaidWithTheirReasonAndEndWithStatusOne) {
         EXPECT_EQ(err.str(), c.err) << c.what;
         EXPECT_EQ(out.str(), "") << c.what;
         EXPECT_EQ(machine.files.files, files_before) << c.what;
+        EXPECT_TRUE(machine.log.lines.empty()) << c.what << ": " << machine.log.lines.front();
     }
 }
 
