@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/terminal/key_codes.h"
@@ -19,9 +20,6 @@ struct ScreenFit {
     // the screen without it, the rows below it one row up. Without one the
     // terminal needs every row of the screen.
     std::optional<int> spare_row{};
-    // Esc at the notice of a terminal too small for the screen ends the
-    // program (status 1), and the notice says so.
-    bool esc_leaves = false;
     bool operator==(const ScreenFit&) const = default;
 };
 
@@ -60,6 +58,10 @@ class Console {
 
     // How the screen in use may be fitted to the terminal.
     ScreenFit fit;
+    // The program's way out, which ends it, that Esc takes at the notice of
+    // a terminal too small for the screen; without one the notice offers
+    // none.
+    std::function<void()> leave_at_notice;
     // Scan code still owed by read_char after it gave 0, or -1.
     int owed_scan = -1;
 };

@@ -217,6 +217,7 @@ void Terminal::start() {
 // drawn (again).
 void Terminal::place_screen() {
     placed_fit_ = fit;
+    placed_way_out_ = static_cast<bool>(leave_at_notice);
     const bool one_row_short = rows_ == kScreenRows - 1 && fit.spare_row.has_value();
     too_small_ = cols_ < kScreenCols || (rows_ < kScreenRows && !one_row_short);
     notice_shown_ = false;
@@ -287,12 +288,12 @@ void Terminal::compose_update() {
         apply_resize();
     if (handed_over_)
         return;  // the child owns the screen
-    if (fit != placed_fit_)
+    if (fit != placed_fit_ || static_cast<bool>(leave_at_notice) != placed_way_out_)
         place_screen();
     if (too_small_) {
         if (!notice_shown_)
             output_->draw_notice(
-                size_notice(rows_, cols_, kScreenRows - (fit.spare_row ? 1 : 0), fit.esc_leaves));
+                size_notice(rows_, cols_, kScreenRows - (fit.spare_row ? 1 : 0), placed_way_out_));
         notice_shown_ = true;
         return;
     }
@@ -422,17 +423,18 @@ bool Terminal::check_key(KeyRead r) {
     if (r == KeyRead::Ended)
         end_of_input();
     if (r == KeyRead::Key && too_small_ && !handed_over_) {
-        if (reader_.take() == keys::Esc && notice_shown_ && fit.esc_leaves)
-            leave_at_notice();
+        if (reader_.take() == keys::Esc && notice_shown_ && leave_at_notice)
+            leave_from_notice();
         return false;
     }
     return true;
 }
 
-// Esc at the notice: the notice cleared, and the program ended (status 1).
-void Terminal::leave_at_notice() {
+// Esc at the notice: the notice cleared, and the program's way out taken.
+void Terminal::leave_from_notice() {
     output_->draw_notice({});
-    end_process(1);
+    leave_at_notice();
+    end_process(1);  // in case the way out came back
 }
 
 // Adds what gives the terminal up, the cursor where the display has it, or

@@ -125,7 +125,7 @@ class Terminal : public Console, public TerminalHandover {
     void apply_resize();
     void place_screen();
     void release_terminal();
-    [[noreturn]] void leave_at_notice();
+    [[noreturn]] void leave_from_notice();
     void handle_signals();
     void suspend();
     void resume();
@@ -146,8 +146,10 @@ class Terminal : public Console, public TerminalHandover {
     bool hung_up_ = false;
     bool too_small_ = false;
     bool notice_shown_ = false;
-    // The fit the screen's place was worked out for.
+    // The fit the screen's place was worked out for, and whether the
+    // program had a way out at the notice then.
     ScreenFit placed_fit_;
+    bool placed_way_out_ = false;
     bool clear_for_programs_ = false;
     int rows_ = 0;  // the terminal's size
     int cols_ = 0;

@@ -318,16 +318,25 @@ TEST_F(ShellTest, InsWhenKestravoCannotStartSaysWhyOverTheMenuUntilAKey) {
 namespace {
 
 // How the screen is fitted to the terminal is the terminal's business: the
-// shell and Kestravo only say where the settings put it, which row their
-// screens leave blank, and whether Esc may leave at the size notice
-// (Parvelin's Esc only while leaving is allowed; Kestravo's always, as Quit).
-TEST_F(ShellTest, BothProgramsSayHowTheirScreenMayBeFitted) {
+// shell and Kestravo only say where the settings put it and which row their
+// screens leave blank, and give the way out that Esc takes at the size
+// notice: Parvelin's Esc, only while leaving is allowed; Kestravo's Quit.
+TEST_F(ShellTest, BothProgramsSayHowTheirScreenMayBeFittedAndTheWayOut) {
     run();
-    EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = false, .spare_row = 1, .esc_leaves = true}));
+    EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = false, .spare_row = 1}));
+    ASSERT_TRUE(fm.console.leave_at_notice);
+    try {
+        fm.console.leave_at_notice();
+        ADD_FAILURE() << "the way out came back";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.status, 1);
+    }
+    EXPECT_EQ(s.end_reason, SessionEndReason::Leave) << "the session ends as on Esc";
     s.settings.screen.position = ScreenPosition::Centre;
     s.settings.allow.leave = false;
     run();
-    EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = true, .spare_row = 1, .esc_leaves = false}));
+    EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = true, .spare_row = 1}));
+    EXPECT_FALSE(fm.console.leave_at_notice);
 
     FakeMachine machine;
     machine.console.max_wait_seconds = 0;
@@ -339,8 +348,14 @@ TEST_F(ShellTest, BothProgramsSayHowTheirScreenMayBeFitted) {
     } catch (const ScriptExhausted&) {
     } catch (const ProgramEnded&) {
     }
-    EXPECT_EQ(machine.console.fit,
-              (ScreenFit{.centred = true, .spare_row = 24, .esc_leaves = true}));
+    EXPECT_EQ(machine.console.fit, (ScreenFit{.centred = true, .spare_row = 24}));
+    ASSERT_TRUE(machine.console.leave_at_notice);
+    try {
+        machine.console.leave_at_notice();
+        ADD_FAILURE() << "the way out came back";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.status, 1);
+    }
 }
 
 // Clearing the terminal for a program is the terminal's business too: the
