@@ -6,7 +6,6 @@
 // the program's state kept until a resize brings the screen back.
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +41,16 @@ class TerminalSize : public ::testing::Test {
         o.cols = cols;
         screen.emplace(o);
     }
+    // Starts Parvelin on a terminal of `rows` x 80 and moves the highlight
+    // to the second line (row 6, or 5 one row short).
+    testing::AssertionResult start_menu_on_line_two(int rows) {
+        start(kParvelinPath, rows, 80);
+        const int up = rows < 25 ? 1 : 0;
+        if (testing::AssertionResult menu = s().wait_for_text(4 - up, 30, "Word processor"); !menu)
+            return menu;
+        s().send(key::Down);
+        return s().wait_for_text(6 - up, 24, "=>");
+    }
     PtyScreen& s() { return *screen; }
 };
 
@@ -58,17 +67,11 @@ std::vector<std::string> without_row(std::vector<std::string> picture, int row) 
 // the rows below one row up; the cursor on the selection one row up too.
 TEST_F(TerminalSize, ParvelinAtEightyByTwentyFourLeavesOutRowOne) {
     write_settings("[screen]\ncursor_on_selection = true\n");
-    start(kParvelinPath, 25, 80);
-    ASSERT_TRUE(s().wait_for_text(4, 30, "Word processor"));
-    s().send(key::Down);
-    ASSERT_TRUE(s().wait_for_text(6, 24, "=>"));
+    ASSERT_TRUE(start_menu_on_line_two(25));
     const std::vector<std::string> full = menu_picture(s());
     EXPECT_EQ(s().cursor().row, 6);
 
-    start(kParvelinPath, 24, 80);
-    ASSERT_TRUE(s().wait_for_text(3, 30, "Word processor"));
-    s().send(key::Down);
-    ASSERT_TRUE(s().wait_for_text(5, 24, "=>"));
+    ASSERT_TRUE(start_menu_on_line_two(24));
     EXPECT_EQ(screen_picture(s(), 24, 69), without_row(full, 1));
     EXPECT_EQ(s().text(23, 58, 11), "version 1.1");
     const CursorState cursor = s().cursor();
@@ -89,7 +92,6 @@ TEST_F(TerminalSize, KestravoAtEightyByTwentyFourLeavesOutABlankRow) {
     struct Screen {
         const char* what;
         int left_out;
-        int clock_col;  // the colour preview's clock, which stands still
         std::vector<std::string> picture;
     };
     // The screens on the way through Kestravo: the main menu, the entry form
@@ -97,8 +99,9 @@ TEST_F(TerminalSize, KestravoAtEightyByTwentyFourLeavesOutABlankRow) {
     // title's colour.
     const auto walk = [&](int rows) {
         std::vector<Screen> screens;
+        // The colour preview's clock stands at column 72 (and stands still).
         const auto take = [&](const char* what, int left_out, int clock_col) {
-            screens.push_back({what, left_out, clock_col, screen_picture(s(), rows, clock_col)});
+            screens.push_back({what, left_out, screen_picture(s(), rows, clock_col)});
         };
         start(kKestravoPath, rows, 80);
         EXPECT_TRUE(s().wait_for_text(8, 4, "Add program"));
@@ -124,10 +127,11 @@ TEST_F(TerminalSize, KestravoAtEightyByTwentyFourLeavesOutABlankRow) {
     const std::vector<Screen> full = walk(25);
     const std::vector<Screen> short_by_one = walk(24);
     ASSERT_EQ(full.size(), short_by_one.size());
-    for (size_t i = 0; i < full.size(); ++i)
-        EXPECT_EQ(short_by_one[i].picture, without_row(full[i].picture, full[i].left_out))
-            << full[i].what
-            << differences(without_row(full[i].picture, full[i].left_out), short_by_one[i].picture);
+    for (size_t i = 0; i < full.size(); ++i) {
+        const std::vector<std::string> want = without_row(full[i].picture, full[i].left_out);
+        EXPECT_EQ(short_by_one[i].picture, want)
+            << full[i].what << differences(want, short_by_one[i].picture);
+    }
 }
 
 // On a terminal too small the notice says what is needed and what there is,
@@ -150,10 +154,7 @@ TEST_F(TerminalSize, EscLeavesAtTheNoticeOfASmallTerminal) {
 // nothing; the menu stays as it was until a resize brings it back.
 TEST_F(TerminalSize, WithoutLeavingTheNoticeTakesNoEscAndTheMenuWaits) {
     write_settings("[allow]\nleave = false\n");
-    start(kParvelinPath, 25, 80);
-    ASSERT_TRUE(s().wait_for_text(4, 30, "Word processor"));
-    s().send(key::Down);
-    ASSERT_TRUE(s().wait_for_text(6, 24, "=>"));
+    ASSERT_TRUE(start_menu_on_line_two(25));
     const std::vector<std::string> menu = menu_picture(s());
     s().resize(20, 60);
     ASSERT_TRUE(

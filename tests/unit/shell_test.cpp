@@ -322,15 +322,18 @@ namespace {
 // screens leave blank, and give the way out that Esc takes at the size
 // notice: Parvelin's Esc, only while leaving is allowed; Kestravo's Quit.
 TEST_F(ShellTest, BothProgramsSayHowTheirScreenMayBeFittedAndTheWayOut) {
+    const auto expect_way_out = [](const std::function<void()>& way_out) {
+        ASSERT_TRUE(way_out);
+        try {
+            way_out();
+            ADD_FAILURE() << "the way out came back";
+        } catch (const ProgramEnded& e) {
+            EXPECT_EQ(e.status, 1);
+        }
+    };
     run();
     EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = false, .spare_row = 1}));
-    ASSERT_TRUE(fm.console.leave_at_notice);
-    try {
-        fm.console.leave_at_notice();
-        ADD_FAILURE() << "the way out came back";
-    } catch (const ProgramEnded& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    expect_way_out(fm.console.leave_at_notice);
     EXPECT_EQ(s.end_reason, SessionEndReason::Leave) << "the session ends as on Esc";
     s.settings.screen.position = ScreenPosition::Centre;
     s.settings.allow.leave = false;
@@ -349,13 +352,7 @@ TEST_F(ShellTest, BothProgramsSayHowTheirScreenMayBeFittedAndTheWayOut) {
     } catch (const ProgramEnded&) {
     }
     EXPECT_EQ(machine.console.fit, (ScreenFit{.centred = true, .spare_row = 24}));
-    ASSERT_TRUE(machine.console.leave_at_notice);
-    try {
-        machine.console.leave_at_notice();
-        ADD_FAILURE() << "the way out came back";
-    } catch (const ProgramEnded& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    expect_way_out(machine.console.leave_at_notice);
 }
 
 // Clearing the terminal for a program is the terminal's business too: the
