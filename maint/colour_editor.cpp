@@ -25,6 +25,9 @@ namespace {
 
 constexpr uint8_t kFullBlock = 0xDB;
 
+// The row the editor leaves blank, between its windows and its palette.
+constexpr int kEditorSpareRow = 20;
+
 // The colour items of the colour menu, in row order.
 struct ColourItem {
     const char* text;
@@ -222,10 +225,12 @@ void edit_colours(Kestravo& k) {
     // The colour menu stands on the blank screen the hidden main menu
     // leaves, so the screen is not cleared first.
     std::optional<WindowHandle> hidden = begin_dialog_frame(k, false);
+    k.machine.console->fit.spare_row = kEditorSpareRow;
     ScreenHelp help(k.kit, HelpScreen::ColourMenu);
     ColourEditor e{k, k.list.colours};
     draw_colour_preview(e);
     define_colour_menu(e);
     menu_run(k.kit);
+    k.machine.console->fit.spare_row = kKestravoSpareRow;
     end_dialog_frame(k, hidden);
 }

@@ -9,6 +9,11 @@
 #include "maint/kit/kit.h"
 #include "platform/machine.h"
 
+// The row that Kestravo's screens leave blank, which a terminal one row
+// short leaves out; the colour editor, whose palette stands on it, leaves
+// out one of its own.
+inline constexpr int kKestravoSpareRow = 24;
+
 struct Kestravo {
     explicit Kestravo(Machine& m);
     Kestravo(const Kestravo&) = delete;

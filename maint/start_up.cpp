@@ -39,13 +39,23 @@ void end_as_lock_refused(Kestravo& k, const LockResult& lock) {
     k.machine.process->exit_program(1);
 }
 
+// The end of the program: the screen cleared, status 1.
+void leave_kestravo(Kestravo& k) {
+    clear_screen(k.kit, kScreenAttr);
+    k.machine.process->exit_program(1);
+}
+
 }  // namespace
 
 void run_kestravo(Kestravo& k) {
     // The video state is filled first so the loader could write to the
     // screen; filling it shows nothing.
     init_video(k.video, k.machine.display);
-    k.machine.console->centre_screen(k.settings.screen.position == ScreenPosition::Centre);
+    k.machine.console->fit = {.centred = k.settings.screen.position == ScreenPosition::Centre,
+                              .spare_row = kKestravoSpareRow};
+    // Esc leaves at the notice of a small terminal as Quit does, whatever
+    // the settings let Parvelin's Esc do.
+    k.machine.console->leave_at_notice = [&k] { leave_kestravo(k); };
     // The lock comes before the load, so the list read is the one this
     // program changes. It is the lock of the file saves go to, the user's
     // own, also while a system-wide menu is read. A lock that cannot be made
@@ -76,6 +86,5 @@ void run_kestravo(Kestravo& k) {
         ScreenHelp help(k.kit, HelpScreen::MainMenu);
         menu_run(k.kit);
     }
-    clear_screen(k.kit, kScreenAttr);
-    k.machine.process->exit_program(1);
+    leave_kestravo(k);
 }

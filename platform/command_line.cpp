@@ -16,16 +16,6 @@ namespace {
 // The column at which the options' help starts.
 constexpr size_t kHelpColumn = 30;
 
-// The text quoted for a report, each control character as \xNN so that an
-// argument cannot send the terminal a sequence. Built by appending: GCC 12
-// warns falsely (-Wrestrict) about "'" + std::string.
-std::string quoted(std::string_view text) {
-    std::string out = "'";
-    out += escaped_text(text);
-    out += '\'';
-    return out;
-}
-
 // Whether one of the option's names ("-h,--help") is name.
 bool has_name(const OptionEntry& option, std::string_view name) {
     std::string_view names = option.names;
@@ -96,7 +86,7 @@ class Reader {
             return;
         }
         if (value && value->empty()) {
-            fail("option " + quoted(written) + " needs a value");
+            fail("option " + quoted_word(written) + " needs a value");
             return;
         }
         for (size_t i = 0; i < given_.size(); ++i) {
@@ -105,7 +95,8 @@ class Reader {
                 continue;
             const bool one_group = option.group != 0 && option.group == before.group;
             if (one_group || stands_alone(option) || stands_alone(before)) {
-                fail(quoted(written_[i]) + " and " + quoted(written) + " cannot be used together");
+                fail(quoted_word(written_[i]) + " and " + quoted_word(written) +
+                     " cannot be used together");
                 return;
             }
         }
@@ -154,7 +145,7 @@ class Reader {
                 std::any_of(given_options_.begin(), given_options_.end(),
                             [&](const OptionEntry* other) { return has_name(*other, needed); });
             if (!given)
-                fail("option " + quoted(written_[i]) + " needs " + quoted(needed));
+                fail("option " + quoted_word(written_[i]) + " needs " + quoted_word(needed));
         }
     }
 
@@ -185,7 +176,7 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
         if (!options_ended && arg == "--") {
             options_ended = true;
         } else if (options_ended || arg.size() < 2 || arg[0] != '-') {
-            reader.fail("unexpected argument " + quoted(arg));
+            reader.fail("unexpected argument " + quoted_word(arg));
         } else if (arg.starts_with("--")) {
             // A long option may carry its value after '='.
             const size_t equals = arg.find('=');
@@ -195,7 +186,7 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
                 value = std::string(arg.substr(equals + 1));
             const OptionEntry* option = find_option(table, name);
             if (option == nullptr) {
-                reader.fail("unknown option " + quoted(name));
+                reader.fail("unknown option " + quoted_word(name));
                 continue;
             }
             switch (option->kind) {
@@ -203,7 +194,7 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
                     if (!value)
                         value = next_value();
                     if (!value) {
-                        reader.fail("option " + quoted(name) + " needs a value");
+                        reader.fail("option " + quoted_word(name) + " needs a value");
                         continue;
                     }
                     break;
@@ -213,7 +204,7 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
                     break;
                 default:
                     if (value) {
-                        reader.fail("option " + quoted(name) + " takes no value");
+                        reader.fail("option " + quoted_word(name) + " takes no value");
                         continue;
                     }
                     break;
@@ -226,7 +217,7 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
                 const char name[] = {'-', arg[at], '\0'};
                 const OptionEntry* option = find_option(table, name);
                 if (option == nullptr) {
-                    reader.fail("unknown option " + quoted(arg));
+                    reader.fail("unknown option " + quoted_word(arg));
                     continue;
                 }
                 // A refused option's value is the next argument, as a
@@ -244,7 +235,7 @@ ParsedCommandLine parse_command_line(const CommandLineTable& table, int argc,
                     else if (option->kind == OptionKind::Value)
                         value = next_value();
                     if (!value && option->kind == OptionKind::Value)
-                        reader.fail("option " + quoted(name) + " needs a value");
+                        reader.fail("option " + quoted_word(name) + " needs a value");
                     else
                         reader.give(*option, name, std::move(value));
                     break;

@@ -1,4 +1,5 @@
-// The start-up checks of the standard streams and the drive settings.
+// The start-up checks of the standard streams, the terminal type and the
+// drive settings.
 #include "platform/start_checks.h"
 
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/dos/drive_settings.h"
+#include "platform/terminal/terminal.h"
 
 std::optional<std::string> start_checks_streams_problem() {
     bool input = isatty(STDIN_FILENO) != 0;
@@ -21,6 +23,8 @@ std::vector<std::string> start_checks_problems(const Environment& env) {
     if (auto problem = start_checks_streams_problem())
         return {*problem};
     std::vector<std::string> lines;
+    if (auto problem = Terminal::type_problem(env("TERM")))
+        lines.push_back(*problem);
     for (const auto& problem : drive_settings_problems(env))
         lines.push_back(drive_settings_describe(problem));
     return lines;

@@ -1,6 +1,7 @@
 // The checks a full-screen program makes after reading its options and
 // before it takes the terminal: standard input and output must be
-// terminals, and every drive setting must be usable. A failed check is said
+// terminals, TERM must name a terminal type that is known and can move the
+// cursor, and every drive setting must be usable. A failed check is said
 // on standard error in one line and ends the program at once, before
 // anything is drawn.
 #pragma once
@@ -16,8 +17,8 @@
 std::optional<std::string> start_checks_streams_problem();
 
 // What keeps the program from taking the terminal: the streams' problem
-// alone, or one line for every drive setting that cannot be used; nothing
-// when it may.
+// alone, or the terminal type's and one line for every drive setting that
+// cannot be used; nothing when it may.
 std::vector<std::string> start_checks_problems(const Environment& env);
 
 // True when the program may take the terminal. Otherwise false, after each

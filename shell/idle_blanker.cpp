@@ -27,6 +27,10 @@ bool run_idle_blanker(ShellState& s, std::optional<int32_t> until) {
         if (row > 24)
             row = static_cast<int16_t>(row - 25);
         put_text(s.video, row, kMessageColumn, kMessage, kMessageAttr);
+        // A terminal one row short would not show the line on the spare
+        // row: the row under it, blank meanwhile, is left out instead (until
+        // the menu is drawn again).
+        m.console->fit.spare_row = row == kShellSpareRow ? kShellSpareRow + 1 : kShellSpareRow;
         int32_t now;
         bool key = false;
         for (;;) {

@@ -100,7 +100,12 @@ void secure_children(ShellState& s) {
 
 void run_shell(ShellState& s, Machine& machine) {
     s.machine = &machine;
-    machine.console->centre_screen(s.settings.screen.position == ScreenPosition::Centre);
+    machine.console->fit = {.centred = s.settings.screen.position == ScreenPosition::Centre,
+                            .spare_row = kShellSpareRow};
+    // Esc at the notice of a small terminal leaves as the menu's Esc does.
+    machine.console->leave_at_notice = nullptr;
+    if (s.settings.allow.leave)
+        machine.console->leave_at_notice = [&s] { session_leave(s, SessionEndReason::Leave); };
     // A program that writes line by line then starts on a clean screen.
     machine.console->clear_for_programs(s.settings.programs.clear_screen);
     init_video(s.video, machine.display);

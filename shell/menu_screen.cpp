@@ -69,6 +69,9 @@ void redraw_menu_screen(ShellState& s) {
     draw_menu_header(s);
     draw_menu_page(s);
     place_menu_cursor(s);
+    // The blanker may have made another row spare while its line stood on
+    // this one.
+    s.machine->console->fit.spare_row = kShellSpareRow;
 }
 
 void draw_menu_header(ShellState& s) {

@@ -6,6 +6,10 @@
 #include "common/text_box.h"
 #include "shell/shell_state.h"
 
+// The row that every screen of the shell leaves blank, which a terminal one
+// row short leaves out.
+inline constexpr int kShellSpareRow = 1;
+
 // Fills the attributes from the colour words (8-bit arithmetic).
 void build_attributes(ShellState& s);
 // Reads the date and time and paints the whole menu screen; places the

@@ -39,6 +39,14 @@ std::string quoted_text(std::string_view text) {
     return quoted;
 }
 
+std::string quoted_word(std::string_view text) {
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "'" + std::string.
+    std::string quoted = "'";
+    quoted += escaped_text(text);
+    quoted += '\'';
+    return quoted;
+}
+
 std::string shown_text(std::string_view text) {
     const bool plain = std::none_of(text.begin(), text.end(), [](char ch) {
         return is_control(static_cast<unsigned char>(ch));

@@ -14,6 +14,10 @@ std::string escaped_text(std::string_view text, std::string_view backslashed = {
 // backslash and each control character (C0 and DEL) written \xNN.
 std::string quoted_text(std::string_view text);
 
+// The text in single quotes, each control character written \xNN: a word of
+// the command line or the environment named in a one-line message.
+std::string quoted_word(std::string_view text);
+
 // The text as it is when it holds no control character, else quoted_text:
 // plain paths stay plain in a message, others cannot act on the terminal.
 std::string shown_text(std::string_view text);

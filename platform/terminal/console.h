@@ -1,12 +1,27 @@
 // The keyboard as the programs see it: PC key codes, a non-blocking status
-// check and the DOS two-part character read; and the screen operations a
-// program asks of its terminal: a repaint of everything, the screen's place
-// in a larger terminal, and a clean screen for the programs it starts.
+// check and the DOS two-part character read; and what a program asks of its
+// terminal for the screen: a repaint of everything, how the screen may be
+// fitted to a terminal of another size, and a clean screen for the programs
+// it starts.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "platform/terminal/key_codes.h"
+
+// How the screen in use may be fitted to the terminal: set by the program,
+// read by the terminal at each update.
+struct ScreenFit {
+    // Centred in a larger terminal; else at its top-left corner.
+    bool centred = false;
+    // A row the screen in use leaves blank: a terminal one row short shows
+    // the screen without it, the rows below it one row up. Without one the
+    // terminal needs every row of the screen.
+    std::optional<int> spare_row{};
+    bool operator==(const ScreenFit&) const = default;
+};
 
 class Console {
   public:
@@ -36,14 +51,17 @@ class Console {
     }
     // Forgets what the screen shows, so its next update sends all of it.
     virtual void repaint_screen() = 0;
-    // Where the screen stands in a larger terminal: centred, or (by
-    // default) at its top-left corner.
-    virtual void centre_screen(bool) {}
     // Whether the terminal is cleared, in its own colours with the cursor at
     // its top left, each time it is lent to a program; by default it is
     // lent with the screen as it is.
     virtual void clear_for_programs(bool) {}
 
+    // How the screen in use may be fitted to the terminal.
+    ScreenFit fit;
+    // The program's way out, which ends it, that Esc takes at the notice of
+    // a terminal too small for the screen; without one the notice offers
+    // none.
+    std::function<void()> leave_at_notice;
     // Scan code still owed by read_char after it gave 0, or -1.
     int owed_scan = -1;
 };

@@ -25,6 +25,7 @@
 #include <cwchar>
 
 #include "platform/base/cp437.h"
+#include "platform/base/quoted_text.h"
 #include "platform/base/termination.h"
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/key_table.h"
@@ -72,13 +73,14 @@ void make_blocking() {
     set_blocking(STDOUT_FILENO, true);
 }
 
-// Reads the terminfo entry of TERM for the terminal on standard output, once
-// for the program's life; false when there is none.
-bool load_terminfo() {
+// Reads the terminfo entry of the terminal type (by default TERM's) for the
+// terminal on standard output, once for the program's life: later calls give
+// the first one's answer. False when there is none.
+bool load_terminfo(const char* type = nullptr) {
     static int state = 0;  // 1 loaded, -1 not found
     if (state == 0) {
         int error = 0;
-        state = setupterm(nullptr, STDOUT_FILENO, &error) == OK ? 1 : -1;
+        state = setupterm(type, STDOUT_FILENO, &error) == OK ? 1 : -1;
     }
     return state > 0;
 }
@@ -138,6 +140,17 @@ Terminal::~Terminal() {
     set_restore_hook(nullptr, nullptr);
 }
 
+std::optional<std::string> Terminal::type_problem(const char* term) {
+    if (term == nullptr || *term == '\0')
+        return "TERM is not set";
+    const std::string type = "the terminal type " + quoted_word(term);
+    if (!load_terminfo(term))
+        return type + " is unknown (TERM)";
+    if (!loaded_terminal_caps().cup)
+        return type + " cannot move the cursor (TERM)";
+    return std::nullopt;
+}
+
 bool Terminal::detect_monochrome() {
     const char* no_colour = std::getenv("NO_COLOR");
     if (no_colour && *no_colour)
@@ -163,8 +176,9 @@ void Terminal::start() {
     std::setlocale(LC_CTYPE, "");
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     std::fflush(stdout);
-    if (!load_terminfo()) {
-        std::fputs("The terminal type in TERM is unknown.\n", stderr);
+    // The programs' start checks have said so already, with their name.
+    if (const auto problem = type_problem(std::getenv("TERM"))) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
         std::exit(1);
     }
     take_tty_modes();
@@ -173,12 +187,6 @@ void Terminal::start() {
     // The program and its children share the one screen the terminal shows:
     // the alternate screen is never entered.
     const TerminalCaps caps = loaded_terminal_caps();
-    if (!caps.cup) {
-        if (have_modes_)
-            set_tty_modes(shell_modes_);
-        std::fputs("The terminal type in TERM cannot move the cursor.\n", stderr);
-        std::exit(1);
-    }
     char32_t glyphs[256];
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<uint8_t>(b);
@@ -191,7 +199,6 @@ void Terminal::start() {
     terminal_size(rows_, cols_);
     output_->set_size(rows_, cols_);
     output_->begin();
-    too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
     place_screen();
 
     // A wait for the next second ends at once when the wall clock is set.
@@ -203,12 +210,27 @@ void Terminal::start() {
     started_ = true;
 }
 
-// Puts the display where it stands in the terminal of this size.
+// Puts the display where its fit puts it in the terminal of this size: at
+// the top left or centred (column (W - 80) / 2, row (H - 25) / 2, or
+// (H - 24) / 2 without the spare row), all its rows shown or, one row short,
+// all but the spare row; or, when it does not fit, the notice is to be
+// drawn (again).
 void Terminal::place_screen() {
-    if (!centred_ || too_small_)
-        output_->set_origin(0, 0);
-    else
-        output_->set_origin((rows_ - kScreenRows) / 2, (cols_ - kScreenCols) / 2);
+    placed_fit_ = fit;
+    placed_way_out_ = static_cast<bool>(leave_at_notice);
+    const bool one_row_short = rows_ == kScreenRows - 1 && fit.spare_row.has_value();
+    too_small_ = cols_ < kScreenCols || (rows_ < kScreenRows && !one_row_short);
+    notice_shown_ = false;
+    ScreenPlace place;
+    if (!too_small_ && one_row_short)
+        place.left_out_row = fit.spare_row;
+    if (!too_small_ && fit.centred) {
+        const int shown_rows = kScreenRows - (place.left_out_row ? 1 : 0);
+        place.top = (rows_ - shown_rows) / 2;
+        place.left = (cols_ - kScreenCols) / 2;
+        place.set_in = true;
+    }
+    output_->set_place(place);
 }
 
 // Keeps the tty modes found at start and puts the tty in the program's:
@@ -247,8 +269,6 @@ void Terminal::apply_resize() {
         rows_ = ws.ws_row;
         cols_ = ws.ws_col;
     }
-    too_small_ = rows_ < kScreenRows || cols_ < kScreenCols;
-    notice_shown_ = false;
     output_->set_size(rows_, cols_);
     place_screen();
 }
@@ -268,9 +288,12 @@ void Terminal::compose_update() {
         apply_resize();
     if (handed_over_)
         return;  // the child owns the screen
+    if (fit != placed_fit_ || static_cast<bool>(leave_at_notice) != placed_way_out_)
+        place_screen();
     if (too_small_) {
         if (!notice_shown_)
-            output_->draw_notice(size_notice(rows_, cols_));
+            output_->draw_notice(
+                size_notice(rows_, cols_, kScreenRows - (fit.spare_row ? 1 : 0), placed_way_out_));
         notice_shown_ = true;
         return;
     }
@@ -333,12 +356,6 @@ void Terminal::drop_typed_ahead() {
     reader_.discard();
 }
 
-void Terminal::centre_screen(bool centred) {
-    centred_ = centred;
-    if (output_)
-        place_screen();
-}
-
 void Terminal::clear_for_programs(bool cleared) {
     clear_for_programs_ = cleared;
 }
@@ -370,7 +387,7 @@ void Terminal::suspend() {
         return;
     if (in_foreground()) {
         compose_update();
-        output_->release(display_.cursor_row, display_.cursor_col);
+        release_terminal();
         flush_output();
         set_tty_modes(shell_modes_);
     }
@@ -399,16 +416,35 @@ void Terminal::resume() {
 // Looks at what a read of the reader ended with: ends the program when the
 // input has, drops a key read while the size notice hides the screen (keys
 // typed while the program cannot be seen are not acted on; the pause after
-// a child, which shows its own line, takes keys whatever the size). True when the
-// read is done with: a key is held or there is nothing more to read now.
+// a child, which shows its own line, takes keys whatever the size), but for
+// an Esc the notice offers as the way out. True when the read is done with:
+// a key is held or there is nothing more to read now.
 bool Terminal::check_key(KeyRead r) {
     if (r == KeyRead::Ended)
         end_of_input();
     if (r == KeyRead::Key && too_small_ && !handed_over_) {
-        reader_.take();
+        if (reader_.take() == keys::Esc && notice_shown_ && leave_at_notice)
+            leave_from_notice();
         return false;
     }
     return true;
+}
+
+// Esc at the notice: the notice cleared, and the program's way out taken.
+void Terminal::leave_from_notice() {
+    output_->draw_notice({});
+    leave_at_notice();
+    end_process(1);  // in case the way out came back
+}
+
+// Adds what gives the terminal up, the cursor where the display has it, or
+// where it is while the display is not shown (a child has the screen, or
+// the notice).
+void Terminal::release_terminal() {
+    if (handed_over_ || too_small_)
+        output_->release(-1, 0);
+    else
+        output_->release(display_.cursor_row, display_.cursor_col);
 }
 
 // Waits until a key is held or the deadline (clock nanoseconds; -1 for
@@ -496,7 +532,7 @@ void Terminal::hand_over() {
     // the child on stop and continue alike.
     stop_at_once();
     compose_update();
-    output_->release(display_.cursor_row, display_.cursor_col);
+    release_terminal();
     if (clear_for_programs_)
         output_->clear_released();
     flush_output();
@@ -556,11 +592,7 @@ void Terminal::restore() {
         if (!handed_over_)
             compose_update();
         output_->reset_modes();
-        // A child that still runs keeps its cursor where it is.
-        if (handed_over_)
-            output_->release(-1, 0);
-        else
-            output_->release(display_.cursor_row, display_.cursor_col);
+        release_terminal();
         // The last output waits for a terminal that takes nothing only so
         // long (TtyOutput::send_last), whatever the open file was left in.
         set_blocking(STDOUT_FILENO, false);

@@ -47,10 +47,16 @@ class Terminal : public Console, public TerminalHandover {
     // reads the terminal's terminfo entry, which the terminal then uses.
     static bool detect_monochrome();
 
+    // Nothing when TERM names a terminal type whose terminfo entry is there
+    // and can move the cursor; else the words that name the problem ("TERM
+    // is not set"). The entry read is the one the terminal then uses.
+    static std::optional<std::string> type_problem(const char* term);
+
     // Brings the terminal up to date with the display memory in one write:
     // the cells that look different from what the terminal shows, then the
-    // cursor (hidden, block or underline). A terminal smaller than 80 x 25
-    // shows a notice.
+    // cursor (hidden, block or underline). The screen stands where its fit
+    // (Console::fit) puts it; on a terminal one row short it is shown
+    // without its spare row. A terminal smaller than that shows a notice.
     void present();
 
     // True when a whole key has been read. Without one, reads on and waits
@@ -72,10 +78,6 @@ class Terminal : public Console, public TerminalHandover {
     // The terminal's screen is taken as unknown: the next update sends every
     // cell, the cursor and the attributes.
     void repaint_screen() override;
-    // Centred, the screen stands at column (W - 80) / 2 and row (H - 25) / 2
-    // of a larger terminal, following its resizes; the cells around it stay
-    // blank in the terminal's own colours.
-    void centre_screen(bool centred) override;
     // Cleared, the terminal is lent on a blank screen (hand_over).
     void clear_for_programs(bool cleared) override;
 
@@ -122,6 +124,8 @@ class Terminal : public Console, public TerminalHandover {
     void flush_output();
     void apply_resize();
     void place_screen();
+    void release_terminal();
+    [[noreturn]] void leave_from_notice();
     void handle_signals();
     void suspend();
     void resume();
@@ -142,7 +146,10 @@ class Terminal : public Console, public TerminalHandover {
     bool hung_up_ = false;
     bool too_small_ = false;
     bool notice_shown_ = false;
-    bool centred_ = false;
+    // The fit the screen's place was worked out for, and whether the
+    // program had a way out at the notice then.
+    ScreenFit placed_fit_;
+    bool placed_way_out_ = false;
     bool clear_for_programs_ = false;
     int rows_ = 0;  // the terminal's size
     int cols_ = 0;

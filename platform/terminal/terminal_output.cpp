@@ -64,6 +64,8 @@ TerminalOutput::TerminalOutput(const TerminalCaps& caps, bool utf8, const char32
     }
     for (Look& look : shown_)
         look.glyph = kUnknownGlyph;
+    for (int row = 0; row < kScreenRows; ++row)
+        terminal_row_[row] = row;
 }
 
 void TerminalOutput::set_size(int rows, int cols) {
@@ -73,11 +75,13 @@ void TerminalOutput::set_size(int rows, int cols) {
     full_ = true;
 }
 
-void TerminalOutput::set_origin(int row, int col) {
-    if (row == origin_row_ && col == origin_col_)
+void TerminalOutput::set_place(const ScreenPlace& place) {
+    if (place == place_)
         return;
-    origin_row_ = row;
-    origin_col_ = col;
+    place_ = place;
+    left_out_ = place.left_out_row.value_or(-1);
+    for (int row = 0; row < kScreenRows; ++row)
+        terminal_row_[row] = place.top + row - (left_out_ >= 0 && row >= left_out_ && row > 0);
     pos_known_ = false;
     full_ = true;
 }
@@ -193,7 +197,7 @@ std::optional<std::string> TerminalOutput::horizontal(int row, int from, int to)
     if (from == to)
         return std::string();
     std::optional<std::string> best;
-    keep_shorter(best, hpa_(origin_col_ + to));
+    keep_shorter(best, hpa_(place_.left + to));
     const int n = std::abs(to - from);
     if (to < from) {
         if (!cub1_.empty() && n <= 8)
@@ -218,14 +222,17 @@ std::optional<std::string> TerminalOutput::horizontal(int row, int from, int to)
     return best;
 }
 
-// The shortest move in the same column from row `from` to `to`; nullopt
-// when none exists. The line feed is not used: the tty may turn it into a
+// The shortest move in the same column from display row `from` to `to`
+// (the same terminal row when one of them is left out); nullopt when none
+// exists. The line feed is not used: the tty may turn it into a
 // new line.
 std::optional<std::string> TerminalOutput::vertical(int from, int to) const {
+    from = terminal_row_[from];
+    to = terminal_row_[to];
     if (from == to)
         return std::string();
     std::optional<std::string> best;
-    keep_shorter(best, vpa_(origin_row_ + to));
+    keep_shorter(best, vpa_(to));
     const int n = std::abs(to - from);
     if (to < from) {
         if (!cuu1_.empty() && n <= 4)
@@ -248,14 +255,14 @@ void TerminalOutput::move_to(int row, int col) {
     if (!caps_.msgr && pen_known_ && (pen_.attrs & kUnsafe))
         set_pen(Rendition{});
     std::optional<std::string> best;
-    keep_shorter(best, cup_(origin_row_ + row, origin_col_ + col));
+    keep_shorter(best, cup_(terminal_row_[row], place_.left + col));
     if (pos_known_) {
         const std::optional<std::string> down = vertical(row_, row);
         if (down) {
             if (const auto along = horizontal(row, col_, col))
                 keep_shorter(best, *down + *along);
             // The line's start is the terminal's, left of a display set in.
-            if (!cr_.empty() && col_ != 0 && origin_col_ == 0)
+            if (!cr_.empty() && col_ != 0 && place_.left == 0)
                 if (const auto along = horizontal(row, 0, col))
                     keep_shorter(best, cr_ + *down + *along);
         }
@@ -271,12 +278,12 @@ void TerminalOutput::move_to(int row, int col) {
 }
 
 // Starts a full repaint: the screen cleared in the rendition most of its
-// blanks have (with bce, and with the display at the terminal's top left;
-// else the terminal's own colours, which the cells around a display set in
-// keep), so only the other cells need writing.
+// blanks have (with bce, and with the display not set in; else the
+// terminal's own colours, which the cells around a display set in keep), so
+// only the other cells need writing.
 void TerminalOutput::repaint_start(bool mono) {
     Rendition base{};
-    if (caps_.bce && !mono && origin_row_ == 0 && origin_col_ == 0) {
+    if (caps_.bce && !mono && !place_.set_in) {
         // Colours are -1 to 15 (foreground) and -1 to 7 (background).
         int count[17 * 9] = {};
         int most = -1;
@@ -299,8 +306,8 @@ void TerminalOutput::repaint_start(bool mono) {
     if (caps_.clear) {
         out_ += without_padding(caps_.clear);
         // The clear leaves the cursor at the terminal's top left, which is
-        // the display's only when it is not set in.
-        pos_known_ = origin_row_ == 0 && origin_col_ == 0;
+        // the display's only when it stands there.
+        pos_known_ = terminal_row_[0] == 0 && place_.left == 0;
         row_ = col_ = 0;
     } else {
         erased.glyph = kUnknownGlyph;
@@ -357,8 +364,8 @@ void TerminalOutput::write_cell(int row, int col) {
     const Look& want = want_[i];
     // Where the last column wraps at once, the bottom right cell would scroll
     // the screen: it goes out with auto margins off, or not at all.
-    const bool corner =
-        origin_row_ + row == rows_ - 1 && origin_col_ + col == cols_ - 1 && caps_.am && !caps_.xenl;
+    const bool corner = terminal_row_[row] == rows_ - 1 && place_.left + col == cols_ - 1 &&
+                        caps_.am && !caps_.xenl;
     if (corner && (!caps_.rmam || !caps_.smam)) {
         shown_[i] = want;
         return;
@@ -373,7 +380,7 @@ void TerminalOutput::write_cell(int row, int col) {
     if (corner)
         out_ += without_padding(caps_.smam);
     // After the last column the terminal waits to wrap: no relative move is safe.
-    if (origin_col_ + col + 1 >= cols_)
+    if (place_.left + col + 1 >= cols_)
         pos_known_ = false;
     else
         col_ = col + 1;
@@ -413,7 +420,7 @@ void TerminalOutput::draw(const DisplayMemory& display, bool mono) {
     if (full_)
         repaint_start(mono);
     for (int row = 0; row < kScreenRows; ++row) {
-        if (!changed[row])
+        if (!changed[row] || row == left_out_)
             continue;
         for (int col = 0; col < kScreenCols; ++col) {
             const int i = row * kScreenCols + col;
@@ -441,38 +448,28 @@ void TerminalOutput::draw(const DisplayMemory& display, bool mono) {
     }
 }
 
-void TerminalOutput::draw_notice(std::string_view text) {
+void TerminalOutput::draw_notice(const std::vector<std::string>& words) {
     if (cursor_ != CursorLook::Hidden) {
         out_ += without_padding(caps_.civis);
         cursor_ = CursorLook::Hidden;
     }
     set_pen(Rendition{});
-    if (caps_.clear) {
-        out_ += without_padding(caps_.clear);
-        pos_known_ = true;
-        row_ = col_ = 0;
-    } else {
-        move_to(0, 0);
-    }
-    const std::vector<std::string> shown_lines = notice_lines(text, rows_, cols_);
+    // The notice stands at the terminal's top left, wherever the display does.
+    out_ += caps_.clear ? without_padding(caps_.clear) : cup_(0, 0);
+    const std::vector<std::string> shown_lines = notice_lines(words, rows_, cols_);
     for (std::size_t i = 0; i < shown_lines.size(); ++i) {
         const int row = static_cast<int>(i);
         std::string line = shown_lines[i];
         // The bottom right cell would scroll a terminal that wraps at once.
         if (row == rows_ - 1 && static_cast<int>(line.size()) >= cols_ && caps_.am && !caps_.xenl)
             line.pop_back();
-        if (row > 0) {
+        if (row > 0)
             out_ += cup_(row, 0);
-            row_ = row;
-            col_ = 0;
-        }
         out_ += line;
-        col_ = static_cast<int>(line.size());
-        if (col_ >= cols_)
-            pos_known_ = false;
     }
     for (Look& look : shown_)
         look.glyph = kUnknownGlyph;
+    pos_known_ = false;
     full_ = true;
 }
 

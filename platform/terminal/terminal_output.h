@@ -20,6 +20,21 @@
 #include "platform/terminal/pen_changes.h"
 #include "platform/terminal/terminal_caps.h"
 
+// Where the display stands on the terminal and which of its rows it shows.
+struct ScreenPlace {
+    // The terminal's row and column of the display's top left cell.
+    int top = 0;
+    int left = 0;
+    // Set in (centred, also where an offset is 0): the cells around the
+    // display are left blank in the terminal's own colours. Otherwise a
+    // repaint may clear them in the colour most of the display's blanks have.
+    bool set_in = false;
+    // The display row left out on a terminal one row short, the rows below
+    // it shown one row up.
+    std::optional<int> left_out_row{};
+    bool operator==(const ScreenPlace&) const = default;
+};
+
 // What one cell shows: the character sent (a Unicode code point, or the byte
 // of the line-drawing set under kAltCharset) and its rendition.
 struct Look {
@@ -38,9 +53,10 @@ class TerminalOutput {
 
     // Sets the terminal's size; a change plans a full repaint.
     void set_size(int rows, int cols);
-    // Sets where the display's top left cell stands on the terminal (0, 0
-    // unless it is centred in a larger one); a change plans a full repaint.
-    void set_origin(int row, int col);
+    // Sets where the display stands on the terminal and which rows it shows
+    // (at the top left, all of them, unless told); a change plans a full
+    // repaint.
+    void set_place(const ScreenPlace& place);
 
     // What a display cell looks like on this terminal, in colour or monochrome.
     Look look_of(Cell cell, bool mono) const;
@@ -52,9 +68,10 @@ class TerminalOutput {
     void draw(const DisplayMemory& display, bool mono);
 
     // Adds the notice on a cleared screen from row 0, in the terminal's own
-    // colours, wrapped at blanks (notice_lines), the cursor hidden; the next
-    // draw repaints in full.
-    void draw_notice(std::string_view text);
+    // colours, its words wrapped onto lines (notice_lines), the cursor
+    // hidden; the next draw repaints in full. Without words, the screen
+    // cleared and the cursor at its top left.
+    void draw_notice(const std::vector<std::string>& words);
 
     // Adds what leaves the terminal to others: the cursor at (row, col) (with
     // a negative row, where it is) and shown in the terminal's own shape,
@@ -128,8 +145,11 @@ class TerminalOutput {
 
     int rows_ = kScreenRows;
     int cols_ = kScreenCols;
-    int origin_row_ = 0;  // the terminal's row and column of the display's (0, 0)
-    int origin_col_ = 0;
+    ScreenPlace place_;
+    // The terminal's row of each display row (that of the row above for a
+    // row left out, of the row below for a row 0 left out).
+    int terminal_row_[kScreenRows];
+    int left_out_ = -1;  // the display row left out, -1 none
     bool full_ = true;
     bool looks_known_ = false;  // want_ holds the looks of drawn_
     bool mono_ = false;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,9 +23,10 @@ namespace {
 
 const std::string kVersion = VANTRELO_VERSION;
 
-// The test's environment less what steers the programs, with TERM set and
-// the given variables added.
-std::vector<std::string> program_environment(const std::map<std::string, std::string>& env) {
+// The test's environment less what steers the programs, with TERM set, the
+// given variables added and those of unset taken out.
+std::vector<std::string> program_environment(const std::map<std::string, std::string>& env,
+                                             const std::vector<std::string>& unset = {}) {
     std::map<std::string, std::string> vars = own_environment();
     std::erase_if(vars, [](const auto& kv) {
         return kv.first.starts_with("VANTRELO_") || kv.first.starts_with("XDG_CONFIG_");
@@ -32,6 +34,8 @@ std::vector<std::string> program_environment(const std::map<std::string, std::st
     vars["TERM"] = "xterm-256color";
     for (const auto& [name, value] : env)
         vars[name] = value;
+    for (const std::string& name : unset)
+        vars.erase(name);
     return environment_strings(vars);
 }
 
@@ -39,9 +43,10 @@ std::vector<std::string> program_environment(const std::map<std::string, std::st
 // in a session of its own whose controlling terminal is a pseudo-terminal of
 // 80 x 25, and gives it the harness's wait to end.
 ProgramRun run_program(std::vector<std::string> argv, Stream in, Stream out,
-                       const std::map<std::string, std::string>& env = {}) {
-    return e2e::run_program(
-        RunOptions{.argv = std::move(argv), .env = program_environment(env), .in = in, .out = out});
+                       const std::map<std::string, std::string>& env = {},
+                       const std::vector<std::string>& unset = {}) {
+    return e2e::run_program(RunOptions{
+        .argv = std::move(argv), .env = program_environment(env, unset), .in = in, .out = out});
 }
 
 // What a program should have printed and how it should have ended.
@@ -201,6 +206,41 @@ TEST(StartChecks, StreamsThatAreNotTerminalsEndTheProgramAtOnce) {
             EXPECT_EQ(*run.status, ExitStatus::exited(1)) << what;
             EXPECT_EQ(run.err, program + ": " + c.problem + "\n") << what;
             EXPECT_EQ(run.out, "") << what;
+            EXPECT_EQ(run.terminal, "") << what << ": something was drawn";
+            EXPECT_TRUE(same_modes(run.modes_before, run.modes_after)) << what;
+        }
+    }
+}
+
+// TERM must name a terminal type whose description is there and can move
+// the cursor; its value is quoted as the words of the command line are.
+TEST(StartChecks, ATerminalTypeNotSetOrUnknownEndsTheProgramAtOnce) {
+    struct Case {
+        std::optional<std::string> term;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {std::nullopt, "TERM is not set"},
+        {"", "TERM is not set"},
+        {"nosuchterm", "the terminal type 'nosuchterm' is unknown (TERM)"},
+        {"no\x1b[2Jterm", "the terminal type 'no\\x1B[2Jterm' is unknown (TERM)"},
+        {"dumb", "the terminal type 'dumb' cannot move the cursor (TERM)"},
+    };
+    TempHome home;
+    home.write_menu(menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, {{{"Editor", "Z:\\BIN\\TRUE"}}}));
+    for (const std::string program : {"parvelin", "kestravo"}) {
+        for (const auto& c : cases) {
+            const std::string what = program + ": " + c.problem;
+            std::map<std::string, std::string> env = {{"HOME", home.path()},
+                                                      {"VANTRELO_MENULIST", home.menu_list()}};
+            if (c.term)
+                env["TERM"] = *c.term;
+            ProgramRun run = run_program(
+                {std::string(BIN_DIR) + "/" + program}, Stream::Terminal, Stream::Terminal, env,
+                c.term ? std::vector<std::string>{} : std::vector{std::string("TERM")});
+            ASSERT_TRUE(run.status.has_value()) << what << ": did not end";
+            EXPECT_EQ(*run.status, ExitStatus::exited(1)) << what;
+            EXPECT_EQ(run.err, what + "\n");
             EXPECT_EQ(run.terminal, "") << what << ": something was drawn";
             EXPECT_TRUE(same_modes(run.modes_before, run.modes_after)) << what;
         }

@@ -153,22 +153,26 @@ void PrintTo(const Untouched& u, std::ostream* os) {
         << "." << u.modified.tv_nsec;
 }
 
-std::vector<std::string> menu_picture(PtyScreen& s) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) {
+std::vector<std::string> screen_picture(PtyScreen& s, int rows, int clock_col, Position at) {
+    std::vector<std::string> picture;
+    for (int row = 0; row < rows; ++row) {
         std::ostringstream line;
         for (int col = 0; col < 80; ++col) {
-            if (row == 0 && col >= 69 && col < 77)
+            if (row == 0 && col >= clock_col && col < clock_col + 8)
                 continue;
-            const ScreenCell c = s.cell(row, col);
+            const ScreenCell c = s.cell(at.row + row, at.col + col);
             if (c.ch == " " && !c.reverse && !c.underline)
                 line << " /bg" << c.bg << ' ';
             else
                 line << c.describe() << ' ';
         }
-        rows.push_back(line.str());
+        picture.push_back(line.str());
     }
-    return rows;
+    return picture;
+}
+
+std::vector<std::string> menu_picture(PtyScreen& s) {
+    return screen_picture(s, 25, 69);
 }
 
 std::string differences(const std::vector<std::string>& want, const std::vector<std::string>& got) {

@@ -98,9 +98,14 @@ class TempHome {
     std::string path_;
 };
 
-// Every cell of Parvelin's screen as it looks, one string a row, the clock
-// left out since it ticks: its character and colours; of a blank, whose
-// foreground cannot be seen, only the background.
+// Every cell of `rows` rows of the terminal from the row and column `at`, 80
+// cells each, as it looks, one string a row, the 8 cells of a clock on the
+// first row from column clock_col (of the rows) left out since it ticks:
+// its character and colours; of a blank, whose foreground cannot be seen,
+// only the background.
+std::vector<std::string> screen_picture(PtyScreen& s, int rows, int clock_col, Position at = {});
+
+// Parvelin's screen at the top left, as screen_picture gives it.
 std::vector<std::string> menu_picture(PtyScreen& s);
 
 // The rows in which two pictures differ, for failure messages.

@@ -138,7 +138,7 @@ TEST_F(ParvelinMenu, SmallTerminalShowsANoticeUntilResized) {
     home.write_menu(menu_file_bytes({0, 7, 15, 0, 15, 15, 15}, two_pages()));
     screen.emplace(o);
     ASSERT_TRUE(
-        s().wait_until([&] { return s().find("80") && s().find("25"); }, "the size notice"));
+        s().wait_until([&] { return s().find("80 x 24;").has_value(); }, "the size notice"));
     s().send(key::Down);
     s().pump(Millis(300));
     s().resize(30, 100);
@@ -150,24 +150,26 @@ TEST_F(ParvelinMenu, SmallTerminalShowsANoticeUntilResized) {
 }
 
 // The notice says what is needed and what there is, wrapped at blanks from
-// row 0 in the terminal's own colours, never cut, and follows the size.
+// row 0 in the terminal's own colours, never cut nor a size split, and
+// follows the size.
 TEST_F(ParvelinMenu, SmallTerminalMessageIsWrappedNeverCut) {
     PtyOptions o = options();
     o.rows = 12;
     o.cols = 40;
     home.write_menu(menu_file_bytes({1, 14, 15, 4, 11, 10, 12}, two_pages()));
     screen.emplace(o);
-    ASSERT_TRUE(s().wait_for_text(0, 0, "Make the terminal at least 80 x 25; it"));
-    EXPECT_EQ(s().text(1, 0, 40), "is 40 x 12." + std::string(29, ' '));
+    ASSERT_TRUE(s().wait_for_text(0, 0, "Make the terminal at least 80 x 24; it"));
+    EXPECT_EQ(s().text(1, 0, 40), "is 40 x 12. Esc leaves." + std::string(17, ' '));
     EXPECT_EQ(s().text(2, 0, 40), std::string(40, ' '));
     const ScreenCell first = s().cell(0, 0);
     EXPECT_EQ(first.fg, 7) << first.describe();
     EXPECT_EQ(first.bg, 0) << first.describe();
     EXPECT_FALSE(s().cursor().visible);
     s().resize(20, 30);
-    ASSERT_TRUE(s().wait_for_text(1, 0, "x 25; it is 30 x 20."));
-    EXPECT_EQ(s().text(0, 0, 30), "Make the terminal at least 80 ");
-    EXPECT_EQ(s().text(2, 0, 30), std::string(30, ' '));
+    ASSERT_TRUE(s().wait_for_text(1, 0, "80 x 24; it is 30 x 20. Esc   "));
+    EXPECT_EQ(s().text(0, 0, 30), "Make the terminal at least    ");
+    EXPECT_EQ(s().text(2, 0, 30), "leaves." + std::string(23, ' '));
+    EXPECT_EQ(s().text(3, 0, 30), std::string(30, ' '));
     s().resize(25, 80);
     ASSERT_TRUE(s().wait_for_text(4, 24, "=> 1. Word processor"));
 }

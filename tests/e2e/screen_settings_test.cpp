@@ -1,12 +1,13 @@
 // The [screen] and [programs] settings in the real programs, from a settings
 // file in a real pseudo-terminal: the pause after a program that failed
 // under "on-failure" and none after one that did not; the screen centred in
-// a larger terminal, following a resize, in both programs; the screen a
-// program starts on, cleared or not; the cursor on the
-// highlighted line; the clock's hours under faketime; the help hint and F1's
-// box under the settings.
+// a larger terminal, following a resize, in both programs, also at the
+// sizes one row or column larger; the screen a program starts on, cleared or
+// not; the cursor on the highlighted line; the clock's hours under faketime;
+// the help hint and F1's box under the settings.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,30 +183,12 @@ TEST_F(ScreenSettings, HelpHintAndTheKeysBoxFollowTheSettings) {
     EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
 }
 
-// The cells of the 80 x 25 screen at the origin, as menu_picture sees them
-// at the top left.
-std::vector<std::string> picture_at(PtyScreen& s, int top, int left) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) {
-        std::string line;
-        for (int col = 0; col < 80; ++col) {
-            if (row == 0 && col >= 69 && col < 77)
-                continue;  // the clock
-            const ScreenCell c = s.cell(top + row, left + col);
-            line += c.ch == " " && !c.reverse && !c.underline ? " /bg" + std::to_string(c.bg) + " "
-                                                              : c.describe() + " ";
-        }
-        rows.push_back(line);
-    }
-    return rows;
-}
-
-// True when every cell outside the screen at the origin is a blank in the
-// terminal's own colours.
-bool margins_blank(PtyScreen& s, int top, int left) {
+// True when every cell outside the screen of `rows` rows at the origin is
+// a blank in the terminal's own colours.
+bool margins_blank(PtyScreen& s, int top, int left, int rows = 25) {
     for (int row = 0; row < s.rows(); ++row)
         for (int col = 0; col < s.cols(); ++col) {
-            if (row >= top && row < top + 25 && col >= left && col < left + 80)
+            if (row >= top && row < top + rows && col >= left && col < left + 80)
                 continue;
             const ScreenCell c = s.cell(row, col);
             if (c.ch != " " || c.bg != 0 || c.reverse)
@@ -223,7 +206,7 @@ TEST_F(ScreenSettings, CentredInALargerTerminalAndAfterAResize) {
     plain.env["XDG_CONFIG_HOME"] = home.path() + "/no-settings";
     screen.emplace(plain);
     ASSERT_TRUE(s().wait_for_text(4, 30, "Editor"));
-    const std::vector<std::string> menu = picture_at(s(), 0, 0);
+    const std::vector<std::string> menu = menu_picture(s());
     screen.reset();
 
     PtyOptions o = parvelin_on(pages);
@@ -232,7 +215,7 @@ TEST_F(ScreenSettings, CentredInALargerTerminalAndAfterAResize) {
     screen.emplace(o);
     ASSERT_TRUE(s().wait_for_text(7, 40, "Editor"));
     EXPECT_EQ(s().text(3, 45, 8), "Parvelin");
-    EXPECT_EQ(picture_at(s(), 3, 10), menu)
+    EXPECT_EQ(screen_picture(s(), 25, 69, {3, 10}), menu)
         << "the same screen, three rows down and ten columns in";
     EXPECT_TRUE(margins_blank(s(), 3, 10)) << s().dump();
     s().send(key::Down);
@@ -258,6 +241,42 @@ TEST_F(ScreenSettings, CentredInALargerTerminalAndAfterAResize) {
     EXPECT_TRUE(margins_blank(s(), 3, 10)) << s().dump();
     s().send("q");
     EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1));
+}
+
+// Centred at every size above the screen's, also where an offset is 0: the
+// screen at (H - 25) / 2 and (W - 80) / 2 ((H - 24) / 2 at 24 rows, without
+// its row 1), the cells around it blank in the terminal's own colours.
+TEST_F(ScreenSettings, CentredAtEverySizeAboveTheScreen) {
+    write_settings("[screen]\nposition = \"centre\"\n");
+    const std::vector<FixturePage> pages = {{{"Editor", "Z:\\BIN\\TRUE"}}};
+    PtyOptions plain = parvelin_on(pages);
+    plain.env["XDG_CONFIG_HOME"] = home.path() + "/no-settings";
+    screen.emplace(plain);
+    ASSERT_TRUE(s().wait_for_text(4, 30, "Editor"));
+    const std::vector<std::string> menu = menu_picture(s());
+    std::vector<std::string> menu_without_row_1 = menu;
+    menu_without_row_1.erase(menu_without_row_1.begin() + 1);
+    struct Case {
+        int rows, cols, top, left;
+    };
+    for (const Case c : {Case{25, 81, 0, 0}, Case{26, 80, 0, 0}, Case{26, 81, 0, 0},
+                         Case{27, 83, 1, 1}, Case{24, 100, 0, 10}}) {
+        const std::string size = std::to_string(c.cols) + " x " + std::to_string(c.rows);
+        PtyOptions o = parvelin_on(pages);
+        o.rows = c.rows;
+        o.cols = c.cols;
+        screen.emplace(o);
+        const int shown = std::min(c.rows, 25);
+        ASSERT_TRUE(s().wait_for_text(c.top + 0, c.left + 35, "Parvelin")) << size;
+        ASSERT_TRUE(s().wait_for_text(c.top + (shown == 25 ? 4 : 3), c.left + 30, "Editor"))
+            << size;
+        EXPECT_EQ(screen_picture(s(), shown, 69, {c.top, c.left}),
+                  shown == 25 ? menu : menu_without_row_1)
+            << size;
+        EXPECT_TRUE(margins_blank(s(), c.top, c.left, shown)) << size << "\n" << s().dump();
+        s().send(key::Esc);
+        EXPECT_EQ(s().wait_exit(), ExitStatus::exited(1)) << size;
+    }
 }
 
 TEST_F(ScreenSettings, CursorOnTheHighlightedLine) {

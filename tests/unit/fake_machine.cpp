@@ -1,6 +1,8 @@
 // The platform fakes used by the unit tests.
 #include "tests/unit/fake_machine.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <new>
 
@@ -26,7 +28,24 @@ void FakeConsole::type(std::initializer_list<KeyCode> keys) {
         script.push_back({clock_.seconds, k});
 }
 
+// Fails the test, once, when the screen a key is waited for shows something
+// on its spare row.
+void FakeConsole::check_spare_row() {
+    if (display == nullptr || !fit.spare_row || spare_row_failed_)
+        return;
+    for (int col = 0; col < kScreenCols; ++col) {
+        const uint8_t ch = display_cell(*display, *fit.spare_row, col).ch;
+        if (ch != ' ' && ch != 0) {
+            spare_row_failed_ = true;
+            ADD_FAILURE() << "the spare row " << *fit.spare_row << " is not blank at a key read:\n"
+                          << screen_dump(*display);
+            return;
+        }
+    }
+}
+
 bool FakeConsole::key_pending() {
+    check_spare_row();
     if (!script.empty() && script.front().at <= clock_.seconds)
         return true;
     if (waited_ >= max_wait_seconds)
@@ -41,6 +60,7 @@ bool FakeConsole::key_pending() {
 bool FakeConsole::key_pending_until(int32_t second) {
     if (!sleeps)
         return key_pending();
+    check_spare_row();
     if (key_ready())
         return true;
     const int32_t until = script.empty() ? second : std::min(second, script.front().at);
@@ -56,6 +76,7 @@ bool FakeConsole::key_pending_until(int32_t second) {
 }
 
 KeyCode FakeConsole::take_key() {
+    check_spare_row();
     if (script.empty())
         throw ScriptExhausted();
     if (script.front().at > clock_.seconds) {
@@ -219,6 +240,7 @@ WriteResult FakeFileStore::recover_file(const std::string& path, size_t) {
 
 FakeMachine::FakeMachine() {
     machine.console = &console;
+    console.display = &machine.display;
     machine.clock = &clock;
     machine.dos = &dos;
     machine.printer = &printer;

@@ -63,6 +63,10 @@ class FakeConsole : public Console {
     bool sleeps = false;
     // Times the screen was to be repainted in full.
     int repaints = 0;
+    // The display whose spare row (fit.spare_row), the row a terminal one
+    // row short leaves out, must be blank whenever a key is waited for: the
+    // test fails when it is not.
+    const DisplayMemory* display = nullptr;
 
     // Queues keys due now, in order.
     void type(std::initializer_list<KeyCode> keys);
@@ -74,16 +78,17 @@ class FakeConsole : public Console {
     bool key_ready() override { return !script.empty() && script.front().at <= clock_.seconds; }
     KeyCode take_key() override;
     void repaint_screen() override { ++repaints; }
-    void centre_screen(bool on) override { centred = on; }
     void clear_for_programs(bool on) override { cleared_for_programs = on; }
-    // Whether the program asked for its screen centred, and for the
-    // terminal cleared for the programs it starts.
-    bool centred = false;
+    // Whether the program asked for the terminal cleared for the programs it
+    // starts.
     bool cleared_for_programs = false;
 
   private:
+    void check_spare_row();
+
     FakeClock& clock_;
     int32_t waited_ = 0;
+    bool spare_row_failed_ = false;
 };
 
 // Records every call; directories exist when listed in `existing`, and

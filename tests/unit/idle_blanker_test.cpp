@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,14 @@ class IdleBlankerTest : public ShellFixture {
     }
 };
 
+// The message visits every row; the row a terminal one row short leaves out
+// is the shell's spare row 1, but the blank row 2 while the message stands on
+// row 1.
 TEST_F(IdleBlankerTest, MessageVisitsEveryRowOnceInTwentyFiveMinutes) {
     struct Stay {
         int row;
         int32_t from;
+        std::optional<int> spare_row;
     };
     std::vector<Stay> stays;
     const int32_t start = fm.clock.seconds;
@@ -69,7 +74,7 @@ TEST_F(IdleBlankerTest, MessageVisitsEveryRowOnceInTwentyFiveMinutes) {
     fm.console.on_wait = [&] {
         int row = message_row();
         if (stays.empty() || stays.back().row != row)
-            stays.push_back({row, fm.clock.seconds});
+            stays.push_back({row, fm.clock.seconds, fm.console.fit.spare_row});
     };
     fm.console.type_at(start + 25 * 60 + 30, 0x1E61);  // 'a', in the 26th minute
     run_idle_blanker(s);
@@ -91,6 +96,9 @@ TEST_F(IdleBlankerTest, MessageVisitsEveryRowOnceInTwentyFiveMinutes) {
     EXPECT_EQ(stays[0].from, start + 1);
     for (size_t i = 1; i < stays.size(); ++i)
         EXPECT_EQ(stays[i].from, start + 60 * static_cast<int32_t>(i) + 2) << "position " << i;
+    for (const Stay& st : stays)
+        EXPECT_EQ(st.spare_row, st.row == 1 ? 2 : 1) << "message on row " << st.row;
+    EXPECT_EQ(fm.console.fit.spare_row, 1) << "the menu's again";
 }
 
 TEST_F(IdleBlankerTest, SleepsUntilTheLineMovesOrAKeyComes) {

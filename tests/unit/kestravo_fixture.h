@@ -15,11 +15,13 @@
 
 class KestravoTest : public ::testing::Test {
   protected:
-    // The screen and the kit as the start-up leaves them.
+    // The screen and the kit as the start-up leaves them, with Kestravo's
+    // spare row, which every screen of a test must then leave blank.
     void start_screen() {
         init_video(k.video, fm.machine.display);
         detect_video(k.kit);
         clear_screen(k.kit, Attr{7});
+        fm.console.fit.spare_row = kKestravoSpareRow;
     }
     // Runs Kestravo until it ends; its exit status.
     int run() {

@@ -317,25 +317,42 @@ TEST_F(ShellTest, InsWhenKestravoCannotStartSaysWhyOverTheMenuUntilAKey) {
 
 namespace {
 
-// The screen's place in a larger terminal is the terminal's business: the
-// shell and Kestravo only say which place the settings ask for.
-TEST_F(ShellTest, BothProgramsAskForTheScreenCentredWhenTheSettingsDo) {
+// How the screen is fitted to the terminal is the terminal's business: the
+// shell and Kestravo only say where the settings put it and which row their
+// screens leave blank, and give the way out that Esc takes at the size
+// notice: Parvelin's Esc, only while leaving is allowed; Kestravo's Quit.
+TEST_F(ShellTest, BothProgramsSayHowTheirScreenMayBeFittedAndTheWayOut) {
+    const auto expect_way_out = [](const std::function<void()>& way_out) {
+        ASSERT_TRUE(way_out);
+        try {
+            way_out();
+            ADD_FAILURE() << "the way out came back";
+        } catch (const ProgramEnded& e) {
+            EXPECT_EQ(e.status, 1);
+        }
+    };
     run();
-    EXPECT_FALSE(fm.console.centred);
+    EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = false, .spare_row = 1}));
+    expect_way_out(fm.console.leave_at_notice);
+    EXPECT_EQ(s.end_reason, SessionEndReason::Leave) << "the session ends as on Esc";
     s.settings.screen.position = ScreenPosition::Centre;
+    s.settings.allow.leave = false;
     run();
-    EXPECT_TRUE(fm.console.centred);
+    EXPECT_EQ(fm.console.fit, (ScreenFit{.centred = true, .spare_row = 1}));
+    EXPECT_FALSE(fm.console.leave_at_notice);
 
     FakeMachine machine;
     machine.console.max_wait_seconds = 0;
     Kestravo k{machine.machine};
     k.settings.screen.position = ScreenPosition::Centre;
+    k.settings.allow.leave = false;
     try {
         run_kestravo(k);
     } catch (const ScriptExhausted&) {
     } catch (const ProgramEnded&) {
     }
-    EXPECT_TRUE(machine.console.centred);
+    EXPECT_EQ(machine.console.fit, (ScreenFit{.centred = true, .spare_row = 24}));
+    expect_way_out(machine.console.leave_at_notice);
 }
 
 // Clearing the terminal for a program is the terminal's business too: the

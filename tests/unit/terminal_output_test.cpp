@@ -373,45 +373,53 @@ TEST(TerminalOutput, ResizeReleaseAndTakeOverRepaintInFull) {
                   repaint);
 
     out.set_size(20, 60);
-    out.draw_notice("Too small");
+    out.draw_notice({"Too", "small"});
     EXPECT_EQ(out.bytes(), "\x1b(B\x1b[m\x1b[H\x1b[2JToo small");
     out.bytes().clear();
     out.set_size(kScreenRows, kScreenCols);
     EXPECT_EQ(drawn(out, d), "\x1b[37;40m" + repaint);
 }
 
-// The notice of a small terminal wrapped at blanks onto as many lines as the
-// width needs, a word wider than the terminal broken, and as many lines as
-// there are rows.
-TEST(TerminalOutput, NoticeLinesWrapAtBlanksAndKeepToTheTerminal) {
-    const std::string text = "Make the terminal at least 80 x 25; it is 40 x 12.";
+// The notice of a small terminal: what it says, wrapped between its words
+// onto as many lines as the width needs ("80 x 24;" never split, but at its
+// blanks where it is wider than the terminal, and a word wider than that
+// broken), and as many lines as there are rows.
+TEST(TerminalOutput, NoticeLinesWrapBetweenWordsAndKeepToTheTerminal) {
+    const std::vector<std::string> words = size_notice(12, 40, 24, true);
+    const std::string text = "Make the terminal at least 80 x 24; it is 40 x 12. Esc leaves.";
     struct Case {
         int rows, cols;
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {12, 40, {"Make the terminal at least 80 x 25; it", "is 40 x 12."}},
+        {12, 40, {"Make the terminal at least 80 x 24; it", "is 40 x 12. Esc leaves."}},
         {24, 79, {text}},
-        {12, 50, {text}},
-        {12, 49, {"Make the terminal at least 80 x 25; it is 40 x", "12."}},
-        {12, 12, {"Make the", "terminal at", "least 80 x", "25; it is 40", "x 12."}},
-        {12,
+        {12, 63, {text}},
+        {12, 30, {"Make the terminal at least", "80 x 24; it is 40 x 12. Esc", "leaves."}},
+        {12, 34, {"Make the terminal at least", "80 x 24; it is 40 x 12. Esc", "leaves."}},
+        {12, 35, {"Make the terminal at least 80 x 24;", "it is 40 x 12. Esc leaves."}},
+        {12, 12, {"Make the", "terminal at", "least", "80 x 24; it", "is 40 x 12.", "Esc leaves."}},
+        {20,
          5,
-         {"Make", "the", "termi", "nal", "at", "least", "80 x", "25;", "it is", "40 x", "12."}},
-        {3, 12, {"Make the", "terminal at", "least 80 x"}},
+         {"Make", "the", "termi", "nal", "at", "least", "80 x", "24;", "it is", "40 x", "12.",
+          "Esc", "leave", "s."}},
+        {3, 12, {"Make the", "terminal at", "least"}},
         {1, 3, {"Mak"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows));
-        EXPECT_EQ(notice_lines(text, c.rows, c.cols), c.lines);
+        EXPECT_EQ(notice_lines(words, c.rows, c.cols), c.lines);
     }
+    EXPECT_EQ(notice_lines(size_notice(20, 79, 25, false), 20, 79),
+              std::vector<std::string>{"Make the terminal at least 80 x 25; it is 79 x 20."})
+        << "a screen without a spare row needs 25 rows, and without leaving no Esc";
 
     TerminalOutput out = xterm_output();
     out.set_size(12, 40);
-    out.draw_notice(text);
+    out.draw_notice(words);
     EXPECT_EQ(out.bytes(),
               "\x1b[?25l\x1b(B\x1b[0;39;49m\x1b[H\x1b[2J"
-              "Make the terminal at least 80 x 25; it\x1b[2;1His 40 x 12.");
+              "Make the terminal at least 80 x 24; it\x1b[2;1His 40 x 12. Esc leaves.");
 }
 
 // The line said after a child: in the terminal's own colours on a new line,
@@ -793,14 +801,27 @@ TEST(TerminalOutput, ModelTerminalShowsTheDisplayAfterRandomUpdates) {
     }
 }
 
-// Centred in a larger terminal: the display's cells at the origin, the
-// cells around it never written (blank in the terminal's own colours, also
-// after a repaint in a colour the display's blanks have), and the cursor at
-// its place plus the origin; the origin may move.
-TEST(TerminalOutput, ModelTerminalShowsTheDisplayAtItsOrigin) {
-    constexpr int kRows = 31, kCols = 100;
-    TerminalOutput out(xterm_caps(), true, kGlyphs.table);
-    out.set_size(kRows, kCols);
+// Set in a larger terminal, or one row short: the display's cells at their
+// place (the rows below a row left out one row up), the cells around it
+// never written when it is set in (blank in the terminal's own colours, also
+// after a repaint in a colour the display's blanks have, and also where an
+// offset is 0), the row left out never shown, and the cursor at its place;
+// the place may move.
+TEST(TerminalOutput, ModelTerminalShowsTheDisplayAtItsPlace) {
+    struct Case {
+        int rows, cols;
+        ScreenPlace place;
+    };
+    const Case cases[] = {
+        {31, 100, {.top = 3, .left = 10, .set_in = true}},
+        {31, 100, {.top = 0, .left = 20, .set_in = true}},
+        {31, 100, {.top = 6, .left = 0, .set_in = true}},
+        {26, 81, {.top = 0, .left = 0, .set_in = true}},
+        {24, 80, {.left_out_row = 24}},
+        {24, 80, {.left_out_row = 0}},
+        {24, 100, {.top = 0, .left = 10, .set_in = true, .left_out_row = 1}},
+        {30, 80, {.top = 3, .left = 0, .set_in = true, .left_out_row = 20}},
+    };
     std::mt19937 random(11);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     DisplayMemory d;
@@ -808,11 +829,28 @@ TEST(TerminalOutput, ModelTerminalShowsTheDisplayAtItsOrigin) {
         cell = {' ', 0x17};
     const uint8_t chars[] = {' ', ' ', 'a', 0xC4, 0xDB};
     const uint8_t attrs[] = {0x17, 0x1E, 0x4F, 0x07, 0x70};
-    const int origins[][2] = {{3, 10}, {0, 20}, {6, 0}, {3, 10}};
-    for (const auto& origin : origins) {
-        SCOPED_TRACE(std::to_string(origin[0]) + "," + std::to_string(origin[1]));
-        ModelTerminal term(true, kRows, kCols);
-        out.set_origin(origin[0], origin[1]);
+    TerminalOutput out(xterm_caps(), true, kGlyphs.table);
+    for (const Case& c : cases) {
+        const ScreenPlace& place = c.place;
+        const int left_out = place.left_out_row.value_or(-1);
+        SCOPED_TRACE(std::to_string(c.cols) + " x " + std::to_string(c.rows) + " at " +
+                     std::to_string(place.top) + "," + std::to_string(place.left) +
+                     ", row left out " + std::to_string(left_out));
+        // The display row a terminal row shows, and the terminal row of the
+        // cursor on a display row (a row left out: the one above, or below
+        // when it is row 0).
+        const auto display_row = [&](int row) {
+            const int r = row - place.top;
+            return left_out >= 0 && r >= left_out ? r + 1 : r;
+        };
+        const auto cursor_row = [&](int r) {
+            return place.top + (left_out >= 0 && r >= left_out && r > 0 ? r - 1 : r);
+        };
+        // A terminal of its own, of which the output knows nothing.
+        ModelTerminal term(true, c.rows, c.cols);
+        out.forget();
+        out.set_size(c.rows, c.cols);
+        out.set_place(place);
         for (int round = 0; round < 150; ++round) {
             const int r = pick(kScreenRows), col = pick(kScreenCols);
             const uint8_t attr = attrs[pick(sizeof attrs)];
@@ -826,23 +864,24 @@ TEST(TerminalOutput, ModelTerminalShowsTheDisplayAtItsOrigin) {
                 out.forget();
             term.feed(drawn(out, d));
             ASSERT_EQ(term.errors, std::vector<std::string>{}) << "round " << round;
-            for (int row = 0; row < kRows; ++row) {
-                for (int c = 0; c < kCols; ++c) {
-                    const int dr = row - origin[0], dc = c - origin[1];
-                    const bool inside = dr >= 0 && dr < kScreenRows && dc >= 0 && dc < kScreenCols;
-                    const ModelCell& got = term.cell_at(row, c);
+            for (int row = 0; row < c.rows; ++row) {
+                for (int tc = 0; tc < c.cols; ++tc) {
+                    const int dr = display_row(row), dc = tc - place.left;
+                    const bool inside =
+                        row >= place.top && dr < kScreenRows && dc >= 0 && dc < kScreenCols;
+                    const ModelCell& got = term.cell_at(row, tc);
                     if (inside) {
                         ASSERT_EQ(mismatch(got, out.look_of(display_cell(d, dr, dc), false)), "")
                             << "round " << round << ", cell " << dr << ',' << dc;
                     } else {
                         ASSERT_TRUE(got.ch == U' ' && got.bg == -1 && got.fg == -1)
-                            << "round " << round << ", margin cell " << row << ',' << c;
+                            << "round " << round << ", margin cell " << row << ',' << tc;
                     }
                 }
             }
             if (!(d.cursor_start & kCursorHiddenBit)) {
-                ASSERT_EQ(term.row(), d.cursor_row + origin[0]) << "round " << round;
-                ASSERT_EQ(term.col(), d.cursor_col + origin[1]) << "round " << round;
+                ASSERT_EQ(term.row(), cursor_row(d.cursor_row)) << "round " << round;
+                ASSERT_EQ(term.col(), d.cursor_col + place.left) << "round " << round;
             }
         }
     }
