@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "platform/dos/command_tail.h"
+#include "platform/files/file_io.h"
 #include "platform/files/host_paths.h"
 #include "platform/files/path_walk.h"
 #include "platform/process/child_process.h"
@@ -23,16 +24,7 @@ constexpr const char* default_search_path = "/usr/local/bin:/usr/bin:/bin";
 
 // Writes all the bytes to the descriptor; false on a write error.
 bool write_all(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return file_io_write_all(bytes.data(), bytes.size(), file_io_plain_write(fd)) == 0;
 }
 
 // True when the host path is a regular file the user may execute.
